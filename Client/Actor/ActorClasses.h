@@ -421,6 +421,10 @@ public:
     void Revive();
     void Reset();
     bool CanStartAction() const;
+    // Whether the timed state of request 2/5 may start: not while dead or resting (posture 1
+    // or 3) or acting (state bit 15); then only while the action controller's current motion
+    // group is 0 (none), 42 or 43, or 320 to 324 with motion id 6.
+    bool CanStartTimedState() const;
     uint8_t GetVisualAlpha() const;
     // The benchmark's own look: sex 1, body type 1, look byte and selections 1, shape weight 50,
     // the body value recomputed from the one held.

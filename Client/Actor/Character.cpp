@@ -461,6 +461,19 @@ bool CCharacter::CanStartAction() const
     return !(id == 1 || (id >= 7 && id <= 15));
 }
 
+bool CCharacter::CanStartTimedState() const
+{
+    const int32_t posture = GetPosture();
+    if (posture == 1 || posture == 3 || (m_nStateWord & 0x8000u) != 0)
+        return false;
+    const IActionController* controller = GetActionController();
+    const int32_t group = controller ? controller->GetGroup(0) : 0;
+    const int32_t id = controller ? controller->GetId(0) : 0;
+    // The sub-state qualifies only the groups 320 to 324: the rest poses 42 and 43 and no motion
+    // at all allow the state whatever the id.
+    return group == 0 || group == 42 || group == 43 || (group >= 320 && group <= 324 && id == 6);
+}
+
 int32_t CCharacter::SetMoveDirection(int32_t direction)
 {
     const int32_t previous = CMobileActor::SetMoveDirection(direction);

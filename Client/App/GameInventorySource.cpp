@@ -104,15 +104,19 @@ uint32_t CGameInventorySource::GetMoney()
     return player != nullptr ? static_cast<uint32_t>(player->m_nMoney) : 0;
 }
 
-// The client keeps no category-11 state: no fee and no listed items.
+// The exchange's own side: the money offered stands beside the money (red while the character
+// has less), and the ten offered entries are the listed items whose tooltips follow their slots.
 uint32_t CGameInventorySource::GetFeeAmount()
 {
-    return 0;
+    return g_GameStateTask.GetCategory11State().GetOwnMoney();
 }
 
-int32_t CGameInventorySource::GetListedItemSlot(int32_t /*entry*/)
+int32_t CGameInventorySource::GetListedItemSlot(int32_t entry)
 {
-    return -1;
+    if (entry < 0 || entry >= CCategory11State::kOfferEntries)
+        return -1;
+    const int32_t slot = g_GameStateTask.GetCategory11State().GetOwnOffer(entry).nIndex;
+    return IsSlot(slot) ? slot : -1;
 }
 
 void CGameInventorySource::SetEnchantValue(int32_t slot, int32_t value)
@@ -191,6 +195,12 @@ void CGameInventorySource::RefreshSkillSlotTotals()
 {
     if (CSkillSlotController* slots = FindSkillSlotController())
         slots->RefreshSlotTotals();
+}
+
+void CGameInventorySource::RefreshSkillSlotLists()
+{
+    if (CSkillSlotController* slots = FindSkillSlotController())
+        slots->OnBagChanged();
 }
 
 void CGameInventorySource::CancelSkillSlotAction()

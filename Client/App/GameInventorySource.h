@@ -29,6 +29,7 @@ public:
     void BeginItemSkillTargeting(int32_t slot, int32_t skillId, int32_t skillLevel) override;
     void UseItemSkill(int32_t slot, int32_t skillId, int32_t skillLevel) override;
     void RefreshSkillSlotTotals() override;
+    void RefreshSkillSlotLists() override;
     void CancelSkillSlotAction() override;
     void DepositToStorage(int32_t bagSlot) override;
     void TakeOutOfStorage(int32_t storageSlot, int32_t bagSlot, int32_t count) override;

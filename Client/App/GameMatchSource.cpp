@@ -2,14 +2,13 @@
 
 #include "Client/App/FullScreenImage.h"
 #include "Client/Actor/ActorClasses.h"
+#include "Client/Base/RunDriverOutput.h"
 #include "Client/GameState/Category30Manager.h"
 #include "Client/GameState/Category33State.h"
 #include "Client/GameState/Category38State.h"
 #include "Client/GameState/FeatureStates.h"
 #include "Client/GameState/GameStateTask.h"
 #include "Client/Sound/SoundManager.h"
-
-#include <cstdio>
 
 namespace {
 
@@ -227,8 +226,7 @@ void CGameMatchSource::ShowScreenImage(int32_t imageId)
     if (!ShowFullScreenUIImage(imageId))
         return;
     // The benchmark's driver takes its screenshots of the match's pictures on this line.
-    std::printf("match picture %d\n", static_cast<int>(imageId));
-    std::fflush(stdout);
+    PrintRunDriverLine("match picture %d\n", static_cast<int>(imageId));
 }
 
 void CGameMatchSource::PlayMusic(int32_t track)

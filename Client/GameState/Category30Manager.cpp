@@ -1,7 +1,11 @@
 #include "Client/GameState/Category30Manager.h"
 
+#include "Client/Actor/Actor.h"
+#include "Client/Actor/ActorWorld.h"
+
 #include "Shared/UString/UStringConvert.h"
 
+#include <cmath>
 #include <cstring>
 
 static_assert(sizeof(S_MATCH_ENTRY_DETAIL) == 72 || sizeof(wchar_t) != 2, "the detail block is 72 bytes");
@@ -177,4 +181,26 @@ void CCategory30Manager::SetSideNames(const char* name1, int32_t length1, const 
 void CCategory30Manager::SetName(const char* name, int32_t length)
 {
     ConvertName(m_szName, name, length);
+}
+
+uint32_t CCategory30Manager::FindNearestListedActor(const IActorWorld& world, const S_VECTOR4& position) const
+{
+    uint32_t nearest = 0;
+    bool found = false;
+    float best = 0.0f;
+    for (int32_t i = 0; i < m_nIdCount; ++i) {
+        const CActor* actor = world.FindWorldActor(static_cast<int32_t>(m_anIds[i]));
+        if (!actor)
+            continue;
+        const float dx = actor->m_vPosition.x - position.x;
+        const float dy = actor->m_vPosition.y - position.y;
+        const float dz = actor->m_vPosition.z - position.z;
+        const float distance = std::sqrt(dx * dx + dy * dy + dz * dz);
+        if (!found || distance < best) {
+            found = true;
+            nearest = static_cast<uint32_t>(actor->GetId());
+            best = distance;
+        }
+    }
+    return nearest;
 }

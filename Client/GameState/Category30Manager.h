@@ -9,6 +9,9 @@
 
 #include <cstdint>
 
+class IActorWorld;
+struct S_VECTOR4;
+
 // One side of the match.
 struct S_MATCH_SIDE {
     int32_t nValue;    // m: the side value its actors take
@@ -67,6 +70,10 @@ public:
     bool AppendId(uint32_t id);
     int32_t GetIdCount() const { return m_nIdCount; }
     uint32_t GetId(int32_t i) const { return i >= 0 && i < m_nIdCount ? m_anIds[i] : 0; }
+    // The id of the listed actor nearest to the point by straight 3D distance, each listed id
+    // found in the world's actor map (the replayed player's id finds the own player); the first
+    // listed wins a tie; 0 when no listed actor is found.
+    uint32_t FindNearestListedActor(const IActorWorld& world, const S_VECTOR4& position) const;
 
     // A side battle runs from phase 2 on; its battle mode is the kind.
     bool IsBattle() const { return m_nPhase >= 2; }

@@ -143,6 +143,9 @@ public:
     bool GetOwnGroupColumn(int32_t id, int& place) const;
     // The own player's row and place in the raid; false (-1, -1) when not in it.
     bool GetOwnRaidPosition(int& row, int& place) const;
+    // In raid mode: the id (replay id mapped) holds a present place of the own player's group.
+    // Asks only the grid, so it answers for members whose actor is gone as well.
+    bool IsInOwnRaidGroup(int32_t id) const;
     // 7 when the own player may use a group skill as its group's leader, else the refusal code.
     int32_t CheckLeaderSkillUse(int32_t skillId) const;
 

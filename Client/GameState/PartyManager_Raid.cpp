@@ -177,6 +177,21 @@ bool CPartyManager::GetOwnGroupColumn(int32_t id, int& place) const
     return true;
 }
 
+bool CPartyManager::IsInOwnRaidGroup(int32_t id) const
+{
+    int ownRow = -1;
+    int ownPlace = -1;
+    if (m_nMode != MODE_RAID || !GetOwnRaidPosition(ownRow, ownPlace))
+        return false;
+    const uint32_t key = m_GameState.MapId(static_cast<uint32_t>(id));
+    for (int c = 0; c < std::min(m_anGroupSizes[ownRow], kSlots); ++c) {
+        const int32_t member = GetGridMemberId(ownRow, c);
+        if (member != 0 && GetRaidSlotState(ownRow, c) == 1 && m_GameState.MapId(static_cast<uint32_t>(member)) == key)
+            return true;
+    }
+    return false;
+}
+
 int32_t CPartyManager::CheckLeaderSkillUse(int32_t skillId) const
 {
     if (skillId == 0)

@@ -6,6 +6,7 @@
 #include "Client/UI/Input/KeyBindings.h"
 #include "Client/UI/UIElementLocal.h"
 #include "Client/UI/Input/UIInput.h"
+#include "Client/UI/UIPopupHost.h"
 #include "Client/UI/UIServices.h"
 
 void CUIElement::ResetGlobals()
@@ -612,10 +613,14 @@ bool CUIElement::ShowTooltip(const CUIPoint& screenPos)
     if (!services.ShowPopup(m_nPopupKind, screenPos.GetPixelX(), screenPos.GetPixelY()))
         return false;
     g.pTooltip = this;
-    if (m_nPopupKind != 1)
+    // The panel popups stand beside their element rather than at the hover point; the owner's
+    // fill below (the element's notification) sees them there.
+    if (m_nPopupKind != 1) {
+        g_UIPopupHost.PlaceAtTooltipElement(m_nPopupKind);
         FireNotify(0);
-    else
+    } else {
         services.LayoutPopup(1);
+    }
     return true;
 }
 

@@ -104,6 +104,14 @@ bool CUIPopupHost::IsShown(int kind) const
     return pWindow != nullptr && pWindow->IsVisible();
 }
 
+void CUIPopupHost::PlaceAtTooltipElement(int kind)
+{
+    if (kind != 5 && kind != 6 && kind != 7 && kind != 10)
+        return;
+    if (auto* pPanel = dynamic_cast<CUIPanel*>(GetPopup(kind)))
+        pPanel->PlaceAtTooltipElement();
+}
+
 void CUIPopupHost::HideCurrent()
 {
     if (m_pCurrent != nullptr && !m_pCurrent->IsOwnHidden())

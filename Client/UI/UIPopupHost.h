@@ -28,6 +28,10 @@ public:
     void Hide(int kind);
     bool IsShown(int kind) const;
     void HideCurrent();
+    // The popup panels of kinds 5 (skill), 6 (status values), 7 (character) and 10 (table entry)
+    // stand at their tooltip element's top-right corner (CUIPanel::PlaceAtTooltipElement); other
+    // kinds are left alone.
+    void PlaceAtTooltipElement(int kind);
     CUIElement* GetCurrent() const { return m_pCurrent; }
 
     // Installs a window for a kind (tests and popups built later); returns the previous one.

@@ -219,10 +219,15 @@ void CCategory2Handler::OnDetailsForMissingActor(S_HANDLER_CONTEXT& context, uin
     CGameStateTask& game = *context.pGameState;
     if (actorId == game.GetOwnPlayerId())
         return;
-    // Party and raid members stay known; the party manager that tells them apart comes with
-    // the party handling, so every other actor goes.
-    game.RemoveActor(actorId);
-    if (CActor* object = game.FindActor(actorId))
+    // Members of the own party, or of the own group of a raid, stay known; any other actor goes.
+    const CPartyManager& party = game.GetPartyManager();
+    const int32_t id = static_cast<int32_t>(actorId);
+    const bool member = (party.GetMode() == CPartyManager::MODE_RAID && party.IsInOwnRaidGroup(id)) ||
+                        (party.GetMode() == CPartyManager::MODE_PARTY && party.IsMember(id));
+    if (!member)
+        game.RemoveActor(actorId);
+    // The replayed player's id stands for the own player here.
+    if (CActor* object = game.FindActor(game.MapId(actorId)))
         if (object->m_pVisual)
             object->m_pVisual->Release(*object, 1);
 }

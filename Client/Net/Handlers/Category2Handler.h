@@ -30,7 +30,10 @@ struct CCategory2Handler
     // 0 (not handled) when no detail request filed the serial.
     static int Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED& received, S_RES_2_75& reply);
 
-    // Reply 2/75 for an actor the client no longer has.
+    // Reply 2/75 for an id without a character: nothing for the own id; any actor of that id
+    // outside the own party (party mode) or the own raid group (raid mode) is removed; one that
+    // is still there (the replayed player's id standing for the own player) has its visual holder
+    // released with fading.
     static void OnDetailsForMissingActor(S_HANDLER_CONTEXT& context, uint32_t actorId);
 
 private:

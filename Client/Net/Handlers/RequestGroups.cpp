@@ -231,7 +231,7 @@ void CNetRequestTask::HandleGroup3(const S_TASK_MESSAGE& msg)
         break;
     case 10: {
         CLocalPlayer* own = OwnLocalPlayer();
-        if (!own)
+        if (!own || !own->CanStartTimedState())
             return;
         own->m_afTimers[0] = 1.0f;
         FileReply(pending, socket->Request_2_5(), msg, FORM_K3);

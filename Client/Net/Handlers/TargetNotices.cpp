@@ -7,14 +7,13 @@
 #include "Client/Actor/TargetSelector.h"
 #include "Client/Base/EventBus.h"
 #include "Client/Base/EventIds.h"
+#include "Client/Base/RunDriverOutput.h"
 #include "Client/Base/TaskAddresses.h"
 #include "Client/GameState/GameStateTask.h"
 #include "Client/Net/Handlers/DeferredNotices.h"
 #include "Client/Net/Handlers/TargetNoticeServices.h"
 #include "Client/Net/NetEventSink.h"
 #include "Shared/UString/UStringConvert.h"
-
-#include <cstdio>
 
 void UpdateTargetDistance(const CGameStateTask& gameState, S_TARGET& target)
 {
@@ -60,10 +59,10 @@ void StoreStatusValues(CActiveActor& actor, const S_NTF_143_1& notice)
     actor.m_nChanged = 1;
     actor.m_nGauge2Max = notice.status4;
     actor.m_nChanged = 1;
-    std::printf("target status %d: %d/%d %d/%d\n", static_cast<int>(actor.GetId()), static_cast<int>(actor.m_nGauge1),
-                static_cast<int>(actor.m_nGauge1Max), static_cast<int>(actor.m_nGauge2),
-                static_cast<int>(actor.m_nGauge2Max));
-    std::fflush(stdout);
+    // The run driver starts its screenshots of a run on the status of that run's targets.
+    PrintRunDriverLine("target status %d: %d/%d %d/%d\n", static_cast<int>(actor.GetId()),
+                       static_cast<int>(actor.m_nGauge1), static_cast<int>(actor.m_nGauge1Max),
+                       static_cast<int>(actor.m_nGauge2), static_cast<int>(actor.m_nGauge2Max));
 }
 
 } // namespace

@@ -377,3 +377,48 @@ TEST(CharName, SetCutsTheFamilyPartAndFillsUpWithTheGivenPart)
 }
 
 } // namespace
+
+namespace {
+
+// The place check's lookup over the match's id list: nothing listed, a tie, the replayed
+// player's id standing for the own player, and a listed id the map does not hold.
+TEST_F(CGameStateFixture, NearestListedActorIsTheFirstNearestOfTheListedIdsTheMapHolds)
+{
+    CRecordedPlayer replay(kRecorded);
+    ASSERT_TRUE(replay.started);
+    task->SetOwnPlayerId(kOwn);
+    constexpr uint32_t kA = 0x01000010;
+    constexpr uint32_t kB = 0x01000011;
+    constexpr uint32_t kC = 0x01000012;
+    constexpr uint32_t kAbsent = 0x01000099;
+    const struct {
+        uint32_t id;
+        float x, y, z;
+    } placed[] = {{kOwn, 0, 0, 10}, {kA, 30, 0, 40}, {kB, 0, 50, 0}, {kC, -50, 0, 0}};
+    for (const auto& p : placed) {
+        CActor* actor = task->FindOrCreateActor(p.id);
+        ASSERT_NE(nullptr, actor);
+        actor->m_vPosition = {p.x, p.y, p.z, 1.0f};
+    }
+    struct S_CASE {
+        const char* what;
+        std::vector<uint32_t> listed;
+        uint32_t nearest;
+    } cases[] = {
+        {"nothing listed", {}, 0},
+        {"only an id the map does not hold", {kAbsent}, 0},
+        {"a tie at 50: the first listed", {kB, kA, kC}, kB},
+        {"the same tie the other way", {kC, kB, kA}, kC},
+        {"the replayed player is the own player", {kA, kRecorded}, kOwn},
+        {"an id not in the map is passed over", {kAbsent, kA}, kA},
+    };
+    CCategory30Manager& match = task->GetFeatureStates().m_Category30;
+    for (const S_CASE& c : cases) {
+        match.Reset();
+        for (const uint32_t id : c.listed)
+            ASSERT_TRUE(match.AppendId(id)) << c.what;
+        EXPECT_EQ(c.nearest, match.FindNearestListedActor(*task, S_VECTOR4{0, 0, 0, 1})) << c.what;
+    }
+}
+
+} // namespace

@@ -7,6 +7,7 @@
 #include "Client/GameState/Items/ItemSlotSort.h"
 #include "Client/GameState/OfferInventory.h"
 
+#include <cwchar>
 #include <string>
 
 namespace {
@@ -31,6 +32,26 @@ TEST_F(InventoryState, ItemInformationComesFromTheTables)
     info.Assign(999);
     EXPECT_EQ(999, info.nItemId);
     EXPECT_EQ(0, info.GetKindId());
+}
+
+// The name member is filled only by its owner: a refill with Load keeps it, a fresh Assign
+// empties it.
+TEST_F(InventoryState, LoadKeepsTheNameMemberThatAssignEmpties)
+{
+    S_ITEM_INFO info;
+    info.Assign(kPotion);
+    std::wcscpy(info.szShortText, L"Marked");
+    info.anShortWords[0] = 7;
+    info.anShortWords[1] = 9;
+    info.Load(kPotion);
+    EXPECT_EQ(std::wstring(L"Marked"), std::wstring(info.szShortText));
+    EXPECT_EQ(7, info.anShortWords[0]);
+    EXPECT_EQ(9, info.anShortWords[1]);
+    EXPECT_EQ(std::wstring(L"Potion"), std::wstring(info.szName));
+    info.Assign(kPotion);
+    EXPECT_EQ(std::wstring(L""), std::wstring(info.szShortText));
+    EXPECT_EQ(0, info.anShortWords[0]);
+    EXPECT_EQ(0, info.anShortWords[1]);
 }
 
 TEST_F(InventoryState, PagesAndPlacesMapToSlots)

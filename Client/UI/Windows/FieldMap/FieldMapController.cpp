@@ -247,6 +247,10 @@ void CFieldMapController::RefreshMap()
     IFieldMapSource& source = GetFieldMapSource();
     if (auto* status = dynamic_cast<CPlayerStatusController*>(g_UIControllerManager.GetController(CPlayerStatusController::kId)))
         status->FindPlayer();
+    // The map's info read here already follows the current sub-area.
+    S_FIELD_MAP_OWN own;
+    if (source.GetOwn(own))
+        m_nLastSubArea = own.nSubArea;
     int32_t map = 0;
     if (source.GetCurrentMap(map))
         GetMapInfo(GetMapInfoKey(map), m_MapInfo);
@@ -408,6 +412,12 @@ void CFieldMapController::UpdateState()
         m_fArrowRotation = m_FrameOwn.nFacing * kPi / 90.0f + kPi;
     else
         m_FrameOwn = S_FIELD_MAP_OWN();
+    // The sub-area is the value of the own character's last area event; the map's info and the
+    // sub-area label follow it when it changes (a frame without an own character changes nothing).
+    if (hasOwn && m_FrameOwn.nSubArea != m_nLastSubArea) {
+        m_nLastSubArea = m_FrameOwn.nSubArea;
+        RefreshSubArea();
+    }
     if (m_MapInfo.imageSize.x != 0.0f && m_MapInfo.imageSize.y != 0.0f && m_MapInfo.worldSize.x != 0.0f &&
         m_MapInfo.worldSize.y != 0.0f)
         ScanActors(hasOwn);

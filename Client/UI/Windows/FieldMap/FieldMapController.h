@@ -136,7 +136,8 @@ public:
     void RequestBoard();
     // The map panel cancels the placement in progress.
     void CancelPlacement();
-    // On map 400 the map info again and the panel told; the sub-area label refreshed.
+    // On map 400 the map info again and the panel told; the sub-area label refreshed. The frame
+    // update runs it whenever the own character's sub-area differs from the last one seen.
     void RefreshSubArea();
     void RefreshMap();
     // The map panel follows a changed party or raid; nothing without the panel.
@@ -224,6 +225,8 @@ private:
     std::map<int32_t, S_MEMBER_POSITION> m_MemberPositions;
     std::map<int32_t, CUIPoint> m_OtherPositions;
     uint32_t m_nLastFrameTime = 0;
+    // The own character's sub-area at the last frame that had an own character.
+    int32_t m_nLastSubArea = 0;
 };
 
 CUIController* MakeFieldMapController(int32_t controllerId);

@@ -774,6 +774,10 @@ void CInventoryController::RefreshChangedSlot(int32_t slot)
     RefreshSlot(slot);
 }
 
+// The skill lists filter by what the bag holds, so the notices that change the bag's contents
+// (an item received, the whole item group, an item removed: the ones that recount the bag) end
+// with the skill-slot controller's bag-changed step. An equipment change and an item's condition
+// leave the bag as it was.
 void CInventoryController::OnChangedSlotEvent(int32_t command)
 {
     IInventoryControllerSource& source = Source();
@@ -789,6 +793,7 @@ void CInventoryController::OnChangedSlotEvent(int32_t command)
         RefreshTooltip();
         RefreshCounters();
         PlayUISound(kSoundItemChanged, false);
+        source.RefreshSkillSlotLists();
         break;
     }
     case CMD_EQUIPMENT_CHANGED:
@@ -805,11 +810,13 @@ void CInventoryController::OnChangedSlotEvent(int32_t command)
         RefreshTooltip();
         RefreshCounters();
         PlayUISound(kSoundItemChanged, false);
+        source.RefreshSkillSlotLists();
         break;
     case CMD_ITEM_REMOVED:
         RefreshSlot(slot);
         RefreshTooltip();
         RefreshCounters();
+        source.RefreshSkillSlotLists();
         break;
     case CMD_ITEM_CONDITION: {
         const S_INVENTORY_SLOT_VIEW view = ReadSlot(slot);

@@ -41,6 +41,7 @@ public:
     void BeginItemSkillTargeting(int32_t, int32_t, int32_t) override {}
     void UseItemSkill(int32_t, int32_t, int32_t) override {}
     void RefreshSkillSlotTotals() override {}
+    void RefreshSkillSlotLists() override {}
     void CancelSkillSlotAction() override {}
     void DepositToStorage(int32_t) override {}
     void TakeOutOfStorage(int32_t, int32_t, int32_t) override {}

@@ -55,8 +55,10 @@ public:
     // The total and remaining cooldown of the slot's item group; false when it has none.
     virtual bool GetSlotCooldown(int32_t slot, float& total, float& remaining) = 0;
     virtual uint32_t GetMoney() = 0;
+    // The amount the category-11 state keeps beside the money (the exchange's own money offer).
     virtual uint32_t GetFeeAmount() = 0;
-    // The slot of entry d (0..9) of the category-11 item list; -1 for none.
+    // The slot of entry d (0..9) of the category-11 item list (the exchange's own offer); -1 for
+    // none.
     virtual int32_t GetListedItemSlot(int32_t entry) = 0;
     // The enchant value an enchant reply gives the item of a slot.
     virtual void SetEnchantValue(int32_t slot, int32_t value) = 0;
@@ -78,6 +80,8 @@ public:
     virtual void BeginItemSkillTargeting(int32_t slot, int32_t skillId, int32_t skillLevel) = 0;
     virtual void UseItemSkill(int32_t slot, int32_t skillId, int32_t skillLevel) = 0;
     virtual void RefreshSkillSlotTotals() = 0;
+    // The skill-slot controller's bag-changed step (CSkillSlotController::OnBagChanged).
+    virtual void RefreshSkillSlotLists() = 0;
     virtual void CancelSkillSlotAction() = 0;
     virtual void DepositToStorage(int32_t bagSlot) = 0;
     virtual void TakeOutOfStorage(int32_t storageSlot, int32_t bagSlot, int32_t count) = 0;

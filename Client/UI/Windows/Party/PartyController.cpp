@@ -571,6 +571,43 @@ bool CPartyController::ConfirmMatchesDeparture(const wchar_t* name, int kind)
     }
 }
 
+bool CPartyController::ConfirmMatchesRaidChange(const wchar_t* name, int kind)
+{
+    const int32_t action = m_nConfirmAction;
+    switch (kind) {
+    case 2: return action == B(B_ACTION_CANCEL);
+    case 13: return action >= B(B_ACTION_CANCEL) && action <= B(B_ACTION_LEADER);
+    case 14: return (action == B(B_ACTION_KICK) || action == B(B_ACTION_LEADER)) && SameName(name, m_szConfirmName);
+    default: return false;
+    }
+}
+
+bool CPartyController::ConfirmMatchesRaidEvent(const wchar_t* name, int kind)
+{
+    const IPartyControllerSource& source = GetPartyControllerSource();
+    const int32_t action = m_nConfirmAction;
+    const int32_t mode = source.GetPartyMode();
+    const bool onMember = action == B(B_ACTION_KICK) || action == B(B_ACTION_LEADER);
+    switch (kind) {
+    case 9: return action >= B(B_ACTION_CANCEL) && action <= B(B_ACTION_LEADER);
+    case 10: return onMember && SameName(name, m_szConfirmName);
+    case 12: return action >= B(B_ACTION_LEAVE) && action <= B(B_ACTION_LEADER) && mode != 1;
+    case 14: return action == B(B_ACTION_LEAVE) && mode != 2;
+    case 15: return action == B(B_ACTION_LEAVE) && mode != 1 && mode != 2;
+    case 16: {
+        if (!onMember)
+            return false;
+        for (int slot = 0; slot < MemberCount(); ++slot) {
+            S_PARTY_CHARACTER_VIEW member;
+            if (source.FindCharacter(source.GetPartySlotId(slot), member) && SameName(member.pName, m_szConfirmName))
+                return false;
+        }
+        return true;
+    }
+    default: return false;
+    }
+}
+
 // ---------------------------------------------------------------- invitees
 
 int CPartyController::FindInvitee(int32_t id) const

@@ -116,6 +116,10 @@ public:
     void ShowRefusedText(int32_t reason, const wchar_t* name);
     bool ConfirmMatchesKick(const wchar_t* name, int kind);
     bool ConfirmMatchesDeparture(const wchar_t* name, int kind);
+    // The open confirmation against a raid change or a raid event of this kind; false for the
+    // kinds without a row.
+    bool ConfirmMatchesRaidChange(const wchar_t* name, int kind);
+    bool ConfirmMatchesRaidEvent(const wchar_t* name, int kind);
 
     // What the controller holds (read by tests and the formation controller).
     const std::vector<S_PENDING_INVITEE>& GetPendingInvitees() const { return m_Invitees; }

@@ -25,7 +25,6 @@
 #include "Client/UI/Windows/Popups/SkillInfoPopup.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cwchar>
 
 namespace {
@@ -166,27 +165,10 @@ void CPlayerStatusController::UpdateState()
     if (m_pPlayer == nullptr || m_pPlayer->nId == 0)
         return;
     RefreshAll();
-    ReportCardValues();
     if (m_pPlayer != nullptr && m_pPlayer->GetStateField() == 1) {
         Notify(38, 0);
         Notify(47, 0);
     }
-}
-
-void CPlayerStatusController::ReportCardValues()
-{
-    // The debug output names the values the status card's bindings 3 to 6 took whenever they
-    // change, so a run shows the card following the replayed player.
-    const S_PLAYER_STATUS* p = m_pPlayer;
-    if (p == nullptr || g_UIControllerManager.GetRegistry().Find(3) == nullptr)
-        return;
-    const int32_t values[4] = {p->nGauge1, p->nGauge1Max, p->nGauge2, p->nGauge2Max};
-    if (std::equal(values, values + 4, m_anReported))
-        return;
-    std::copy(values, values + 4, m_anReported);
-    std::printf("player status 0x50002: ids 3-6 refreshed: %d/%d, %d/%d\n", static_cast<int>(values[0]),
-                static_cast<int>(values[1]), static_cast<int>(values[2]), static_cast<int>(values[3]));
-    std::fflush(stdout);
 }
 
 void CPlayerStatusController::RefreshAll()

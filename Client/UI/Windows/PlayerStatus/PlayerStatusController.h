@@ -94,12 +94,10 @@ private:
     void ShowConfirmPanel(int32_t command);
     void SendRequest(int32_t request, int32_t replyCommand, TaskPayloadWord data);
     void CacheName(const wchar_t* name);
-    void ReportCardValues();
     bool AllowsChoice() const;
 
     const S_PLAYER_STATUS* m_pPlayer = nullptr;
     wchar_t m_szNameCache[kPlayerStatusNameCacheUnits] = {};
-    int32_t m_anReported[4] = {-1, -1, -1, -1};
 };
 
 CUIController* MakePlayerStatusController(int32_t controllerId);

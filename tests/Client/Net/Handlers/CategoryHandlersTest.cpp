@@ -1,6 +1,7 @@
 // The category handlers through the handler table: login, character data, chat, world time,
 // weather, world and scene-event notices, with the edge cases of their handling.
 #include "Client/Actor/ActorClasses.h"
+#include "Client/Actor/ActorVisual.h"
 #include "Client/Base/EffectCommandBuilders.h"
 #include "Client/Net/Handlers/ChatHandlers.h"
 #include "Client/Net/Messages/Category1.h"
@@ -108,6 +109,80 @@ TEST_F(CategoryHandlers, DetailReplyNamesTheCharacterItWasAskedFor)
     EXPECT_EQ(1, Receive<S_RES_2_75>(tools::WriteActorDetailsReply(d)));
     EXPECT_EQ(std::wstring(L"Mira"), std::wstring(game->FindCharacter(kOther)->m_Name.text));
     EXPECT_EQ(0u, pending.GetCount());
+}
+
+// Counts the releases the missing-actor step asks of a visual holder.
+class CReleaseCounter : public IActorVisual {
+public:
+    int32_t Create(CActor&) override { return 0; }
+    int32_t Release(CActor&, int32_t fade) override
+    {
+        releases.push_back(fade);
+        return 0;
+    }
+    int32_t StartStateEffect(CActor&, uint16_t, uint16_t) override { return 0; }
+    int32_t StopStateEffect(CActor&) override { return 0; }
+    int32_t SetOpacity(CActor&, int32_t) override { return 0; }
+    bool HasModel() const override { return false; }
+    void ClearModel() override {}
+    std::vector<int32_t> releases;
+};
+
+// A detail reply for an id whose actor is not a character: a stranger leaves the game state, a
+// place of the own raid group keeps its actor (whose holder is released with fading), a place
+// of another raid group does not.
+TEST_F(CategoryHandlers, DetailReplyForAMissingCharacterRemovesOnlyActorsOutsideTheOwnRaidGroup)
+{
+    constexpr uint32_t kOwn = 0x01000001u;
+    constexpr uint32_t kOwnGroupMate = 0x01000002u;
+    constexpr uint32_t kOtherGroupLeader = 0x01000003u;
+    constexpr uint32_t kInOwnGroup = 0xA5800011u;     // objects: never characters
+    constexpr uint32_t kInOtherGroup = 0xA5800012u;
+    constexpr uint32_t kStranger = 0xA5800013u;
+    MakeOwn(kOwn);
+    S_RAID_MEMBER_INFO members[3];
+    const uint32_t ids[3] = {kOwn, kOwnGroupMate, kOtherGroupLeader};
+    const int positions[3] = {0, 1, 5};
+    for (int i = 0; i < 3; ++i) {
+        members[i].nPosition = positions[i];
+        members[i].nId = static_cast<int32_t>(ids[i]);
+        members[i].pName = "M";
+        members[i].nNameLength = 1;
+    }
+    const int32_t formations[5] = {};
+    CPartyManager& party = game->GetPartyManager();
+    ASSERT_TRUE(party.ApplyRaidState(0, members, 3, formations, 5));
+    ASSERT_TRUE(party.InsertRaidSlot(static_cast<int32_t>(kInOwnGroup), 2, 1));
+    ASSERT_TRUE(party.InsertRaidSlot(static_cast<int32_t>(kInOtherGroup), 6, 1));
+    struct S_CASE {
+        const char* what;
+        uint32_t id;
+        bool stays;
+    } cases[] = {
+        {"a place of the own group", kInOwnGroup, true},
+        {"a place of another group", kInOtherGroup, false},
+        {"a stranger", kStranger, false},
+    };
+    uint16_t serial = 60;
+    for (const S_CASE& c : cases) {
+        CActor* actor = game->FindOrCreateActor(c.id);
+        ASSERT_NE(nullptr, actor) << c.what;
+        ASSERT_EQ(nullptr, game->FindCharacter(c.id)) << c.what;
+        CReleaseCounter counter;
+        IActorVisual* const holder = actor->m_pVisual;
+        actor->m_pVisual = &counter;
+        pending.Add(++serial, c.id);
+        tools::ActorDetails d;
+        d.serial = serial;
+        EXPECT_EQ(1, Receive<S_RES_2_75>(tools::WriteActorDetailsReply(d))) << c.what;
+        CActor* after = game->FindActor(c.id);
+        EXPECT_EQ(c.stays, after != nullptr) << c.what;
+        EXPECT_EQ(c.stays ? std::vector<int32_t>{1} : std::vector<int32_t>{}, counter.releases) << c.what;
+        if (after)
+            after->m_pVisual = holder;
+        EXPECT_EQ(0u, pending.GetCount()) << c.what;
+    }
+    EXPECT_NE(nullptr, game->GetPlayer());
 }
 
 TEST_F(CategoryHandlers, ObjectDetailRepliesReachTheObjectTheyWereAskedForAndTakeTheRequestOff)

@@ -85,6 +85,60 @@ TEST_F(RequestGroups, FlagsRequestChoosesPartyOrRaidBitsByThePartyMode)
     }
 }
 
+// Request 3082 sends 2/5 and sets the first timed value only while the own character may start
+// the timed state: not dead, resting or acting, and resting in no motion or a pose that allows it.
+TEST_F(RequestGroups, TimedStateRequestIsSentOnlyWhenTheOwnCharacterMayStartIt)
+{
+    CLocalPlayer* own = MakeGlobalOwn();
+    ASSERT_NE(nullptr, own);
+    IActionController* controller = own->GetActionController();
+    ASSERT_NE(nullptr, controller);
+    struct S_CASE {
+        const char* what;
+        uint32_t stateWord;
+        int32_t motionGroup;   // played first when not 0
+        int32_t motionId;
+        bool sent;
+    } cases[] = {
+        {"active, no motion", 0x1A00, 0, 0, true},
+        {"dead", 0x1900, 0, 0, false},
+        {"resting", 0x1B00, 0, 0, false},
+        {"acting (bit 15)", 0x9A00, 0, 0, false},
+        {"rest pose 42", 0x1A00, 42, 1, true},
+        {"rest pose 43", 0x1A00, 43, 9, true},
+        {"group 322 in sub-state 6", 0x1A00, 322, 6, true},
+        {"group 322 in another sub-state", 0x1A00, 322, 5, false},
+        {"group 325 in sub-state 6", 0x1A00, 325, 6, false},
+        {"another motion", 0x1A00, 50, 6, false},
+    };
+    for (const S_CASE& c : cases) {
+        // A state word of 0 leaves the reset controller without a motion.
+        own->m_nStateWord = 0;
+        controller->Reset();
+        ASSERT_EQ(0, controller->GetGroup(0)) << c.what;
+        if (c.motionGroup != 0) {
+            controller->Play(c.motionGroup, c.motionId, 1, 0);
+            ASSERT_EQ(c.motionGroup, controller->GetGroup(0)) << c.what;
+            ASSERT_EQ(c.motionId, controller->GetId(0)) << c.what;
+        }
+        own->m_nStateWord = c.stateWord;
+        own->m_afTimers[0] = 0.0f;
+        socket.writes.clear();
+        pending.Clear();
+        router.HandleMessage(Request(3082, 5, 1));
+        EXPECT_EQ(c.sent, own->CanStartTimedState()) << c.what;
+        ASSERT_EQ(c.sent ? 1u : 0u, socket.writes.size()) << c.what;
+        EXPECT_FLOAT_EQ(c.sent ? 1.0f : 0.0f, own->m_afTimers[0]) << c.what;
+        if (c.sent) {
+            EXPECT_EQ((Bytes{2, 5}), Bytes(socket.writes[0].begin(), socket.writes[0].begin() + 2)) << c.what;
+            EXPECT_NE(nullptr, pending.Find(static_cast<uint16_t>((socket.writes[0][2] << 8) | socket.writes[0][3])))
+                << c.what;
+        }
+    }
+    own->m_nStateWord = 0;
+    controller->Reset();
+}
+
 TEST_F(RequestGroups, WhispersToTheOwnCharacterSendNothing)
 {
     CLocalPlayer* own = MakeGlobalOwn();

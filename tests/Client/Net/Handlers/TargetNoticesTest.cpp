@@ -13,6 +13,7 @@
 #include "Client/Net/Handlers/TargetRequests.h"
 #include "Client/GameState/GameStateTask.h"
 #include "Client/GameState/PartyManager.h"
+#include "Client/Base/RunDriverOutput.h"
 #include "Client/Net/Messages/Category143.h"
 #include "Client/Net/Messages/Category143Items.h"
 #include "Client/UI/UIServices.h"
@@ -27,6 +28,7 @@
 #include "HandlerTestSupport.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <cwchar>
 #include <limits>
@@ -171,6 +173,18 @@ TEST_F(TargetNotices, TargetNoticeStoresTheFourStatusValuesOnTheActor)
     EXPECT_EQ(120, a.m_nGauge2) << "status value 3";
     EXPECT_EQ(150, a.m_nGauge2Max) << "status value 4";
     EXPECT_EQ(1, a.m_nChanged);
+}
+
+// The status line is for the run driver only: without its switch a target notice prints nothing.
+TEST_F(TargetNotices, TargetStatusPrintsNothingWithoutTheRunDriverSwitch)
+{
+    ASSERT_FALSE(IsRunDriverOutputOn()) << "the tests run without CALYXO_PRINT_UI_RECTS";
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(1, Receive<S_NTF_143_1>(
+                     tools::WriteTargetNoticeWithTail(static_cast<int32_t>(kTalker), 410, 120, 500, 150, 6, 7, 8)));
+    std::fflush(stdout);
+    EXPECT_EQ(std::string(), testing::internal::GetCapturedStdout());
+    EXPECT_EQ(410, Active(talker).m_nGauge1);
 }
 
 TEST_F(TargetNotices, TargetNoticeDecodesFromHandWrittenBigEndianBytes)

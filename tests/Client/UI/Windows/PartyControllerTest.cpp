@@ -557,3 +557,146 @@ TEST_F(PartyControllerTest, TheFarMembersPlaceNamesItsMapFromTheMapTable)
 }
 
 } // namespace
+
+namespace {
+
+// The controller with the bindings it notifies kept in order.
+class CNotifyRecordingParty : public CPartyController {
+public:
+    void Notify(int32_t bindingId, int force) override
+    {
+        notified.push_back(bindingId - Binding(0));
+        CPartyController::Notify(bindingId, force);
+    }
+    std::vector<int32_t> notified;
+};
+
+class PartyConfirmationTest : public PartyControllerTest {
+protected:
+    static constexpr int32_t kTavi = 0x01000201;
+    static constexpr int32_t kOrin = 0x01000202;
+
+    void SetUp() override
+    {
+        PartyControllerTest::SetUp();
+        source.characters[kTavi] = {L"Tavi"};
+        source.characters[kOrin] = {L"Orin"};
+        Party({kTavi, kOrin});
+        controller.RebuildMemberList();
+    }
+    // Opens the confirmation of action n (0x08 leave, 0x09 cancel, 0x0A kick, 0x0B leader) for
+    // member frame `frame`, as the party window does: the box bound under 0x16 takes the name.
+    void Confirm(int32_t n, int frame)
+    {
+        controller.SelectFrame(frame);
+        CUIWindow* parent = new CUIWindow(kTaskClassWindow, 0x4005F);
+        parent->SetSize(CUIPoint(600.0f, 400.0f));
+        CUIMessageBox* box = parent->OpenMessageBoxEx(nullptr, L"x", 0, nullptr, 0, nullptr);
+        ASSERT_NE(nullptr, box);
+        g_UIControllerManager.Bind(CPartyController::Binding(0x16), box);
+        CUIElement::S_BINDING_ENTRY entry{};
+        entry.nBindingId = CPartyController::Binding(n);
+        controller.OnBoundControl(entry);
+        g_UIControllerManager.GetRegistry().RemoveControl(box);
+        parent->Destroy();
+        ASSERT_EQ(CPartyController::Binding(n), controller.GetConfirmAction());
+    }
+};
+
+struct S_CONFIRM_CASE {
+    int32_t action;   // 0x08..0x0B
+    int kind;
+    const wchar_t* name;
+    bool matches;
+};
+
+// Kind 2 takes a cancel, 13 any of cancel, kick and leader, 14 a kick or leader of that name;
+// every other kind gives false.
+TEST_F(PartyConfirmationTest, RaidChangesMatchTheOpenConfirmationCaseByCase)
+{
+    const S_CONFIRM_CASE cases[] = {
+        {0x09, 2, L"", true},      {0x0A, 2, L"Tavi", false}, {0x08, 2, L"", false},
+        {0x09, 13, L"", true},     {0x0A, 13, L"", true},     {0x0B, 13, L"", true},  {0x08, 13, L"", false},
+        {0x0A, 14, L"Tavi", true}, {0x0B, 14, L"Tavi", true}, {0x0A, 14, L"Orin", false},
+        {0x09, 14, L"Tavi", false}, {0x0A, 9, L"Tavi", false}, {0x0A, 0, L"Tavi", false},
+    };
+    for (const S_CONFIRM_CASE& c : cases) {
+        Confirm(c.action, 1);
+        EXPECT_EQ(c.matches, controller.ConfirmMatchesRaidChange(c.name, c.kind))
+            << std::hex << c.action << std::dec << " kind " << c.kind;
+    }
+}
+
+// Kinds 12, 14 and 15 also look at the party manager's mode; 16 asks whether the confirmation's
+// name still belongs to a present member.
+TEST_F(PartyConfirmationTest, RaidEventsMatchTheOpenConfirmationCaseByCase)
+{
+    struct S_CASE {
+        int32_t action;
+        int kind;
+        int32_t mode;
+        const wchar_t* name;
+        bool matches;
+    } cases[] = {
+        {0x09, 9, 1, L"", true},      {0x0B, 9, 1, L"", true},       {0x08, 9, 1, L"", false},
+        {0x0A, 10, 1, L"Tavi", true}, {0x0B, 10, 1, L"Orin", false}, {0x09, 10, 1, L"Tavi", false},
+        {0x08, 12, 2, L"", true},     {0x0B, 12, 0, L"", true},      {0x0A, 12, 1, L"", false},
+        {0x08, 14, 1, L"", true},     {0x08, 14, 2, L"", false},     {0x09, 14, 0, L"", false},
+        {0x08, 15, 0, L"", true},     {0x08, 15, 1, L"", false},     {0x08, 15, 2, L"", false},
+        {0x0A, 16, 1, L"", false},    {0x09, 16, 1, L"", false},     {0x0A, 11, 1, L"Tavi", false},
+    };
+    for (const S_CASE& c : cases) {
+        source.mode = 1;
+        Confirm(c.action, 1);
+        source.mode = c.mode;
+        EXPECT_EQ(c.matches, controller.ConfirmMatchesRaidEvent(c.name, c.kind))
+            << std::hex << c.action << std::dec << " kind " << c.kind << " mode " << c.mode;
+    }
+    // The confirmation names Tavi; once Tavi is no longer a present member, kind 16 matches.
+    source.mode = 1;
+    Confirm(0x0A, 1);
+    EXPECT_FALSE(controller.ConfirmMatchesRaidEvent(L"", 16));
+    source.slots[1] = kOrin;
+    source.slots[2] = 0;
+    EXPECT_TRUE(controller.ConfirmMatchesRaidEvent(L"", 16));
+    Confirm(0x0B, 1);   // Orin now
+    EXPECT_FALSE(controller.ConfirmMatchesRaidEvent(L"", 16));
+    source.characters.erase(kOrin);
+    EXPECT_TRUE(controller.ConfirmMatchesRaidEvent(L"", 16));
+}
+
+// keep 0 clears every flag and re-notifies the radio binding; keep 1 keeps them; the leave flag
+// follows the mode either way, then the four buttons are notified.
+TEST_F(PartyControllerTest, ResettingTheActionButtonsKeepsOrClearsTheFlagsAndSetsLeaveByTheMode)
+{
+    source.characters[0x01000201] = {L"Tavi"};
+    Party({0x01000201});
+    CNotifyRecordingParty party;
+    constexpr uint32_t kSelected = CPartyController::FLAG_KICK | CPartyController::FLAG_CHANGE_LEADER;
+    constexpr uint32_t kLeave = CPartyController::FLAG_LEAVE;
+    struct S_CASE {
+        int keep;
+        int32_t mode;
+        uint32_t after;
+        std::vector<int32_t> notified;
+    } cases[] = {
+        {0, 1, kLeave, {0x11, 0x12, 0x15, 0x13, 0x14}},
+        {0, 0, 0, {0x11, 0x12, 0x15, 0x13, 0x14}},
+        {1, 2, kSelected | kLeave, {0x12, 0x15, 0x13, 0x14}},
+        {1, 1, kSelected | kLeave, {0x12, 0x15, 0x13, 0x14}},
+        {1, 0, kSelected, {0x12, 0x15, 0x13, 0x14}},
+    };
+    for (const S_CASE& c : cases) {
+        source.mode = 1;
+        party.RebuildMemberList();
+        party.SelectFrame(1);
+        ASSERT_EQ(kSelected, party.GetFlags() & kSelected);
+        source.mode = c.mode;
+        party.notified.clear();
+        party.ResetActionButtons(c.keep);
+        EXPECT_EQ(c.after, party.GetFlags()) << c.keep << " mode " << c.mode;
+        EXPECT_EQ(c.notified, party.notified) << c.keep << " mode " << c.mode;
+    }
+}
+
+} // namespace

@@ -210,6 +210,41 @@ TEST_F(PopupWindowsDeviceTest, TheHostBuildsEveryGameKindAndTheCardBindsOnce)
     }
 }
 
+// Shown over an element, the skill, status, character and entry popups stand at the element's
+// top-right corner, not at the hover point (the character popup then keeps its own 25 pixels
+// below the point it is given).
+TEST_F(PopupWindowsDeviceTest, ThePanelPopupsStandAtTheirElementsTopRightCorner)
+{
+    const struct {
+        int kind;
+        float below;
+    } cases[] = {{5, 0.0f}, {6, 0.0f}, {7, 25.0f}, {10, 0.0f}};
+    for (const auto& c : cases) {
+        CUIControl* element = new CUIControl();
+        manager.AddChild(element);
+        element->SetPosition(CUIPoint(200, 150));
+        element->SetSize(CUIPoint(40, 20));
+        element->Show();
+        element->SetPopupKind(c.kind);
+        ASSERT_TRUE(element->ShowTooltip(CUIPoint(215, 160))) << c.kind;
+        const CUIElement* popup = g_UIPopupHost.GetPopup(c.kind);
+        ASSERT_NE(nullptr, popup) << c.kind;
+        EXPECT_EQ(240.0f, popup->GetPosition().x) << c.kind;
+        EXPECT_EQ(150.0f + c.below, popup->GetPosition().y) << c.kind;
+        element->HideTooltipNow();
+    }
+    // Panel 9 is shown where it is asked to be.
+    CUIControl* element = new CUIControl();
+    manager.AddChild(element);
+    element->SetPosition(CUIPoint(200, 150));
+    element->SetSize(CUIPoint(40, 20));
+    element->Show();
+    element->SetPopupKind(9);
+    ASSERT_TRUE(element->ShowTooltip(CUIPoint(215, 160)));
+    EXPECT_EQ(215.0f, g_UIPopupHost.GetPopup(9)->GetPosition().x);
+    element->HideTooltipNow();
+}
+
 TEST_F(PopupWindowsDeviceTest, TheSkillTimeShowsSecondsUpTo59AndWholeMinutesAfter)
 {
     CSkillInfoPopup* popup = Popup<CSkillInfoPopup>(5);

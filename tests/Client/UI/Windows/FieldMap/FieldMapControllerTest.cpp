@@ -108,6 +108,8 @@ void LoadTables()
     }
     ASSERT_TRUE(tools::WriteDataTable(maps, t, error)) << error;
     tables.emplace_back(kMapTableId, t);
+    ASSERT_TRUE(tools::WriteMapSecondNameTable({{400, 19, u"Harbour"}, {400, 5, u"Docks"}}, t, error)) << error;
+    tables.emplace_back(kMapSecondNameTableId, t);
     std::vector<uint8_t> master;
     ASSERT_TRUE(tools::WriteMasterTable(tables, master, error)) << error;
     ASSERT_EQ(1, g_DataTableRegistry.LoadMasterImage(master));
@@ -130,7 +132,7 @@ class FieldMapControllerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(LoadFormattedTable(3, 1500, {}));
+        ASSERT_TRUE(LoadFormattedTable(3, 1500, {{1116, " %s"}}));
         LoadTables();
         S_UI_IMAGE image = g_EmptyUIImage;
         image.nWidth = 400;
@@ -246,6 +248,48 @@ TEST_F(FieldMapControllerTest, OnMap400InSubArea19TheMapIsInfoKey7AndGroupDotsNe
     EXPECT_EQ(1u, controller->GetPartyDots().size());
     EXPECT_EQ(1u, controller->GetRaidDots().size());
     EXPECT_FLOAT_EQ(400.0f * 100.0f / 20000.0f, controller->GetPartyDots()[0].x);
+}
+
+// A change of the own sub-area seen by the frame update re-reads map 400's info, tells the map
+// panel and refreshes the sub-area label; on another map only the label follows.
+TEST_F(FieldMapControllerTest, ASubAreaChangeMovesMap400sInfoAndTheSubAreaLabel)
+{
+    auto* label = controls.Bind(MakeBindingId(F::kId, 0x07), new CUILabel());
+    const auto labelShows = [label](const wchar_t* name) { return std::wstring(label->GetText()).find(name) != std::wstring::npos; };
+    source.own.nMap = 400;
+    source.own.nSubArea = 5;
+    EnterMap(400);
+    EXPECT_FLOAT_EQ(6000.0f, controller->GetMapInfo().worldSize.x);
+    EXPECT_TRUE(labelShows(L"Docks"));
+    panel.commands.clear();
+    controller->UpdateState();
+    EXPECT_TRUE(panel.commands.empty());
+
+    source.own.nSubArea = 19;
+    controller->UpdateState();
+    EXPECT_FLOAT_EQ(20000.0f, controller->GetMapInfo().worldSize.x);
+    EXPECT_TRUE(labelShows(L"Harbour"));
+    EXPECT_EQ(std::vector<int32_t>({F::PANEL_MAP_CHANGED}), panel.commands);
+    panel.commands.clear();
+    controller->UpdateState();
+    EXPECT_TRUE(panel.commands.empty());
+
+    // A frame without an own character is no change.
+    source.hasOwn = false;
+    controller->UpdateState();
+    source.hasOwn = true;
+    controller->UpdateState();
+    EXPECT_TRUE(panel.commands.empty());
+
+    source.own.nMap = 10;
+    EnterMap(10);
+    panel.commands.clear();
+    source.own.nMap = 400;
+    source.own.nSubArea = 5;
+    controller->UpdateState();
+    EXPECT_TRUE(labelShows(L"Docks"));
+    EXPECT_TRUE(panel.commands.empty());
+    EXPECT_FLOAT_EQ(5000.0f, controller->GetMapInfo().worldSize.x);
 }
 
 // A frame on the sub-area map (the case that needs the own character most) asks for it once.

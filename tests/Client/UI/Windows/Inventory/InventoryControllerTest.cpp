@@ -8,6 +8,7 @@
 #include "Client/UI/Controls/UIEditBox.h"
 #include "Client/UI/Controls/UIImageButton.h"
 #include "Client/UI/Controls/UILabel.h"
+#include "Client/UI/Controls/UINumberLabel.h"
 #include "Client/UI/Controls/UISlot.h"
 #include "Client/UI/Draw/UIImageTable.h"
 #include "Client/UI/Input/KeyBindings.h"
@@ -81,8 +82,8 @@ public:
         total = remaining = 0.0f;
         return false;
     }
-    uint32_t GetMoney() override { return 0; }
-    uint32_t GetFeeAmount() override { return 0; }
+    uint32_t GetMoney() override { return money; }
+    uint32_t GetFeeAmount() override { return fee; }
     int32_t GetListedItemSlot(int32_t) override { return -1; }
     void SetEnchantValue(int32_t, int32_t) override {}
     std::unique_ptr<ITooltipItemRecord> MakeTooltipRecord(int32_t) override { return nullptr; }
@@ -102,6 +103,7 @@ public:
     void BeginItemSkillTargeting(int32_t, int32_t, int32_t) override { calls.push_back("target"); }
     void UseItemSkill(int32_t, int32_t, int32_t) override { calls.push_back("use"); }
     void RefreshSkillSlotTotals() override {}
+    void RefreshSkillSlotLists() override { calls.push_back("skill lists"); }
     void CancelSkillSlotAction() override { calls.push_back("cancel"); }
     void DepositToStorage(int32_t) override { calls.push_back("deposit"); }
     void TakeOutOfStorage(int32_t, int32_t, int32_t) override { calls.push_back("take"); }
@@ -109,6 +111,8 @@ public:
     void RefreshEquipmentList() override {}
 
     S_INVENTORY_SLOT_VIEW slots[71];
+    uint32_t money = 0;
+    uint32_t fee = 0;
     int32_t equipResult[11] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
     bool sortMoves = true;
     std::vector<std::string> calls;
@@ -268,6 +272,47 @@ protected:
     IUIServices* previousServices = nullptr;
     IInventoryControllerSource* previousSource = nullptr;
 };
+
+// ---------------------------------------------------------------- bag notices
+
+// The notices that change the bag's contents end with the skill-slot controller's bag-changed
+// step, once each; an equipment change, an item's condition and the money do not.
+TEST_F(InventoryControllerTest, BagChangingNoticesRefreshTheSkillListsOnce)
+{
+    struct S_CASE {
+        int32_t command;
+        size_t refreshes;
+    } cases[] = {
+        {CInventoryController::CMD_ITEM_RECEIVED, 1}, {CInventoryController::CMD_ITEM_GROUP, 1},
+        {CInventoryController::CMD_ITEM_REMOVED, 1},  {CInventoryController::CMD_EQUIPMENT_CHANGED, 0},
+        {CInventoryController::CMD_ITEM_CONDITION, 0}, {CInventoryController::CMD_MONEY_CHANGED, 0},
+    };
+    for (const S_CASE& c : cases) {
+        source.calls.clear();
+        Command(c.command);
+        EXPECT_EQ(c.refreshes, static_cast<size_t>(std::count(source.calls.begin(), source.calls.end(), "skill lists")))
+            << std::hex << c.command;
+    }
+}
+
+// The amount label (0x080041) shows the amount the category-11 state keeps, red while the
+// money does not reach it; the money notice refreshes it.
+TEST_F(InventoryControllerTest, TheAmountLabelShowsTheKeptAmountRedWhileTheMoneyFallsShort)
+{
+    auto* label = Register(0x41, new CUINumberLabel());
+    struct S_CASE {
+        uint32_t money;
+        uint32_t fee;
+        uint32_t colour;
+    } cases[] = {{100, 250, 0xFFFF6C6Cu}, {250, 250, 0xFFFFFFFFu}, {3000000000u, 0, 0xFFFFFFFFu}};
+    for (const S_CASE& c : cases) {
+        source.money = c.money;
+        source.fee = c.fee;
+        Command(CInventoryController::CMD_MONEY_CHANGED);
+        EXPECT_EQ(static_cast<double>(c.fee), label->GetNumber()) << c.fee;
+        EXPECT_EQ(c.colour, label->GetTextColour().ToArgb()) << c.fee;
+    }
+}
 
 // ---------------------------------------------------------------- item actions
 

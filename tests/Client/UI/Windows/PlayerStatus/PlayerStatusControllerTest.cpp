@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -331,6 +332,21 @@ TEST_F(PlayerStatusControllerTest, RefreshAllNotifiesBindingFiveBeforeFour)
     EXPECT_EQ(std::wstring::npos, std::wstring(shared->GetText()).find(L"t3:1114"));
     EXPECT_NEAR(7.0, shared->GetNumber(), 1e-9);
     EXPECT_NEAR(9.0, shared->GetSecondNumber(), 1e-9);
+}
+
+// The frame update fills the status card and prints nothing on the standard output.
+TEST_F(PlayerStatusControllerTest, TheFrameUpdateFillsTheCardQuietly)
+{
+    source.player.nGauge1 = 40;
+    source.player.nGauge1Max = 50;
+    auto* first = controls.Bind(3, new CUINumberLabel());
+    testing::internal::CaptureStdout();
+    controller.UpdateState();
+    source.player.nGauge1 = 30;
+    controller.UpdateState();
+    std::fflush(stdout);
+    EXPECT_EQ(std::string(), testing::internal::GetCapturedStdout());
+    EXPECT_NEAR(30.0, first->GetNumber(), 1e-9);
 }
 
 TEST_F(PlayerStatusControllerTest, AccessorsAnswerTheirDefaultsWithoutAPlayer)

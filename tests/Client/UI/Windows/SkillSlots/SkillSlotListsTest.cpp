@@ -2,6 +2,7 @@
 
 #include "Client/Data/UserOptions.h"
 #include "Client/UI/Controls/UILabel.h"
+#include "Client/UI/Controls/UINumberLabel.h"
 #include "Client/UI/Controls/UISlot.h"
 #include "Client/UI/Lists/UIPagedList.h"
 #include "Client/UI/UIPopupHost.h"
@@ -10,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -23,6 +26,17 @@ public:
     int16_t GetBonusValue() const override { return 0; }
     void SubtractPoolValue(uint32_t /*value*/) override {}
     void PrintSystemMessage(int /*number*/, uint32_t /*value*/) override {}
+};
+
+// The controller with the bindings it notifies kept in order.
+class CNotifyRecorder : public CSkillSlotController {
+public:
+    void Notify(int32_t bindingId, int force) override
+    {
+        notified.push_back(bindingId);
+        CSkillSlotController::Notify(bindingId, force);
+    }
+    std::vector<int32_t> notified;
 };
 
 class SkillSlotListsTest : public ::testing::Test {
@@ -64,7 +78,7 @@ protected:
     CFakeSlotSource source;
     CRecordingServices services;
     CBookPlayer player;
-    CSkillSlotController controller;
+    CNotifyRecorder controller;
     std::vector<std::unique_ptr<CUIElement>> controls;
 
 private:
@@ -285,6 +299,56 @@ TEST_F(SkillSlotListsTest, PickingUpAnEntrySelectsItsRowAndHandsTheCellToTheHudP
     EXPECT_EQ(0x5007D, hud.received.back().nSubId);
     CUIElement::KillFocus();
     g_RootTask.Unregister(&list);
+}
+
+} // namespace
+
+namespace {
+
+// The inventory's bag-changed step: with the first list's kind filter on, the lists are built
+// again from the current kinds and the total notified; otherwise only the cells are refreshed.
+TEST_F(SkillSlotListsTest, ABagChangeRebuildsTheListsOnlyWhileTheFirstListFiltersByKind)
+{
+    Load({{7001, 1, 0, 1, {1, 2, 3}, 0, {0, 0, 2, 0, 0, 0, 0}}, {7002, 2, 0, 1, {1}, 1, {1, 1, 1, 1, 1, 1, 1}}});
+    CNotifyRecorder& recorder = controller;
+    const auto entries = [&recorder]() {
+        std::vector<uint32_t> out;
+        for (int i = 0; i < recorder.GetListCount(0); ++i)
+            out.push_back(recorder.GetListEntry(0, i));
+        return out;
+    };
+    source.kindF = 3;
+    source.kindG = 0;
+    recorder.SetFilterB(0, 1);
+    ASSERT_EQ(entries(), (std::vector<uint32_t>{Packed(7001, 1), Packed(7001, 2)}));
+    // The kinds change with the equipment; the lists follow at the bag change.
+    source.kindF = 1;
+    source.kindG = 7;
+    recorder.notified.clear();
+    recorder.OnBagChanged();
+    EXPECT_EQ(entries(), (std::vector<uint32_t>{Packed(7002, 1)}));
+    EXPECT_NE(std::find(recorder.notified.begin(), recorder.notified.end(), 0x110020), recorder.notified.end());
+    EXPECT_EQ(std::find(recorder.notified.begin(), recorder.notified.end(), 0x11001E), recorder.notified.end());
+
+    recorder.SetFilterB(0, 0);
+    recorder.notified.clear();
+    recorder.OnBagChanged();
+    EXPECT_EQ(recorder.notified, std::vector<int32_t>{0x11001E});
+}
+
+// The point balance goes to number labels only.
+TEST_F(SkillSlotListsTest, PointsShowInANumberLabelAndLeaveOtherControlsAlone)
+{
+    Load({{7001, 1, 0, 1, {1}}});
+    source.points = 345;
+    CUINumberLabel number;
+    controller.ShowPoints(&number);
+    EXPECT_EQ(345.0, number.GetNumber());
+    CUILabel label;
+    label.SetText(L"kept");
+    controller.ShowPoints(&label);
+    EXPECT_STREQ(L"kept", label.GetText());
+    controller.ShowPoints(nullptr);
 }
 
 } // namespace
