@@ -1,7 +1,10 @@
 #include "Client/GameState/Category30Manager.h"
 
+#include "Client/Actor/Actor.h"
+#include "Client/Actor/ActorWorld.h"
 #include "Shared/UString/UStringConvert.h"
 
+#include <cmath>
 #include <cstring>
 
 static_assert(sizeof(S_MATCH_ENTRY_DETAIL) == 72 || sizeof(wchar_t) != 2, "the detail block is 72 bytes");
@@ -72,6 +75,28 @@ bool CCategory30Manager::AppendId(uint32_t id)
         return false;
     m_anIds[m_nIdCount++] = id;
     return true;
+}
+
+uint32_t CCategory30Manager::FindNearestListedActor(const S_VECTOR4& point) const
+{
+    // The world's lookup maps the replayed player's id to the own player.
+    const IActorWorld& world = GetActorWorld();
+    uint32_t nearest = 0;
+    float best = 0.0f;
+    for (int32_t i = 0; i < m_nIdCount && i < kMaxIds; ++i) {
+        const CActor* actor = world.FindWorldActor(static_cast<int32_t>(m_anIds[i]));
+        if (!actor)
+            continue;
+        const float dx = actor->m_vPosition.x - point.x;
+        const float dy = actor->m_vPosition.y - point.y;
+        const float dz = actor->m_vPosition.z - point.z;
+        const float distance = std::sqrt(dx * dx + dy * dy + dz * dz);
+        if (nearest == 0 || distance < best) {
+            nearest = m_anIds[i];
+            best = distance;
+        }
+    }
+    return nearest;
 }
 
 void CCategory30Manager::TickCountdown(float seconds)
