@@ -81,16 +81,16 @@ class CClassSkillWorld : public CFakeActorWorld {
 public:
     CClassSkillWorld()
     {
-        tools::DataTableSpec spec;
+        tools::DataTableSpec layout;
         const int32_t classes[] = {1, 2, 1, 3};
         for (int32_t id = 1; id <= 4; ++id) {
             std::vector<tools::DataCell> cells(6, tools::DataCell::MakeInt(0));
             cells[4] = tools::DataCell::MakeInt(classes[id - 1]);
-            spec.rows.push_back({{id}, cells});
+            layout.rows.push_back({{id}, cells});
         }
         std::vector<uint8_t> table, master;
         std::string error;
-        EXPECT_TRUE(tools::WriteDataTable(spec, table, error)) << error;
+        EXPECT_TRUE(tools::WriteDataTable(layout, table, error)) << error;
         EXPECT_TRUE(tools::WriteMasterTable({{kTable, table}}, master, error)) << error;
         EXPECT_EQ(1, g_DataTableRegistry.LoadMasterImage(master));
         const CDataTable* loaded = g_DataTableRegistry.GetTable(kTable);
