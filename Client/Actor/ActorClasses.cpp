@@ -28,15 +28,6 @@ void CLocalPlayer::SetPartyMembership(int32_t mark)
         g_EventBus.Fire(kEventOwnLeadershipOn, 0);
 }
 
-void CLocalPlayer::SetTimers(float value)
-{
-    m_afTimers[0] = m_afTimers[1] = value;
-}
-
-void CLocalPlayer::ClearTimers()
-{
-    m_afTimers[0] = m_afTimers[1] = 0.0f;
-}
 
 void CLocalPlayer::SetSlotPage(int32_t page, const int32_t* skillIds, const uint8_t* levels)
 {

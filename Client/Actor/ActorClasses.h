@@ -575,9 +575,50 @@ public:
     // Mark 0 fires the own-leadership event.
     void SetPartyMembership(int32_t mark) override;
 
-    // Both timed values take the value.
+    // Both timers take the value; the action controller then plays motion (38, 5) unless its
+    // current motion id is 3 to 5.
     void SetTimers(float value);
     void ClearTimers();
+    // Both timers 0 and the action controller back to its rest motion.
+    void ClearTimersAndRest();
+
+    // The own player's frame (LocalPlayer_Update.cpp): the gate flag, the character's update,
+    // the party members nearby, the death countdown, the group's skill delays, the slot states,
+    // the cast countdown, timer B and, while a match area is open, the place check.
+    void Update(float frameTime, CActor& reference) override;
+    // A nonzero index is only stored; index 0 (the player is out of the view) asks again for
+    // the lists 35 to 39.
+    void SetIndex(uint16_t index) override;
+    // The own player is never deleted: its ground events and move end, and it stands up.
+    void Leave(int32_t& deleteIt) override;
+    int32_t WasDownWhenLeaving() override { return m_nDownWhenLeaving; }
+    // Asks the request router for list 35..39 (request 3072 + code) unless exactly one of its
+    // two refresh bits is set; other codes do nothing.
+    void RequestRefresh(int32_t code);
+    // Standing still with nothing under way: not dead, not resting, not acting, and the action
+    // controller's current motion one of the standing ones (group 0, 42, 43 or 320..324, id 6).
+    bool IsStandingIdle() const;
+    // The state events of kind 0 name the area the player stands in; codes 201..450 are the
+    // plain events.
+    void OnEventBegin(int32_t code, const S_COLLISION_TRIANGLE* triangle, float value) override;
+    void OnEventEnd(int32_t code) override;
+    void OnEventRepeat(int32_t code, const S_COLLISION_TRIANGLE* triangle, float value) override;
+    // Whether the own place suits the open match area (its kind, the object at the own position
+    // for kind 3, and no wall across the area's rectangle).
+    bool IsMatchPlaceValid(int32_t areaKind, float width, float depth) const;
+
+    // Seconds shown while dead, lowered by the frame time while the posture is dead.
+    float m_fDeathCountdown = 0.0f;
+    // Set while the party count is on: the own player counts its party members nearby.
+    int32_t m_nPartyWordA = 0;
+    // The party members within 1500 units of the party's first member.
+    uint8_t m_nNearbyPartyCount = 0;
+    // The last plain event code 201..450 that began, and the value of the last state event of
+    // kind 0 (the area the player stands in); 0 when it ended.
+    int32_t m_nEventCode = 0;
+    int32_t m_nAreaCode = 0;
+    // 1 when the player left the view during motion group 49, 288 or 289.
+    int32_t m_nDownWhenLeaving = 0;
     // Page 0..7 of the skill slots: fifteen skill ids and their levels.
     void SetSlotPage(int32_t page, const int32_t* skillIds, const uint8_t* levels);
     void SetByte7(int32_t index, uint8_t value);
@@ -607,7 +648,8 @@ public:
     int32_t m_nFirstGroupCode = 0;
     wchar_t m_szShortText[11] = {};
     wchar_t m_szLongText[41] = {};
-    uint8_t m_anStatBlock[24] = {};
+    // The 25-byte block of the own-player information, kept whole.
+    uint8_t m_anStatBlock[25] = {};
     float m_afTimers[2] = {};
     uint8_t m_nSlotPage = 0;
     int32_t m_anSlotSkills[kSlotPages][kSlotsPerPage] = {};
@@ -654,8 +696,6 @@ public:
     // synchronisation.
     void SetConditions(int32_t sourceId, const int32_t* slots, const uint16_t* skillIds, const uint8_t* levels,
                        const uint16_t* values, uint32_t count, int32_t type, int32_t add) override;
-    // The cast countdown runs while an action is under way, and the slot states follow the frame.
-    void Update(float frameTime, CActor& reference) override;
 
     // Slot states (LocalPlayer_SlotStates.cpp). For slots 0..9 of the current page and the set
     // group skills: the level entry's countdown runs down by dt and its flag byte is worked out

@@ -13,6 +13,8 @@
 namespace {
 constexpr float kHeadingToRadians = 3.14159265f / 90.0f;
 
+PFN_CONDITION_EFFECTS s_pfnConditionEffects = nullptr;
+
 void ClearTargetIfHeld(const CActor& actor)
 {
     IActorWorld& world = GetActorWorld();
@@ -51,6 +53,11 @@ int32_t GetObjectStateShape(const int32_t table[8], int32_t state)
     if (state <= 8)
         return table[state - 1];
     return 0;
+}
+
+void SetConditionEffectPoster(PFN_CONDITION_EFFECTS post)
+{
+    s_pfnConditionEffects = post;
 }
 
 int32_t GetCreationOpacity(const CActor& actor)
@@ -106,6 +113,9 @@ int32_t CCharacterVisual::Release(CActor& actor, int32_t fade)
     if (AsActorKinds1To17(&actor))
         m_pModel->GetMotionController().ClearListener();
     SendActorTaskCommand(1, actor.GetId(), fade);
+    // The conditions' effects are posted again for the actor (kinds 1 to 15 but 5, 8, 11, 12).
+    if (s_pfnConditionEffects && AsActorKindsExcept5_8_11_12(&actor))
+        s_pfnConditionEffects(actor.GetId());
     m_pModel = nullptr;
     return 1;
 }

@@ -40,6 +40,10 @@ int32_t GetCreationOpacity(const CActor& actor);
 // Sends a kind-3 command to the actor task (4, 4) at once; its answer.
 int SendActorTaskCommand(int32_t subId, int32_t w0, int32_t w1 = 0, int32_t w2 = 0, int32_t w3 = 0, int32_t w4 = 0,
                          int32_t w5 = 0);
+// Posts the effect commands of the conditions lying on an actor (the scene-event task's, which
+// lies above the actors); the game set-up installs it, and without one nothing is posted.
+using PFN_CONDITION_EFFECTS = void (*)(int32_t actorId);
+void SetConditionEffectPoster(PFN_CONDITION_EFFECTS post);
 // Sends an effect command (4, 5) at once; its answer.
 int SendEffectCommand(int32_t subId, intptr_t w0, intptr_t w1 = 0, intptr_t w2 = 0, intptr_t w3 = 0);
 

@@ -92,6 +92,22 @@ public:
     // its party (in a raid: its raid party).
     virtual int32_t GetPartyMode() const { return 0; }
     virtual bool IsOwnPlayerGroupLeader() const { return false; }
+    // How many of an item the own inventory holds; 0 without a game state.
+    virtual int32_t CountOwnItem(int32_t /*itemId*/) const { return 0; }
+    // The party manager's counted slots and the character of a party slot (null when empty).
+    virtual int32_t CountPartyMembers() const { return 0; }
+    virtual CActor* GetPartyMemberActor(int32_t /*slot*/) const { return nullptr; }
+    // The match area while it is open (the category-30 session in state 1): the area kind of its
+    // place (column 7 of the place table's row; 0 without a row) and the area's width and depth.
+    // False while no area is open.
+    virtual bool GetOpenMatchArea(int32_t& /*areaKind*/, float& /*width*/, float& /*depth*/) const { return false; }
+    // The id of the match's listed actor nearest to the point; 0 when none is found.
+    virtual int32_t FindNearestListedActor(const S_VECTOR4& /*point*/) const { return 0; }
+    // Rebuilds the clan-name cache from the known characters.
+    virtual void RebuildClanNameCache() {}
+    // The own clan's room check for one more member: 1 when there is room, else the text id of
+    // the refusal (no clan, or the member list full); 0 without a game state.
+    virtual int32_t CheckClanListRoom() const { return 0; }
     // Lowers the skill-delay countdowns of the members of the own group by dt, chosen by the own
     // party membership (1 raid, 2 party); false when there is no group to tick.
     virtual bool TickGroupSkillDelays(int32_t /*membership*/, float /*dt*/) { return false; }

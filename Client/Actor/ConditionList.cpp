@@ -1,5 +1,8 @@
 #include "Client/Actor/ConditionList.h"
 
+#include "Client/Actor/ActorWorld.h"
+#include "Client/Data/SkillBook.h"
+
 void CConditionList::Clear()
 {
     for (S_CONDITION& entry : m_aEntries)
@@ -68,4 +71,18 @@ void CConditionList::Tick(float seconds)
                 entry.fRemaining = 0.0f;
         }
     }
+}
+
+int32_t CConditionList::CountClass(int32_t value) const
+{
+    const IActorWorld& world = GetActorWorld();
+    int32_t count = 0;
+    for (int i = 0; i < m_nCount; ++i) {
+        if (m_aEntries[i].nSkillId == 0)
+            continue;
+        const CSkillRecord* skill = world.FindSkill(m_aEntries[i].nSkillId);
+        if (skill && skill->GetMainRow().IsValid() && skill->GetMainRow().GetInt(4) == value)
+            ++count;
+    }
+    return count;
 }

@@ -32,8 +32,14 @@ public:
     S_CONDITION* GetEntryBySlot(int32_t slot);
     void Tick(float seconds);
     int32_t GetCount() const { return m_nCount; }
+    // The entries in use whose skill, looked up in the own skill book, has 1 (respectively 2)
+    // in column 4 of its row; a skill the book does not know counts for neither.
+    int32_t CountClass1() const { return CountClass(1); }
+    int32_t CountClass2() const { return CountClass(2); }
 
 private:
+    int32_t CountClass(int32_t value) const;
+
     S_CONDITION m_aEntries[kCapacity];
     int32_t m_nCount = 0;
 };

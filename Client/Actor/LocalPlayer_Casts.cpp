@@ -198,23 +198,6 @@ void CLocalPlayer::SetConditions(int32_t sourceId, const int32_t* slots, const u
         g_PlayerController.RequestPositionSync();
 }
 
-void CLocalPlayer::Update(float frameTime, CActor& reference)
-{
-    CPlayerCharacter::Update(frameTime, reference);
-    UpdateSlotStates(frameTime);
-    if ((m_nStateWord & 0x8000u) && m_fCastCountdown > 0.0f) {
-        m_fCastCountdown -= frameTime;
-        if (m_fCastCountdown <= 0.0f)
-            m_fCastCountdown = 0.0f;
-    }
-    // In a party or raid the group's step lowers every member's skill delay, this one's included.
-    if (!GetActorWorld().TickGroupSkillDelays(GetPartyMembership(), frameTime) && m_fSkillDelay > 0.0f) {
-        m_fSkillDelay -= frameTime;
-        if (m_fSkillDelay <= 0.0f)
-            m_fSkillDelay = 0.0f;
-    }
-}
-
 void CLocalPlayer::SetCurrentTarget(int32_t id)
 {
     const int32_t old = m_anTargetIds[TARGET_CURRENT];

@@ -54,8 +54,13 @@ int32_t CPlayerCharacter::GetMenuCommands(int32_t* codes, int32_t capacity)
     } else if (relation >= 4 && relation <= 6) {
         f ? add({5, 9}) : add({4, t, 3, 5, 6, 9});
     }
-    // Code 8 (clan invitation) needs the clan manager's room check, which answers no until
-    // the clan manager exists.
+    // Code 8 (clan invitation): a character without a clan, of the own player's variant, while
+    // the own clan has room for another member.
+    if (relation == 1 || (relation >= 4 && relation <= 6)) {
+        const CActor* own = world.FindWorldActor(static_cast<int32_t>(world.OwnPlayerId()));
+        if (own && world.CheckClanListRoom() == 1 && m_nClanId == 0 && own->m_nVariant == m_nVariant)
+            list[n++] = 8;
+    }
     const int32_t written = std::min(n, capacity);
     std::copy(list, list + written, codes);
     return written;

@@ -2,6 +2,7 @@
 
 #include "Client/Actor/ActorCamera.h"
 #include "Client/Actor/ActorClasses.h"
+#include "Client/Actor/ActorIds.h"
 #include "Client/Actor/ActorMovements.h"
 #include "Client/Actor/ActorWorld.h"
 #include "Client/Base/EffectCommandBuilders.h"
@@ -61,6 +62,10 @@ void CPlayerController::UpdateState()
     const float dt = g_afFrameDelta[0];
     UpdateActorMovements(dt);
     StepOwnPlayer(IsBenchmarkFinished() ? 0.06666667f : dt);
+}
+
+void CPlayerController::RefreshCurrentTargetPosition()
+{
     if (m_pfnRefreshTarget)
         m_pfnRefreshTarget();
 }
@@ -95,18 +100,26 @@ int CPlayerController::HandleMessage(const S_TASK_MESSAGE& msg)
         if (!IsGuarded())
             ToggleAutorun();
         break;
+    // An action, an engagement and an approach first bring the current target's position up to
+    // date (the only times besides the action step that the position is refreshed).
     case PLAYER_CMD_ACTION:
-        if (!IsGuarded())
+        if (!IsGuarded()) {
+            RefreshCurrentTargetPosition();
             StartAction(Word(msg, 0), Word(msg, 1), FloatWord(msg, 4), Word(msg, 2), Word(msg, 3));
+        }
         break;
     case PLAYER_CMD_RESET: Reset(); break;
     case PLAYER_CMD_ENGAGE:
-        if (!IsGuarded())
+        if (!IsGuarded()) {
+            RefreshCurrentTargetPosition();
             EngageTarget();
+        }
         break;
     case PLAYER_CMD_APPROACH_TARGET:
-        if (!IsGuarded())
+        if (!IsGuarded()) {
+            RefreshCurrentTargetPosition();
             ApproachTarget(Word(msg, 0));
+        }
         break;
     case PLAYER_CMD_TARGET_CHANGED: OnTargetChanged(GetActorWorld().GetTargetId(0)); break;
     case PLAYER_CMD_PARTY_ON: SetOwnPartyFlag(1); break;
@@ -128,6 +141,10 @@ float CPlayerController::GetMoveSpeed(const CMobileActor& actor) const
 void CPlayerController::SetOwnPartyFlag(int32_t value)
 {
     m_nOwnPartyFlag = value;
+    // The own player counts the party members near it only while its party word A is set.
+    if (CMobileActor* own = FindOwnActor())
+        if (CLocalPlayer* local = AsLocalPlayer(own))
+            local->m_nPartyWordA = value;
 }
 
 void CPlayerController::Reset()

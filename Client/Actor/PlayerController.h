@@ -124,10 +124,13 @@ public:
     // it); null: nobody.
     using PerformActionFn = void (*)(int32_t actionId, int32_t level, int32_t targetId);
     void SetActionPerformer(PerformActionFn pfn) { m_pfnPerformAction = pfn; }
-    // Re-reports a moving target's position once per update (the message handling installs it;
-    // null: nobody).
+    // Re-reports a moving target's position before an action, an engagement or an approach and
+    // in the action step (the message handling installs it; null: nobody).
     using RefreshTargetFn = void (*)();
     void SetTargetRefresher(RefreshTargetFn pfn) { m_pfnRefreshTarget = pfn; }
+    // Runs the target refresher: the current target's position is updated and, when a moving
+    // target went far enough, reported to the server.
+    void RefreshCurrentTargetPosition();
     // The approach request toward a point or an actor (the own actor's pull, mode 13), the stop
     // request, and the movement input report while riding.
     void RequestApproachPoint(const int32_t point[3], int32_t range, int32_t margin, int32_t rest);

@@ -328,6 +328,7 @@ int32_t CPlayerController::StepActionApproach(CMobileActor& actor, float h)
     }
     S_VECTOR4 position = target->m_vPosition;
     if (static_cast<uint32_t>(m_nStateTargetId) > 0xBFFFFFFFu) {
+        RefreshCurrentTargetPosition();
         if (const S_TARGET* current = GetActorWorld().GetTargetRecord(0))
             position = current->GetPositionVec4();
     }

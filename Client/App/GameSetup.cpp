@@ -32,6 +32,8 @@
 #include "Client/Actor/Models/ActorModelKinds.h"
 #include "Client/Actor/Models/ResourceMotionEngine.h"
 #include "Client/Actor/ActorTask.h"
+#include "Client/Actor/ActorVisual.h"
+#include "Client/Actor/MatchPlaceIndicators.h"
 #include "Client/Actor/Drawing/BlobShadowModule.h"
 #include "Client/Actor/Collision/CollisionManager.h"
 #include "Client/Actor/Drawing/GameActorDrawHost.h"
@@ -295,6 +297,16 @@ void InstallWorldQueries()
     SetMapObjectCreator(&s_MapObjectCreator);
     InstallSoundWorld(&s_SoundWorld);
     g_SceneEventTask.SetWorld(&s_SceneEventWorld);
+    SetConditionEffectPoster([](int32_t actorId) { g_SceneEventTask.ApplyAllSkillEffects(actorId); });
+    SetMatchPlaceIndicators([](bool valid) {
+        auto* board = dynamic_cast<CController50017*>(g_UIControllerManager.GetController(CController50017::kControllerId));
+        if (!board)
+            return;
+        if (valid)
+            board->ResetIndicators();
+        else
+            board->SetIndicators();
+    });
     SetSkillBookPlayer(&s_SkillBookPlayer);
     SetOverlayWorld(&s_OverlayWorld);
     SetWorldOverlayCreator(CreateWorldOverlay);
@@ -336,6 +348,8 @@ void RemoveWorldQueries()
     SetPlacedObjectBuilder(nullptr);
     InstallSoundWorld(nullptr);
     g_SceneEventTask.SetWorld(nullptr);
+    SetConditionEffectPoster(nullptr);
+    SetMatchPlaceIndicators(nullptr);
     SetSkillBookPlayer(nullptr);
     SetWorldOverlayCreator(nullptr);
     SetActorModuleCreator(nullptr);

@@ -42,7 +42,9 @@ constexpr S_EVENT_ID kEventOwnModeStarted{7, 3};         // notice 129/35 starte
 constexpr S_EVENT_ID kEventOwnModeDelayed{7, 4};         // scheduled 3 seconds after a mode notice
 constexpr S_EVENT_ID kEventLeftWorld{7, 11};             // the server sent the own player out
 constexpr S_EVENT_ID kEventOwnStateValueCleared{7, 12};  // notice 129/6
+constexpr S_EVENT_ID kEventOwnTimerExpired{7, 13};       // the own player's timer B ran out
 constexpr S_EVENT_ID kEventWorldTasksShown{7, 14};       // the world entry switched the world's tasks on
+constexpr S_EVENT_ID kEventOwnPlayerLeftView{7, 15};     // the own player left the view
 constexpr S_EVENT_ID kEventCharacterLeft{7, 16};         // a character left the scene
 constexpr S_EVENT_ID kEventOwnLeadershipOn{7, 21};    // the own player leads its party (or left it)
 constexpr S_EVENT_ID kEventOwnLeadershipOff{7, 22};   // the own player no longer leads

@@ -2,7 +2,6 @@
 
 #include "Client/Actor/Actor.h"
 #include "Client/Actor/ActorWorld.h"
-
 #include "Shared/UString/UStringConvert.h"
 
 #include <cmath>
@@ -76,6 +75,28 @@ bool CCategory30Manager::AppendId(uint32_t id)
         return false;
     m_anIds[m_nIdCount++] = id;
     return true;
+}
+
+uint32_t CCategory30Manager::FindNearestListedActor(const S_VECTOR4& point) const
+{
+    // The world's lookup maps the replayed player's id to the own player.
+    const IActorWorld& world = GetActorWorld();
+    uint32_t nearest = 0;
+    float best = 0.0f;
+    for (int32_t i = 0; i < m_nIdCount && i < kMaxIds; ++i) {
+        const CActor* actor = world.FindWorldActor(static_cast<int32_t>(m_anIds[i]));
+        if (!actor)
+            continue;
+        const float dx = actor->m_vPosition.x - point.x;
+        const float dy = actor->m_vPosition.y - point.y;
+        const float dz = actor->m_vPosition.z - point.z;
+        const float distance = std::sqrt(dx * dx + dy * dy + dz * dz);
+        if (nearest == 0 || distance < best) {
+            nearest = m_anIds[i];
+            best = distance;
+        }
+    }
+    return nearest;
 }
 
 void CCategory30Manager::TickCountdown(float seconds)
@@ -181,26 +202,4 @@ void CCategory30Manager::SetSideNames(const char* name1, int32_t length1, const 
 void CCategory30Manager::SetName(const char* name, int32_t length)
 {
     ConvertName(m_szName, name, length);
-}
-
-uint32_t CCategory30Manager::FindNearestListedActor(const IActorWorld& world, const S_VECTOR4& position) const
-{
-    uint32_t nearest = 0;
-    bool found = false;
-    float best = 0.0f;
-    for (int32_t i = 0; i < m_nIdCount; ++i) {
-        const CActor* actor = world.FindWorldActor(static_cast<int32_t>(m_anIds[i]));
-        if (!actor)
-            continue;
-        const float dx = actor->m_vPosition.x - position.x;
-        const float dy = actor->m_vPosition.y - position.y;
-        const float dz = actor->m_vPosition.z - position.z;
-        const float distance = std::sqrt(dx * dx + dy * dy + dz * dz);
-        if (!found || distance < best) {
-            found = true;
-            nearest = static_cast<uint32_t>(actor->GetId());
-            best = distance;
-        }
-    }
-    return nearest;
 }

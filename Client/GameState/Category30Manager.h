@@ -6,6 +6,7 @@
 // The match is a side battle while its phase is 2 or more; its battle mode is its kind. The world
 // overlay shows the side marks over the characters' names while the battle mode is 2.
 #include "Client/GameState/FeatureState.h"
+#include "Client/Base/VectorMath.h"
 
 #include <cstdint>
 
@@ -70,10 +71,10 @@ public:
     bool AppendId(uint32_t id);
     int32_t GetIdCount() const { return m_nIdCount; }
     uint32_t GetId(int32_t i) const { return i >= 0 && i < m_nIdCount ? m_anIds[i] : 0; }
-    // The id of the listed actor nearest to the point by straight 3D distance, each listed id
-    // found in the world's actor map (the replayed player's id finds the own player); the first
-    // listed wins a tie; 0 when no listed actor is found.
-    uint32_t FindNearestListedActor(const IActorWorld& world, const S_VECTOR4& position) const;
+    // Of the listed ids whose actor the actor world knows (the replayed player's id names the
+    // own player), the one whose actor stands nearest to the point in 3D; the first listed wins
+    // a tie; 0 when none is found.
+    uint32_t FindNearestListedActor(const S_VECTOR4& point) const;
 
     // A side battle runs from phase 2 on; its battle mode is the kind.
     bool IsBattle() const { return m_nPhase >= 2; }

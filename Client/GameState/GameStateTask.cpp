@@ -13,6 +13,7 @@
 #include "Client/Replay/PacketRecorder.h"
 #include "Client/Base/RootTask.h"
 #include "Client/Base/TaskMessage.h"
+#include "Client/GameState/Category30Session.h"
 
 #include <algorithm>
 #include <iterator>
@@ -335,6 +336,23 @@ bool CGameStateTask::IsOwnPlayerGroupLeader() const
     return m_PartyManager.GetMode() == CPartyManager::MODE_PARTY && m_PartyManager.IsPlayerLeader();
 }
 
+CActor* CGameStateTask::GetPartyMemberActor(int32_t slot) const
+{
+    return m_PartyManager.GetMemberActor(slot);
+}
+
+bool CGameStateTask::GetOpenMatchArea(int32_t& areaKind, float& width, float& depth) const
+{
+    const CCategory30Session& session = m_FeatureStates.m_Category30Session;
+    if (session.m_nState != 1)
+        return false;
+    // Column 7 of the place table's row for the area's place; 0 without the row.
+    areaKind = session.LookUpAreaKind();
+    width = session.m_fWidth;
+    depth = session.m_fDepth;
+    return true;
+}
+
 bool CGameStateTask::TickGroupSkillDelays(int32_t membership, float dt)
 {
     if (membership == 1) {
@@ -398,8 +416,12 @@ void CGameStateTask::StepWorld(float dt)
             CPlayerCharacter* pc = AsPlayerCharacter(target);
             keep = pc && pc->GetPartyMembership() != 0;
         }
-        if (!keep)
-            m_CurrentTarget.Clear();
+        // A target that vanished is let go as the player would let it go: unless the server
+        // holds it, the clear goes to the server, a move aimed at it stops and the event fires.
+        if (!keep) {
+            m_TargetSelector.ClearTarget();
+            return;
+        }
     }
     // The targets' model refreshes, and the second target kept only while its action wants it.
     m_TargetSelector.Tick(dt);

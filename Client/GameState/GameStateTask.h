@@ -276,6 +276,16 @@ public:
     int32_t GetPartyMemberIds(int32_t* ids, int32_t capacity) const override;
     int32_t GetPartyMode() const override { return m_PartyManager.GetMode(); }
     bool IsOwnPlayerGroupLeader() const override;
+    int32_t CheckClanListRoom() const override { return m_ClanManager.CheckListRoom(); }
+    int32_t CountOwnItem(int32_t itemId) const override { return m_Inventory.CountItem(itemId); }
+    int32_t CountPartyMembers() const override { return m_PartyManager.CountMembers(); }
+    CActor* GetPartyMemberActor(int32_t slot) const override;
+    bool GetOpenMatchArea(int32_t& areaKind, float& width, float& depth) const override;
+    int32_t FindNearestListedActor(const S_VECTOR4& point) const override
+    {
+        return static_cast<int32_t>(m_FeatureStates.m_Category30.FindNearestListedActor(point));
+    }
+    void RebuildClanNameCache() override { m_ClanManager.RebuildClanNameCache(); }
     bool TickGroupSkillDelays(int32_t membership, float dt) override;
 
     uint32_t m_nOwnLocation = 0;

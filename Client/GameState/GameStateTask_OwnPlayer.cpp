@@ -162,7 +162,7 @@ void CGameStateTask::ClearOwnStateValue()
     CActor* own = GetPlayer();
     if (!own || own->GetKind() != 1)
         return;
-    static_cast<CLocalPlayer*>(AsPlayerCharacter(own))->ClearTimers();
+    static_cast<CLocalPlayer*>(AsPlayerCharacter(own))->ClearTimersAndRest();
 }
 
 void CGameStateTask::LeaveWorld()
@@ -170,6 +170,6 @@ void CGameStateTask::LeaveWorld()
     if (CActor* own = GetPlayer())
         if (own->GetKind() == 1)
             static_cast<CLocalPlayer*>(AsPlayerCharacter(own))->ClearTimers();
-    // Without a connection there is nothing to wait for: the root cleans the world up at once.
-    PostTaskMessage(S_TASK_MESSAGE(kTaskRoot, TASK_KIND_STATE, 6));
+    // The root cleans the world up (its command 6) once the connection is closed.
+    WaitForDisconnectThen(S_TASK_MESSAGE(kTaskRoot, TASK_KIND_STATE, 6));
 }

@@ -175,6 +175,8 @@ int CWorldEntryTask::OnControl(const S_TASK_MESSAGE& msg)
         break;
     }
     case 2: {
+        // The world time's pair (value 1, clock day) ends in the clock day, the day the
+        // environment's day table and moon take.
         GetWorldEntryServices().SetTimeOfDay(game.GetClockDay(), game.GetGameHour(), game.GetGameMinute());
         S_TASK_MESSAGE request = MakeRouterRequest(kRequestIndexTable, kTaskWorldEntry, TASK_KIND_STATE, 7);
         SendTaskMessage(request);

@@ -13,6 +13,7 @@
 #include "Client/Actor/ActorEventSchedule.h"
 #include "Client/Actor/Models/BoneController.h"
 #include "Client/Actor/Models/PartedModel.h"
+#include "Client/Actor/Models/PartTransformTable.h"
 #include "Client/Actor/Drawing/RenderScratch.h"
 #include "Client/Actor/Models/ColorFadeList.h"
 #include "Client/Actor/Models/ModelBehaviour.h"
@@ -281,6 +282,9 @@ public:
     // walks in water.
     void SetGroundKind(int32_t kind);
     CModelLightSet& GetLightSet() { return m_LightSet; }
+    // The extra transforms of single model parts.
+    CPartTransformTable& GetPartTransforms() { return m_PartTransforms; }
+    const CPartTransformTable& GetPartTransforms() const { return m_PartTransforms; }
     // The head node of the look's skeleton for the head turn (-1 when none).
     int32_t GetHeadTurnNode() const;
     int32_t GetGenderIndex() const;
@@ -341,6 +345,7 @@ public:
     int32_t m_nShakeActive = 0;
     int32_t m_nShakeMode = 0;
     int32_t m_anLookAt[2] = {0, 0};
+    CPartTransformTable m_PartTransforms;
     float m_fHeadYaw = 0.0f;
     S_VECTOR4 m_vProjected = {0.0f, 0.0f, 0.0f, 1.0f};
     int32_t m_anTiltFlags[2] = {0, 0};

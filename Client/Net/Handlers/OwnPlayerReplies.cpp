@@ -5,6 +5,7 @@
 
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/ActorIds.h"
+#include "Client/Actor/PlayerController.h"
 #include "Client/Data/DataTableRegistry.h"
 #include "Client/Data/Formats/DataTable.h"
 #include "Client/GameState/GameStateTask.h"
@@ -59,6 +60,8 @@ void COwnPlayerReplies::ApplyInfo(CGameStateTask& gameState, const S_RES_2_4& r)
         mobile->m_nHeading = static_cast<int8_t>(r.direction);
         mobile->m_Position = point;
         mobile->m_ServerPosition = point;
+        // The player control keeps the own positions and the facing the key movement starts from.
+        g_PlayerController.SetOwnPositionsAndFacing(r.x, r.y, r.z, static_cast<int8_t>(r.direction));
         mobile->m_StartPosition = point;
         mobile->SyncModel();
         mobile->m_nMoveSpeed = static_cast<uint32_t>(r.moveSpeed);
@@ -159,7 +162,7 @@ void COwnPlayerReplies::ApplyInfo(CGameStateTask& gameState, const S_RES_2_4& r)
                                                   std::max(0, std::min(r.clanName.length, S_UTF8<41>::kCapacity)),
                                                   r.clanMark, r.clanRank);
     if (local) {
-        const int32_t block = std::max(0, std::min<int32_t>(r.block25.length, 24));
+        const int32_t block = std::max(0, std::min<int32_t>(r.block25.length, 25));
         std::fill(std::begin(local->m_anStatBlock), std::end(local->m_anStatBlock), uint8_t{0});
         std::copy(r.block25.data, r.block25.data + block, local->m_anStatBlock);
     }

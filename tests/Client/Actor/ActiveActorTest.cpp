@@ -4,6 +4,13 @@
 #include "Client/Actor/ConditionList.h"
 #include "ScheduleTestSupport.h"
 
+#include <map>
+#include <string>
+
+#include "Client/Data/DataTableRegistry.h"
+#include "Client/Data/SkillBook.h"
+#include "tools/DataWriters/Tables/DataTableWriter.h"
+
 namespace {
 
 void Fill(CConditionList& list, int n)
@@ -67,6 +74,68 @@ TEST(ConditionListTest, AddingAtAUsedSlotReplacesItAndTheCountNeverPassesThirty)
     EXPECT_EQ(list.GetEntry(30), nullptr);
     EXPECT_EQ(list.GetEntryBySlot(29)->nSkillId, 129);
     EXPECT_EQ(list.Find(129), list.GetEntryBySlot(29));
+}
+
+// A skill book of skills 1..4 whose rows hold 1, 2, 1 and 3 in column 4.
+class CClassSkillWorld : public CFakeActorWorld {
+public:
+    CClassSkillWorld()
+    {
+        tools::DataTableSpec layout;
+        const int32_t classes[] = {1, 2, 1, 3};
+        for (int32_t id = 1; id <= 4; ++id) {
+            std::vector<tools::DataCell> cells(6, tools::DataCell::MakeInt(0));
+            cells[4] = tools::DataCell::MakeInt(classes[id - 1]);
+            layout.rows.push_back({{id}, cells});
+        }
+        std::vector<uint8_t> table, master;
+        std::string error;
+        EXPECT_TRUE(tools::WriteDataTable(layout, table, error)) << error;
+        EXPECT_TRUE(tools::WriteMasterTable({{kTable, table}}, master, error)) << error;
+        EXPECT_EQ(1, g_DataTableRegistry.LoadMasterImage(master));
+        const CDataTable* loaded = g_DataTableRegistry.GetTable(kTable);
+        for (int32_t id = 1; id <= 4; ++id) {
+            skills[id].m_nSkillId = static_cast<uint32_t>(id);
+            if (loaded)
+                skills[id].m_aRows[0] = loaded->FindRow(&id);
+        }
+    }
+    ~CClassSkillWorld() override { g_DataTableRegistry.Unload(); }
+    const CSkillRecord* FindSkill(int32_t id) const override
+    {
+        const auto it = skills.find(id);
+        return it == skills.end() ? nullptr : &it->second;
+    }
+
+    static constexpr uint32_t kTable = 0x5EED0004u;
+    std::map<int32_t, CSkillRecord> skills;
+};
+
+TEST(ConditionListTest, ClassCountsFollowColumnFourOfTheSkillRows)
+{
+    struct Case {
+        const char* name;
+        std::vector<int32_t> skills;   // added at slots 0, 1, ...
+        uint8_t removedSlot;           // 0xFF: nothing removed
+        int32_t class1, class2;
+    };
+    const Case cases[] = {
+        {"empty", {}, 0xFF, 0, 0},
+        {"one of each", {1, 2}, 0xFF, 1, 1},
+        {"two of class 1, a class 3 and an unknown skill", {1, 3, 4, 9}, 0xFF, 2, 0},
+        {"a class-2 skill twice", {2, 2, 1}, 0xFF, 1, 2},
+        {"the removed entry no longer counts", {1, 2, 3}, 0x00, 1, 1},
+    };
+    CClassSkillWorld world;
+    for (const Case& c : cases) {
+        CConditionList list;
+        for (size_t i = 0; i < c.skills.size(); ++i)
+            list.Add(static_cast<uint32_t>(i), c.skills[i], 1, 10);
+        if (c.removedSlot != 0xFF)
+            list.Remove(c.removedSlot);
+        EXPECT_EQ(c.class1, list.CountClass1()) << c.name;
+        EXPECT_EQ(c.class2, list.CountClass2()) << c.name;
+    }
 }
 
 class ActiveActorTest : public ::testing::Test {

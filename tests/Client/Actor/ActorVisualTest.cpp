@@ -60,6 +60,29 @@ TEST_F(ActorVisualTest, ReleasingTheCurrentTargetsModelClearsTheTargetFirst)
     EXPECT_EQ((std::vector<int32_t>{41, 39}), m_Effects.SubIds());
 }
 
+std::vector<int32_t>* g_pPostedConditionEffects = nullptr;
+
+TEST_F(ActorVisualTest, ReleasingACharactersModelPostsItsConditionEffectsAfterTheRemoval)
+{
+    std::vector<int32_t> posted;
+    g_pPostedConditionEffects = &posted;
+    SetConditionEffectPoster([](int32_t id) {
+        g_pPostedConditionEffects->push_back(id);
+        // The poster runs after the actor task was told to drop the model.
+        EXPECT_EQ(nullptr, g_ActorTask.FindActorModel(id));
+    });
+    CPlayerCharacter player(7);
+    player.m_Base.nLookSource = 0;
+    m_World.Add(player);
+    EXPECT_EQ(0, player.GetVisual().Release(player, 1));   // no model yet: nothing posted
+    EXPECT_TRUE(posted.empty());
+    ASSERT_EQ(1, player.GetVisual().Create(player));
+    EXPECT_EQ(1, player.GetVisual().Release(player, 1));
+    EXPECT_EQ(std::vector<int32_t>{7}, posted);
+    SetConditionEffectPoster(nullptr);
+    g_pPostedConditionEffects = nullptr;
+}
+
 TEST_F(ActorVisualTest, AnObjectRegistersTheShapeOfItsStateAndShowsGroupFourOnlyInStatesFiveToSeven)
 {
     m_Objects.entry = GeometryEntry({1, 0, 0, 1});

@@ -81,9 +81,12 @@ public:
         return n;
     }
 
+    int32_t CheckClanListRoom() const override { return clanRoom; }
+
     void Add(CActor& actor) { actors[actor.GetId()] = &actor; }
 
     uint32_t ownId = 0;
+    int32_t clanRoom = 1020;   // the clan manager's answer: no clan
     int32_t targets[2] = {0, 0};
     uint32_t ownLocation = 0;
     int32_t category33 = 0;

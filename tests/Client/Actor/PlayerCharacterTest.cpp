@@ -1,5 +1,7 @@
 #include "CharacterTestSupport.h"
 
+#include <algorithm>
+
 namespace {
 
 class PlayerCharacterTest : public CActorTaskFixture {};
@@ -99,6 +101,52 @@ TEST_F(PlayerCharacterTest, MenuCommandsFollowTheRelationTheCategory33WordAndThe
         EXPECT_EQ(std::vector<int32_t>(codes, codes + n), c.codes) << c.relation << " " << c.category33;
         EXPECT_EQ(-1, codes[c.capacity]);
     }
+}
+
+TEST_F(PlayerCharacterTest, TheClanInvitationIsOfferedToAClanlessCharacterOfTheOwnVariantWhileTheClanHasRoom)
+{
+    struct Case {
+        const char* why;
+        int32_t relation;
+        bool ownExists;
+        int32_t room;
+        int32_t clanId;
+        int32_t ownVariant;
+        bool offered;
+    };
+    const Case cases[] = {
+        {"room, no clan, same variant", 1, true, 1, 0, 1, true},
+        {"relation 4", 4, true, 1, 0, 1, true},
+        {"relation 6", 6, true, 1, 0, 1, true},
+        {"relation 3 never", 3, true, 1, 0, 1, false},
+        {"relation 2 never", 2, true, 1, 0, 1, false},
+        {"no own player", 1, false, 1, 0, 1, false},
+        {"own clan full", 1, true, 1019, 0, 1, false},
+        {"no own clan", 1, true, 1020, 0, 1, false},
+        {"already in a clan", 1, true, 1, 44, 1, false},
+        {"another variant", 5, true, 1, 0, 2, false},
+    };
+    for (const Case& c : cases) {
+        CPlayerCharacter own(5);
+        own.m_nVariant = c.ownVariant;
+        m_World.actors.clear();
+        m_World.ownId = 5;
+        if (c.ownExists)
+            m_World.Add(own);
+        m_World.clanRoom = c.room;
+        m_World.category33 = 0;
+        CPlayerCharacter player(7);
+        player.m_nRelation = c.relation;
+        player.m_nClanId = c.clanId;
+        player.m_nVariant = 1;
+        int32_t codes[12] = {};
+        const int32_t n = player.GetMenuCommands(codes, 12);
+        const std::vector<int32_t> got(codes, codes + n);
+        const bool offered = n > 0 && got.back() == 8;
+        EXPECT_EQ(c.offered, offered) << c.why;
+        EXPECT_EQ(c.offered ? 1 : 0, std::count(got.begin(), got.end(), 8)) << c.why;
+    }
+    m_World.actors.clear();
 }
 
 TEST_F(PlayerCharacterTest, ATitleOfTwelveCharactersKeepsItsFirstTen)

@@ -599,6 +599,40 @@ TEST_F(PlayerControllerTest, ControlsTakenIgnoreGuardedCommandsUntilGivenBack)
     EXPECT_EQ(7000, own.m_StartPosition.z);
 }
 
+int g_nTargetRefreshes = 0;
+
+TEST_F(PlayerControllerTest, TheTargetIsRefreshedOnlyBeforeAnActionAnEngagementOrAnApproach)
+{
+    g_nTargetRefreshes = 0;
+    controller.SetTargetRefresher([] { ++g_nTargetRefreshes; });
+    for (int i = 0; i < 5; ++i)
+        controller.UpdateState();
+    EXPECT_EQ(0, g_nTargetRefreshes) << "no refresh from the frame step";
+    struct Case {
+        int32_t subId;
+        bool suspended;
+        int refreshes;
+    };
+    const Case cases[] = {
+        {PLAYER_CMD_ACTION, false, 1},         {PLAYER_CMD_ENGAGE, false, 1},
+        {PLAYER_CMD_APPROACH_TARGET, false, 1}, {PLAYER_CMD_ENGAGE, true, 0},
+        {PLAYER_CMD_FOLLOW, false, 0},         {PLAYER_CMD_TARGET_CHANGED, false, 0},
+    };
+    for (const Case& c : cases) {
+        g_nTargetRefreshes = 0;
+        if (c.suspended)
+            controller.OnControlsSuspended();
+        controller.HandleMessage(S_TASK_MESSAGE(kTaskPlayerControl, TASK_KIND_DATA, c.subId));
+        EXPECT_EQ(c.refreshes, g_nTargetRefreshes) << c.subId << (c.suspended ? " suspended" : "");
+        if (c.suspended) {
+            const int32_t point[3] = {0, 0, 0};
+            controller.OnControlsRestored(point);
+        }
+        controller.Reset();
+    }
+    controller.SetTargetRefresher(nullptr);
+}
+
 // ------------------------------------------------------------------------------------------
 // Position reports
 

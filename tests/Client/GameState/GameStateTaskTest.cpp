@@ -5,6 +5,10 @@
 #include "Client/GameState/Dialogs/DeferredNoticeQueue.h"
 #include "Client/GameState/GameConnection.h"
 #include "Client/Net/CharName.h"
+#include "Client/Net/NetTestSupport.h"
+#include "Client/Actor/PlayerController.h"
+#include "Client/Base/EventIds.h"
+#include "Client/TaskTestSupport.h"
 
 #include "GameStateTestSupport.h"
 
@@ -134,6 +138,95 @@ TEST_F(CGameStateFixture, WorldStepRefreshesFiveListedEntriesAFrameObjectsFirst)
         task->StepWorld(0.016f);
         EXPECT_EQ(task->GetListedMap(0).GetCount(), e[0]);
         EXPECT_EQ(task->GetListedMap(1).GetCount(), e[1]);
+    }
+}
+
+TEST_F(CGameStateFixture, AVanishedTargetIsLetGoThroughTheSelectorUnlessTheServerHoldsIt)
+{
+    struct Case {
+        const char* name;
+        uint32_t target;       // 0x200 exists without its details, 0x300 does not exist
+        int32_t locked;
+        bool cleared;
+    };
+    const Case cases[] = {
+        {"missing actor", 0x300, 0, true},
+        {"details not loaded", 0x200, 0, true},
+        {"held by the server", 0x300, 1, false},
+    };
+    for (const Case& c : cases) {
+        task = std::make_unique<CGameStateTask>();
+        SetActorWorld(task.get());
+        CCapturingClientSocket socket;
+        ASSERT_EQ(socket.Init(), 1);
+        socket.Pretend(2, 1);
+        task->m_TargetSelector.SetSocket(&socket);
+        CRecordingNode events{kProbeClass, 1, nullptr, "events"};
+        g_RootTask.AddChild(&events);
+        g_EventBus.Subscribe(kEventTargetCleared, S_TASK_MESSAGE(kProbeClass, 1, TASK_KIND_DATA, 16), 1);
+        task->SetOwnPlayerId(kOwn);
+        task->FindOrCreateActor(kOwn);
+        task->FindOrCreateActor(0x200);
+        g_PlayerController.StartAttackFollow(0x200, 100.0f, 0);
+        ASSERT_EQ(PLAYER_STATE_ATTACK_FOLLOW, g_PlayerController.GetState()) << c.name;
+        task->m_CurrentTarget.Set(static_cast<int32_t>(c.target));
+        task->m_TargetSelector.SetLocked(c.locked);
+
+        task->StepWorld(0.016f);
+        EXPECT_EQ(c.cleared ? 0 : static_cast<int32_t>(c.target), task->m_CurrentTarget.nId) << c.name;
+        EXPECT_EQ(c.cleared ? 1u : 0u, events.received.size()) << c.name;
+        EXPECT_EQ(c.cleared ? PLAYER_STATE_NONE : PLAYER_STATE_ATTACK_FOLLOW, g_PlayerController.GetState()) << c.name;
+        // The clear request 20/16 goes to the server.
+        ASSERT_EQ(c.cleared ? 1u : 0u, socket.writes.size()) << c.name;
+        if (c.cleared) {
+            EXPECT_EQ(20, socket.writes[0][0]) << c.name;
+            EXPECT_EQ(16, socket.writes[0][1]) << c.name;
+        }
+
+        g_PlayerController.CancelState();
+        g_EventBus.Clear();
+        events.Detach();
+        task->m_TargetSelector.SetSocket(nullptr);
+        socket.Close();
+    }
+}
+
+TEST_F(CGameStateFixture, TheNearestListedActorOfTheMatchIsFoundInThreeDimensions)
+{
+    CRecordedPlayer replay(kRecorded);
+    ASSERT_TRUE(replay.started);
+    task->SetOwnPlayerId(kOwn);
+    CActor* own = task->FindOrCreateActor(kOwn);
+    CActor* a = task->FindOrCreateActor(0x201);
+    CActor* b = task->FindOrCreateActor(0x202);
+    CActor* c = task->FindOrCreateActor(0x203);
+    ASSERT_TRUE(own && a && b && c);
+    own->m_vPosition = {0.0f, 0.0f, 0.0f, 1.0f};
+    a->m_vPosition = {200.0f, 0.0f, 0.0f, 1.0f};
+    b->m_vPosition = {0.0f, 0.0f, -200.0f, 1.0f};   // as near as a
+    c->m_vPosition = {0.0f, 250.0f, 0.0f, 1.0f};    // the nearest on the ground plan only
+    struct Case {
+        const char* why;
+        std::vector<uint32_t> ids;
+        S_VECTOR4 point;
+        uint32_t nearest;
+    };
+    const Case cases[] = {
+        {"none listed", {}, {0.0f, 0.0f, 0.0f, 1.0f}, 0u},
+        {"a tie keeps the first", {0x202, 0x201}, {0.0f, 0.0f, 0.0f, 1.0f}, 0x202u},
+        {"height counts", {0x203, 0x201}, {0.0f, 0.0f, 0.0f, 1.0f}, 0x201u},
+        {"height counts near the top", {0x201, 0x203}, {0.0f, 200.0f, 0.0f, 1.0f}, 0x203u},
+        {"the replayed id is the own player", {0x201, kRecorded}, {10.0f, 0.0f, 0.0f, 1.0f}, kRecorded},
+        {"an id not in the map", {0x999}, {0.0f, 0.0f, 0.0f, 1.0f}, 0u},
+        {"unknown ids are passed over", {0x999, 0x201}, {0.0f, 0.0f, 0.0f, 1.0f}, 0x201u},
+    };
+    CCategory30Manager& match = task->GetFeatureStates().m_Category30;
+    for (const Case& k : cases) {
+        match.Reset();
+        for (uint32_t id : k.ids)
+            ASSERT_TRUE(match.AppendId(id)) << k.why;
+        EXPECT_EQ(k.nearest, match.FindNearestListedActor(k.point)) << k.why;
+        EXPECT_EQ(static_cast<int32_t>(k.nearest), task->FindNearestListedActor(k.point)) << k.why;
     }
 }
 
@@ -373,51 +466,6 @@ TEST(CharName, SetCutsTheFamilyPartAndFillsUpWithTheGivenPart)
         name.Set(c.family, c.given);
         EXPECT_EQ(std::wstring(name.text), std::wstring(c.stored));
         EXPECT_EQ(name.firstCount, c.count);
-    }
-}
-
-} // namespace
-
-namespace {
-
-// The place check's lookup over the match's id list: nothing listed, a tie, the replayed
-// player's id standing for the own player, and a listed id the map does not hold.
-TEST_F(CGameStateFixture, NearestListedActorIsTheFirstNearestOfTheListedIdsTheMapHolds)
-{
-    CRecordedPlayer replay(kRecorded);
-    ASSERT_TRUE(replay.started);
-    task->SetOwnPlayerId(kOwn);
-    constexpr uint32_t kA = 0x01000010;
-    constexpr uint32_t kB = 0x01000011;
-    constexpr uint32_t kC = 0x01000012;
-    constexpr uint32_t kAbsent = 0x01000099;
-    const struct {
-        uint32_t id;
-        float x, y, z;
-    } placed[] = {{kOwn, 0, 0, 10}, {kA, 30, 0, 40}, {kB, 0, 50, 0}, {kC, -50, 0, 0}};
-    for (const auto& p : placed) {
-        CActor* actor = task->FindOrCreateActor(p.id);
-        ASSERT_NE(nullptr, actor);
-        actor->m_vPosition = {p.x, p.y, p.z, 1.0f};
-    }
-    struct S_CASE {
-        const char* what;
-        std::vector<uint32_t> listed;
-        uint32_t nearest;
-    } cases[] = {
-        {"nothing listed", {}, 0},
-        {"only an id the map does not hold", {kAbsent}, 0},
-        {"a tie at 50: the first listed", {kB, kA, kC}, kB},
-        {"the same tie the other way", {kC, kB, kA}, kC},
-        {"the replayed player is the own player", {kA, kRecorded}, kOwn},
-        {"an id not in the map is passed over", {kAbsent, kA}, kA},
-    };
-    CCategory30Manager& match = task->GetFeatureStates().m_Category30;
-    for (const S_CASE& c : cases) {
-        match.Reset();
-        for (const uint32_t id : c.listed)
-            ASSERT_TRUE(match.AppendId(id)) << c.what;
-        EXPECT_EQ(c.nearest, match.FindNearestListedActor(*task, S_VECTOR4{0, 0, 0, 1})) << c.what;
     }
 }
 

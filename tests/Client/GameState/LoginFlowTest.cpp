@@ -685,6 +685,23 @@ TEST_F(LoginFlowTest, AnOpenConnectionIsClosedThroughStateFiftyOneFirst)
     EXPECT_EQ(g_EventBus.CountSubscriptions(kEventConnectionClosed), 0);
 }
 
+TEST_F(LoginFlowTest, LeavingTheWorldWaitsForTheConnectionToCloseBeforeTheRootCleansUp)
+{
+    host.closed = 0;
+    const int16_t rootState = g_RootTask.GetState();
+    task->LeaveWorld();
+    EXPECT_TRUE(host.Logged("close"));
+    host.closed = 0;   // the connection is still going down
+    ASSERT_TRUE(RunTo(51));
+    Frames(3);
+    EXPECT_EQ(task->GetState(), 51);
+    EXPECT_EQ(rootState, g_RootTask.GetState()) << "the root waits for the close";
+    // The root's leave-world command waits on the close event.
+    ASSERT_EQ(1, g_EventBus.CountSubscriptions(kEventConnectionClosed));
+    g_EventBus.Unsubscribe(kEventConnectionClosed, kTaskRoot);
+    EXPECT_EQ(0, g_EventBus.CountSubscriptions(kEventConnectionClosed));
+}
+
 TEST_F(LoginFlowTest, AFailedConnectRepeatsItsTextEveryFrame)
 {
     Command(1);

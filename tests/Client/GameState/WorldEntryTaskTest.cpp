@@ -198,18 +198,21 @@ TEST_F(WorldEntryTest, ARunEntersTheWorldAndCompletesThroughTheRouterReplies)
     Frames(3);
     EXPECT_EQ(CGameStateTask::kWorldState, g_GameStateTask.GetState());
     EXPECT_EQ(1, CountKind(ui, TASK_KIND_DATA, 0x40001));
+    // Standing in the world again, the own player asks for its lists 35 to 39 first.
     std::vector<std::string> requests = Requests();
-    ASSERT_GE(requests.size(), 2u);
-    EXPECT_EQ("12290>0,0,0,0", requests[0]);
-    EXPECT_EQ("32770>3,0,3,1", requests[1]);
+    ASSERT_GE(requests.size(), 7u);
+    for (int32_t code = 35; code <= 39; ++code)
+        EXPECT_EQ(std::to_string(3072 + code) + ">" + std::to_string(kOwn) + ",0,0,0", requests[code - 35]);
+    EXPECT_EQ("12290>0,0,0,0", requests[5]);
+    EXPECT_EQ("32770>3,0,3,1", requests[6]);
     EXPECT_EQ(6, entry.GetState());
 
     Reply(32770);
     Reply(25602);
     requests = Requests();
-    ASSERT_EQ(4u, requests.size());
-    EXPECT_EQ("25602>3,0,3,2", requests[2]);
-    EXPECT_EQ("3112>3,0,2,7", requests[3]);
+    ASSERT_EQ(9u, requests.size());
+    EXPECT_EQ("25602>3,0,3,2", requests[7]);
+    EXPECT_EQ("3112>3,0,2,7", requests[8]);
     log.lines.clear();
     Reply(3112);
 

@@ -1,6 +1,7 @@
 // The own player's full information, the character list, the listed-character slots, the own
 // timed values and the skill slot pages, applied to a game state of the test's own.
 #include "Client/Actor/ActorClasses.h"
+#include "Client/Actor/PlayerController.h"
 #include "Client/Data/DataTableRegistry.h"
 #include "Client/Net/Handlers/OwnPlayerReplies.h"
 #include "Client/Net/Messages/Category2.h"
@@ -68,6 +69,7 @@ S_RES_2_4 OwnInfo()
 TEST_F(CGameStateFixture, OwnPlayerInfoFillsTheOwnActor)
 {
     task->SetOwnPlayerId(kOwn);
+    g_PlayerController.SetOwnPositionsAndFacing(0, 0, 0, 0);
     COwnPlayerReplies::ApplyInfo(*task, OwnInfo());
     CActor* actor = task->GetPlayer();
     ASSERT_NE(actor, nullptr);
@@ -104,8 +106,12 @@ TEST_F(CGameStateFixture, OwnPlayerInfoFillsTheOwnActor)
     EXPECT_EQ(std::wstring(L"short-text"), own.m_szShortText) << "at most 10 units";
     EXPECT_EQ(std::wstring(L"own text"), own.GetText());
     EXPECT_EQ(std::wstring(L"Title"), own.GetTitle());
+    // The block is kept whole; its last byte is also the variant.
     EXPECT_EQ(23, own.m_anStatBlock[23]);
+    EXPECT_EQ(24, own.m_anStatBlock[24]);
     EXPECT_EQ(24, own.m_nVariant);
+    // The player control starts its key movement from the record's heading.
+    EXPECT_EQ(20, g_PlayerController.GetFacing());
     EXPECT_EQ(kOwn, task->GetIdFromIndex(12));
 }
 
