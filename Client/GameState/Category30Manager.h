@@ -10,7 +10,6 @@
 
 #include <cstdint>
 
-class IActorWorld;
 struct S_VECTOR4;
 
 // One side of the match.
