@@ -5,8 +5,10 @@
 // constants, vertex declarations and formats, streams and indices) and those among them that set
 // the value the device already holds (as this bench last saw it set), and the video memory in use
 // (the drop of the device's available texture memory since the replay started), and the most
-// actor models drawn in one frame. Prints one line per run.
-// Usage: bench_run_load [1024|1280|800]
+// actor models drawn in one frame. Prints one line per run, then the state calls of each run split
+// by kind, each with its redundant share, and the calls that force depth off on purpose (counted
+// apart). With "callers" it also prints where the redundant calls come from (return addresses).
+// Usage: bench_run_load [1024|1280|800] [callers]
 #include "Bench/D3DCallTiming.h"
 #include "Client/Actor/Drawing/ActorRenderModule.h"
 #include "Client/App/BenchmarkApp.h"
@@ -22,6 +24,7 @@
 #include <windows.h>
 #include <d3d9.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -29,8 +32,31 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
+
+// The kinds of state call counted apart.
+enum EStateKind : int {
+    STATE_RENDER,      // render states
+    STATE_SAMPLER,     // sampler and texture-stage states
+    STATE_TEXTURE,     // textures
+    STATE_SHADER,      // vertex and pixel shaders
+    STATE_CONSTANT,    // shader constant registers (one per four floats)
+    STATE_DECLARATION, // vertex declarations and vertex formats
+    STATE_STREAM,      // vertex streams
+    STATE_INDICES,     // index buffers
+    STATE_KIND_COUNT
+};
+
+const char* const kKindNames[STATE_KIND_COUNT] = {"render states", "sampler/stage states", "textures", "shaders",
+                                                  "constant registers", "declarations", "streams", "indices"};
+
+struct S_KIND_LOAD {
+    uint64_t nCalls = 0;
+    uint64_t nRedundant = 0;
+};
 
 // What one run asked, summed over its counted frames.
 struct S_RUN_LOAD {
@@ -39,8 +65,12 @@ struct S_RUN_LOAD {
     uint64_t nTriangles = 0;
     uint64_t nStateCalls = 0;
     uint64_t nRedundant = 0;
+    // Depth forced off around a surface copy: ZENABLE set TRUE and at once FALSE again, on
+    // purpose, so that the device receives FALSE whatever it held; counted beside the others.
+    uint64_t nForced = 0;
     uint64_t nVideoBytes = 0;   // the most in use at any counted frame
     uint64_t nModels = 0;       // the most actor models the actor render module collected in a frame
+    S_KIND_LOAD aKinds[STATE_KIND_COUNT];
 };
 
 S_RUN_LOAD s_aRuns[4];
@@ -50,26 +80,81 @@ uint32_t s_nAvailableAtStart = 0;
 IDirect3DDevice9* s_pDevice = nullptr;
 
 // The values this bench last saw set, so that a call setting the same value again counts as
-// redundant. A key names the call and its slot; the value is the argument bytes.
+// redundant. A key names the call and its slot; the value is the argument bytes. A device reset
+// sets every state to Direct3D's defaults, so it empties the map (nothing counts as held).
 std::map<uint64_t, std::string> s_Held;
 
-void CountState(uint32_t call, uint32_t slot, const void* value, size_t size)
+// The last render state counted and the value its slot held before, to find the pairs of
+// depth forced off.
+bool s_bLastWasZEnableOn = false;
+bool s_bZEnableHeldOffBefore = false;
+
+// With "callers": where the redundant calls come from, as the first few return addresses of the
+// call (module and offset), counted by kind.
+bool s_bCallers = false;
+std::map<std::string, uint64_t> s_Callers;
+
+std::string CallerChain(int kind)
+{
+    void* frames[8] = {};
+    const USHORT n = RtlCaptureStackBackTrace(3, 5, frames, nullptr);
+    std::string chain = kKindNames[kind];
+    for (USHORT i = 0; i < n; ++i) {
+        HMODULE module = nullptr;
+        char name[MAX_PATH] = "?";
+        if (GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                               static_cast<LPCSTR>(frames[i]), &module)) {
+            GetModuleFileNameA(module, name, MAX_PATH);
+        }
+        const char* base = std::strrchr(name, '\\');
+        char text[MAX_PATH + 32];
+        std::snprintf(text, sizeof(text), " %s+0x%llx", base ? base + 1 : name,
+                      static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(frames[i]) -
+                                                      reinterpret_cast<uintptr_t>(module)));
+        chain += text;
+    }
+    return chain;
+}
+
+void CountState(int kind, uint32_t call, uint32_t slot, const void* value, size_t size)
 {
     ++s_Frame.nStateCalls;
+    ++s_Frame.aKinds[kind].nCalls;
     const uint64_t key = static_cast<uint64_t>(call) << 32 | slot;
     const std::string bytes(static_cast<const char*>(value), size);
     auto it = s_Held.find(key);
-    if (it != s_Held.end() && it->second == bytes)
+    const bool held = it != s_Held.end() && it->second == bytes;
+    if (call == 57 && slot == D3DRS_ZENABLE) {
+        DWORD v;
+        std::memcpy(&v, value, sizeof(v));
+        const bool heldOff = it != s_Held.end() && it->second == std::string(4, '\0');
+        if (v == FALSE && s_bLastWasZEnableOn && s_bZEnableHeldOffBefore) {
+            // The second half of depth forced off: counted apart, with its first half.
+            s_Frame.nForced += 2;
+            s_bLastWasZEnableOn = false;
+            s_Held[key] = bytes;
+            return;
+        }
+        s_bLastWasZEnableOn = v != FALSE;
+        s_bZEnableHeldOffBefore = heldOff;
+    } else {
+        s_bLastWasZEnableOn = false;
+    }
+    if (held) {
         ++s_Frame.nRedundant;
-    else
+        ++s_Frame.aKinds[kind].nRedundant;
+        if (s_bCallers)
+            ++s_Callers[CallerChain(kind)];
+    } else {
         s_Held[key] = bytes;
+    }
 }
 
 // Shader constants: one state per four-float register.
 void CountConstants(uint32_t call, UINT first, const float* values, UINT count)
 {
     for (UINT r = 0; r < count; ++r)
-        CountState(call, first + r, values + 4 * r, 4 * sizeof(float));
+        CountState(STATE_CONSTANT, call, first + r, values + 4 * r, 4 * sizeof(float));
 }
 
 uint64_t Triangles(D3DPRIMITIVETYPE type, UINT count)
@@ -81,16 +166,17 @@ void EndFrame();
 
 #define COUNTED_METHOD(NAME, SLOT, PARAMS, ARGS, BODY) D3D_WRAPPED_METHOD(Counted, NAME, SLOT, PARAMS, ARGS, BODY)
 
+COUNTED_METHOD(Reset, 16, (IDirect3DDevice9 * d, D3DPRESENT_PARAMETERS* p), (d, p), s_Held.clear())
 COUNTED_METHOD(Present, 17, (IDirect3DDevice9 * d, const RECT* a, const RECT* b, HWND c, const RGNDATA* e),
                (d, a, b, c, e), EndFrame())
 COUNTED_METHOD(SetRenderState, 57, (IDirect3DDevice9 * d, D3DRENDERSTATETYPE s, DWORD v), (d, s, v),
-               CountState(57, s, &v, sizeof(v)))
+               CountState(STATE_RENDER, 57, s, &v, sizeof(v)))
 COUNTED_METHOD(SetTexture, 65, (IDirect3DDevice9 * d, DWORD s, IDirect3DBaseTexture9* t), (d, s, t),
-               CountState(65, s, &t, sizeof(t)))
+               CountState(STATE_TEXTURE, 65, s, &t, sizeof(t)))
 COUNTED_METHOD(SetTextureStageState, 67, (IDirect3DDevice9 * d, DWORD s, D3DTEXTURESTAGESTATETYPE t, DWORD v),
-               (d, s, t, v), CountState(67, s << 8 | t, &v, sizeof(v)))
+               (d, s, t, v), CountState(STATE_SAMPLER, 67, s << 8 | t, &v, sizeof(v)))
 COUNTED_METHOD(SetSamplerState, 69, (IDirect3DDevice9 * d, DWORD s, D3DSAMPLERSTATETYPE t, DWORD v), (d, s, t, v),
-               CountState(69, s << 8 | t, &v, sizeof(v)))
+               CountState(STATE_SAMPLER, 69, s << 8 | t, &v, sizeof(v)))
 COUNTED_METHOD(DrawPrimitive, 81, (IDirect3DDevice9 * d, D3DPRIMITIVETYPE t, UINT s, UINT n), (d, t, s, n),
                (++s_Frame.nDraws, s_Frame.nTriangles += Triangles(t, n)))
 COUNTED_METHOD(DrawIndexedPrimitive, 82,
@@ -103,21 +189,21 @@ COUNTED_METHOD(DrawIndexedPrimitiveUP, 84,
                 const void* data, UINT s),
                (d, t, m, v, n, i, f, data, s), (++s_Frame.nDraws, s_Frame.nTriangles += Triangles(t, n)))
 COUNTED_METHOD(SetVertexDeclaration, 87, (IDirect3DDevice9 * d, IDirect3DVertexDeclaration9* v), (d, v),
-               CountState(87, 0, &v, sizeof(v)))
-COUNTED_METHOD(SetFVF, 89, (IDirect3DDevice9 * d, DWORD f), (d, f), CountState(89, 0, &f, sizeof(f)))
+               CountState(STATE_DECLARATION, 87, 0, &v, sizeof(v)))
+COUNTED_METHOD(SetFVF, 89, (IDirect3DDevice9 * d, DWORD f), (d, f), CountState(STATE_DECLARATION, 89, 0, &f, sizeof(f)))
 COUNTED_METHOD(SetVertexShader, 92, (IDirect3DDevice9 * d, IDirect3DVertexShader9* v), (d, v),
-               CountState(92, 0, &v, sizeof(v)))
+               CountState(STATE_SHADER, 92, 0, &v, sizeof(v)))
 COUNTED_METHOD(SetVertexShaderConstantF, 94, (IDirect3DDevice9 * d, UINT r, const float* v, UINT n), (d, r, v, n),
                CountConstants(94, r, v, n))
 COUNTED_METHOD(SetStreamSource, 100, (IDirect3DDevice9 * d, UINT s, IDirect3DVertexBuffer9* b, UINT o, UINT t),
                (d, s, b, o, t), ([&] {
                    const uintptr_t v[3] = {reinterpret_cast<uintptr_t>(b), o, t};
-                   CountState(100, s, v, sizeof(v));
+                   CountState(STATE_STREAM, 100, s, v, sizeof(v));
                }()))
 COUNTED_METHOD(SetIndices, 104, (IDirect3DDevice9 * d, IDirect3DIndexBuffer9* i), (d, i),
-               CountState(104, 0, &i, sizeof(i)))
+               CountState(STATE_INDICES, 104, 0, &i, sizeof(i)))
 COUNTED_METHOD(SetPixelShader, 107, (IDirect3DDevice9 * d, IDirect3DPixelShader9* p), (d, p),
-               CountState(107, 0, &p, sizeof(p)))
+               CountState(STATE_SHADER, 107, 0, &p, sizeof(p)))
 COUNTED_METHOD(SetPixelShaderConstantF, 109, (IDirect3DDevice9 * d, UINT r, const float* v, UINT n), (d, r, v, n),
                CountConstants(109, r, v, n))
 
@@ -126,6 +212,7 @@ COUNTED_METHOD(SetPixelShaderConstantF, 109, (IDirect3DDevice9 * d, UINT r, cons
 bool Redirect(IDirect3DDevice9* device)
 {
     return d3dtiming::PatchMethodTable(device, 120, [](void** table) {
+        D3D_REDIRECT(Counted, Reset)
         D3D_REDIRECT(Counted, Present)
         D3D_REDIRECT(Counted, SetRenderState)
         D3D_REDIRECT(Counted, SetTexture)
@@ -157,6 +244,11 @@ void EndFrame()
         r.nTriangles += s_Frame.nTriangles;
         r.nStateCalls += s_Frame.nStateCalls;
         r.nRedundant += s_Frame.nRedundant;
+        r.nForced += s_Frame.nForced;
+        for (int k = 0; k < STATE_KIND_COUNT; ++k) {
+            r.aKinds[k].nCalls += s_Frame.aKinds[k].nCalls;
+            r.aKinds[k].nRedundant += s_Frame.aKinds[k].nRedundant;
+        }
         const uint32_t available = s_pDevice ? s_pDevice->GetAvailableTextureMem() : 0;
         const uint64_t used = s_nAvailableAtStart > available ? s_nAvailableAtStart - available : 0;
         if (used > r.nVideoBytes)
@@ -224,6 +316,7 @@ private:
 int main(int argc, char** argv)
 {
     const int width = argc > 1 ? std::atoi(argv[1]) : 1280;
+    s_bCallers = argc > 2 && std::strcmp(argv[2], "callers") == 0;
     const int preset = width == 1024 ? PRESET_1024 : width == 800 ? PRESET_800 : PRESET_1280;
     wchar_t temp[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, temp);
@@ -255,6 +348,32 @@ int main(int argc, char** argv)
                     static_cast<unsigned long long>(r.nFrames), r.nDraws / n, r.nTriangles / n, r.nStateCalls / n,
                     r.nStateCalls ? 100.0 * static_cast<double>(r.nRedundant) / static_cast<double>(r.nStateCalls) : 0.0,
                     static_cast<double>(r.nVideoBytes) / (1024.0 * 1024.0), static_cast<unsigned long long>(r.nModels));
+    }
+    // The state calls split by kind: per run, calls a frame and the share that set a held value.
+    std::printf("  state calls a frame by kind (redundant share)\n  run");
+    for (const char* name : kKindNames)
+        std::printf("  %20s", name);
+    std::printf("  %20s\n", "depth forced off");
+    for (int run = 0; run < 4; ++run) {
+        const S_RUN_LOAD& r = s_aRuns[run];
+        const double n = r.nFrames ? static_cast<double>(r.nFrames) : 1.0;
+        std::printf("  %3d", run + 1);
+        for (const S_KIND_LOAD& k : r.aKinds) {
+            const double share =
+                k.nCalls ? 100.0 * static_cast<double>(k.nRedundant) / static_cast<double>(k.nCalls) : 0.0;
+            std::printf("  %11.0f (%5.1f%%)", k.nCalls / n, share);
+        }
+        std::printf("  %20.1f\n", r.nForced / n);
+    }
+    if (s_bCallers) {
+        // The callers of the most redundant calls, the busiest first.
+        std::vector<std::pair<uint64_t, std::string>> callers;
+        for (const auto& c : s_Callers)
+            callers.emplace_back(c.second, c.first);
+        std::sort(callers.rbegin(), callers.rend());
+        std::printf("  redundant calls by caller (kind, return addresses)\n");
+        for (size_t i = 0; i < callers.size() && i < 40; ++i)
+            std::printf("  %10llu  %s\n", static_cast<unsigned long long>(callers[i].first), callers[i].second.c_str());
     }
     std::filesystem::remove_all(root);
     return finished ? 0 : 1;

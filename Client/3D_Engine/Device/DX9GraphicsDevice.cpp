@@ -152,6 +152,8 @@ void CDX9GraphicsDevice::Destroy()
     ReleaseDeviceObjects(true);
     m_Pool.Reset();
     SafeReleaseCom(m_pD3DDevice);
+    m_Sent.Attach(nullptr);
+    m_SentDevice.Attach(nullptr, &m_Sent);
     SafeReleaseCom(m_pD3D);
     IMemoryAllocator* alloc = m_pAllocator;
     this->~CDX9GraphicsDevice();
@@ -508,6 +510,8 @@ bool CDX9GraphicsDevice::Reset(const S_DX9_PRESENT_DESC& in, bool full)
     pp.PresentationInterval = d.nInterval == 0 ? D3DPRESENT_INTERVAL_IMMEDIATE : (1u << (d.nInterval - 1));
 
     if (m_pD3DDevice) {
+        // Whether or not it succeeds, a reset leaves the device's states unknown.
+        m_Sent.Forget();
         if (FAILED(m_pD3DDevice->Reset(&pp)))
             return false;
     } else {
@@ -518,6 +522,8 @@ bool CDX9GraphicsDevice::Reset(const S_DX9_PRESENT_DESC& in, bool full)
             m_pD3DDevice = nullptr;
             return false;
         }
+        m_Sent.Attach(m_pD3DDevice);
+        m_SentDevice.Attach(m_pD3DDevice, &m_Sent);
         ResetStateCache();
     }
 

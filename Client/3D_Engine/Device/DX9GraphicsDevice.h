@@ -5,6 +5,8 @@
 // _Targets.cpp, _States.cpp, _Resources.cpp, _TextureFile.cpp and _Batch2D.cpp.
 #include "Client/3D_Engine/Device/DX9Buffers.h"
 #include "Client/3D_Engine/Device/DX9Format.h"
+#include "Client/3D_Engine/Device/DX9SentDevice.h"
+#include "Client/3D_Engine/Device/DX9SentStates.h"
 #include "Client/3D_Engine/Shaders/DX9Shader.h"
 #include "Client/3D_Engine/Device/DX9Surface.h"
 #include "Client/3D_Engine/Device/DX9Texture.h"
@@ -313,6 +315,13 @@ public:
     // Flushes a pending batch and sets the current surface's viewport and the depth range.
     void SetViewport(const S_DX9_VIEWPORT_RECORD& viewport);
     const S_DX9_RENDER_STATES& GetStates() const { return m_States; }
+    // Direct3D values as the device holds them: the drawing code that sets Direct3D states the
+    // cache above has no entry for (texture stages, fog, lighting, raw shaders and buffers) sets
+    // them here, so that a held value is not sent again. A pending 2D batch is not flushed.
+    CDX9SentStates& GetSentStates() { return m_Sent; }
+    // The device to hand D3DX's constant tables and other helpers that set state on a device:
+    // their state calls go through the record above. Null without a Direct3D device.
+    IDirect3DDevice9* GetStateDevice() { return m_pD3DDevice ? &m_SentDevice : nullptr; }
 
     HRESULT SetVertexStream(uint32_t slot, CDX9VertexStream* stream, uint32_t stride, uint32_t offset);
     HRESULT SetVertexDeclaration(CDX9VertexDeclaration* decl);
@@ -412,7 +421,7 @@ public:
             return D3D_OK;
         FlushBatch();
         cached = value;
-        return m_pD3DDevice->SetRenderState(state, sent);
+        return m_Sent.SetRenderState(state, sent);
     }
     void SetPixelFunction(uint32_t function, CDX9HLPixelShader* custom);
     void Set2DVertexShader(CDX9HLVertexShader* shader);
@@ -533,6 +542,9 @@ private:
 
     // Cached state and bindings
     S_DX9_RENDER_STATES m_States = {};
+    // Below the caches: what the Direct3D device holds (every send goes through it).
+    CDX9SentStates m_Sent;
+    CDX9SentDevice m_SentDevice;
     S_DX9_STREAM_BINDING m_aStreams[kMaxVertexStreams] = {};
     CDX9VertexDeclaration* m_pDeclaration = nullptr;
     CDX9IndexStream* m_pIndexStream = nullptr;

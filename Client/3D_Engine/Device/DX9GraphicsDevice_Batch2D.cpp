@@ -40,7 +40,7 @@ bool CDX9GraphicsDevice::Begin2D()
     if (m_pPixelShader) {
         FlushBatch();
         ReleaseRef(m_pPixelShader);
-        m_pD3DDevice->SetPixelShader(nullptr);
+        m_Sent.SetPixelShader(nullptr);
     }
     m_pApplied2DPixelShader = nullptr;
 
@@ -48,31 +48,31 @@ bool CDX9GraphicsDevice::Begin2D()
     m_b2DRestoreZWrite = false;
     if (GetCurrentDepthTarget()) {
         if (m_States.bZEnable) {
-            m_pD3DDevice->SetRenderState(D3DRS_ZENABLE, FALSE);
+            m_Sent.SetRenderState(D3DRS_ZENABLE, FALSE);
             m_States.bZEnable = 0;
             m_States.bAppliedZEnable = 0;
             m_b2DRestoreZEnable = true;
         }
         if (m_States.bZWrite) {
-            m_pD3DDevice->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+            m_Sent.SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
             m_States.bZWrite = 0;
             m_States.bAppliedZWrite = 0;
             m_b2DRestoreZWrite = true;
         }
     }
     if (m_States.nCullMode != D3DCULL_NONE)
-        m_pD3DDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        m_Sent.SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
     if (m_States.nClipWord != 0)
-        m_pD3DDevice->SetRenderState(D3DRS_CLIPPLANEENABLE, 0);
+        m_Sent.SetRenderState(D3DRS_CLIPPLANEENABLE, 0);
 
-    m_pD3DDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-    m_pD3DDevice->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-    m_pD3DDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-    m_pD3DDevice->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+    m_Sent.SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    m_Sent.SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    m_Sent.SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    m_Sent.SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
 
     SetVertexShader(m_p2DVertexShader);
     if (m_p2DVertexShader) {
-        m_pD3DDevice->SetVertexDeclaration(m_p2DDeclTransformed);
+        m_Sent.SetVertexDeclaration(m_p2DDeclTransformed);
         m_b2DChooseDecl = false;
     } else {
         m_b2DChooseDecl = true;
@@ -91,11 +91,11 @@ void CDX9GraphicsDevice::End2D()
             const uint32_t field = (m_States.nClipWord >> (4 * k)) & 0xF;
             packed |= (k == 0) ? (field >> 1) : (field << (k - 1));
         }
-        m_pD3DDevice->SetRenderState(D3DRS_CLIPPLANEENABLE, packed);
+        m_Sent.SetRenderState(D3DRS_CLIPPLANEENABLE, packed);
     }
     if (m_b2DRestoreZEnable) {
         if (!m_pCurrentTargets || GetCurrentDepthTarget()) {
-            m_pD3DDevice->SetRenderState(D3DRS_ZENABLE, TRUE);
+            m_Sent.SetRenderState(D3DRS_ZENABLE, TRUE);
             m_States.bZEnable = 1;
             m_States.bAppliedZEnable = 1;
         } else {
@@ -108,16 +108,16 @@ void CDX9GraphicsDevice::End2D()
         m_b2DRestoreZWrite = false;
     }
     if (m_States.nCullMode != D3DCULL_NONE)
-        m_pD3DDevice->SetRenderState(D3DRS_CULLMODE, m_States.nCullMode);
+        m_Sent.SetRenderState(D3DRS_CULLMODE, m_States.nCullMode);
     // A custom 2D pixel shader is bound behind the cache; take it off again.
     if (m_pApplied2DPixelShader) {
-        m_pD3DDevice->SetPixelShader(nullptr);
+        m_Sent.SetPixelShader(nullptr);
         m_pApplied2DPixelShader = nullptr;
     }
-    m_pD3DDevice->SetVertexDeclaration(m_pDeclaration ? m_pDeclaration->m_pDecl : nullptr);
+    m_Sent.SetVertexDeclaration(m_pDeclaration ? m_pDeclaration->m_pDecl : nullptr);
     const S_DX9_STREAM_BINDING& s0 = m_aStreams[0];
-    m_pD3DDevice->SetStreamSource(0, s0.pStream ? s0.pStream->m_pBuffer : nullptr, s0.nOffset, s0.nStride);
-    m_pD3DDevice->SetIndices(m_pIndexStream ? m_pIndexStream->m_pBuffer : nullptr);
+    m_Sent.SetStreamSource(0, s0.pStream ? s0.pStream->m_pBuffer : nullptr, s0.nOffset, s0.nStride);
+    m_Sent.SetIndices(m_pIndexStream ? m_pIndexStream->m_pBuffer : nullptr);
 
     m_b2D = false;
     // The 3D bindings are back: a later flush must bind the 2D buffers and layout again.
@@ -160,10 +160,10 @@ void CDX9GraphicsDevice::Choose2DDeclaration()
     m_b2DChooseDecl = false;
     const CDX9Surface* s = m_pViewportSurface;
     if (!s || (s->m_Viewport.nX == 0 && s->m_Viewport.nY == 0)) {
-        m_pD3DDevice->SetVertexDeclaration(m_p2DDeclPretransformed);
+        m_Sent.SetVertexDeclaration(m_p2DDeclPretransformed);
         return;
     }
-    m_pD3DDevice->SetVertexDeclaration(m_p2DDeclTransformed);
+    m_Sent.SetVertexDeclaration(m_p2DDeclTransformed);
     D3DMATRIX identity = {};
     identity._11 = identity._22 = identity._33 = identity._44 = 1.0f;
     D3DMATRIX world = {};
@@ -176,9 +176,9 @@ void CDX9GraphicsDevice::Choose2DDeclaration()
     m_pD3DDevice->SetTransform(D3DTS_VIEW, &identity);
     m_pD3DDevice->SetTransform(D3DTS_PROJECTION, &identity);
     m_pD3DDevice->SetTransform(D3DTS_WORLD, &world);
-    m_pD3DDevice->SetRenderState(D3DRS_VERTEXBLEND, 0);
-    m_pD3DDevice->SetRenderState(D3DRS_LIGHTING, FALSE);
-    m_pD3DDevice->SetRenderState(D3DRS_COLORVERTEX, TRUE);
+    m_Sent.SetRenderState(D3DRS_VERTEXBLEND, 0);
+    m_Sent.SetRenderState(D3DRS_LIGHTING, FALSE);
+    m_Sent.SetRenderState(D3DRS_COLORVERTEX, TRUE);
 }
 
 void CDX9GraphicsDevice::Apply2DPixelFunction()
@@ -187,21 +187,21 @@ void CDX9GraphicsDevice::Apply2DPixelFunction()
     if (f == 5) {
         IDirect3DPixelShader9* ps = m_pCustom2DPixelShader ? m_pCustom2DPixelShader->m_pShader : nullptr;
         if (ps != m_pApplied2DPixelShader) {
-            m_pD3DDevice->SetPixelShader(ps);
+            m_Sent.SetPixelShader(ps);
             m_pApplied2DPixelShader = ps;
         }
         return;
     }
     if (m_pApplied2DPixelShader) {
-        m_pD3DDevice->SetPixelShader(nullptr);
+        m_Sent.SetPixelShader(nullptr);
         m_pApplied2DPixelShader = nullptr;
     }
     static const DWORD kColorOps[5] = {D3DTOP_DISABLE, D3DTOP_MODULATE, D3DTOP_MODULATE2X, D3DTOP_MODULATE,
                                        D3DTOP_MODULATE2X};
     static const DWORD kAlphaOps[5] = {D3DTOP_DISABLE, D3DTOP_DISABLE, D3DTOP_DISABLE, D3DTOP_MODULATE,
                                        D3DTOP_MODULATE2X};
-    m_pD3DDevice->SetTextureStageState(0, D3DTSS_COLOROP, kColorOps[f]);
-    m_pD3DDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, kAlphaOps[f]);
+    m_Sent.SetTextureStageState(0, D3DTSS_COLOROP, kColorOps[f]);
+    m_Sent.SetTextureStageState(0, D3DTSS_ALPHAOP, kAlphaOps[f]);
 }
 
 bool CDX9GraphicsDevice::Lock2D(uint32_t vertices, uint32_t limit)
@@ -284,8 +284,8 @@ void CDX9GraphicsDevice::FlushBatch()
     if (m_b2DChooseDecl)
         Choose2DDeclaration();
     if (m_b2DBindBuffers) {
-        m_pD3DDevice->SetIndices(m_p2DIndexBuffer);
-        m_pD3DDevice->SetStreamSource(0, m_p2DVertexBuffer, 0, sizeof(S_DX9_VERTEX_2D));
+        m_Sent.SetIndices(m_p2DIndexBuffer);
+        m_Sent.SetStreamSource(0, m_p2DVertexBuffer, 0, sizeof(S_DX9_VERTEX_2D));
         m_b2DBindBuffers = false;
     }
     if (m_nBatchTriangles > 0)

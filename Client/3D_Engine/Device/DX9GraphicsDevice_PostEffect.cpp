@@ -34,28 +34,28 @@ HRESULT CDX9GraphicsDevice::SetPixelShaderFloat2(D3DXHANDLE handle, const float 
 {
     if (!m_pPixelShader || !m_pPixelShader->m_pConstantTable)
         return D3DERR_INVALIDCALL;
-    return m_pPixelShader->m_pConstantTable->SetValue(m_pPixelShader->m_pD3DDevice, handle, v, 8);
+    return m_pPixelShader->m_pConstantTable->SetValue(&m_SentDevice, handle, v, 8);
 }
 
 HRESULT CDX9GraphicsDevice::SetPixelShaderFloat2Array(D3DXHANDLE handle, uint32_t count, const float* v)
 {
     if (!m_pPixelShader || !m_pPixelShader->m_pConstantTable)
         return D3DERR_INVALIDCALL;
-    return m_pPixelShader->m_pConstantTable->SetValue(m_pPixelShader->m_pD3DDevice, handle, v, count * 8);
+    return m_pPixelShader->m_pConstantTable->SetValue(&m_SentDevice, handle, v, count * 8);
 }
 
 HRESULT CDX9GraphicsDevice::SetPixelShaderFloatArray(D3DXHANDLE handle, uint32_t count, const float* v)
 {
     if (!m_pPixelShader || !m_pPixelShader->m_pConstantTable)
         return D3DERR_INVALIDCALL;
-    return m_pPixelShader->m_pConstantTable->SetFloatArray(m_pPixelShader->m_pD3DDevice, handle, v, count);
+    return m_pPixelShader->m_pConstantTable->SetFloatArray(&m_SentDevice, handle, v, count);
 }
 
 HRESULT CDX9GraphicsDevice::SetPixelShaderVectorArray(D3DXHANDLE handle, uint32_t count, const float* v)
 {
     if (!m_pPixelShader || !m_pPixelShader->m_pConstantTable)
         return D3DERR_INVALIDCALL;
-    return m_pPixelShader->m_pConstantTable->SetVectorArray(m_pPixelShader->m_pD3DDevice, handle,
+    return m_pPixelShader->m_pConstantTable->SetVectorArray(&m_SentDevice, handle,
                                                             reinterpret_cast<const D3DXVECTOR4*>(v), count);
 }
 
@@ -63,14 +63,14 @@ HRESULT CDX9GraphicsDevice::SetVertexShaderFloatArray(D3DXHANDLE handle, uint32_
 {
     if (!m_pVertexShader || !m_pVertexShader->m_pConstantTable)
         return D3DERR_INVALIDCALL;
-    return m_pVertexShader->m_pConstantTable->SetFloatArray(m_pVertexShader->m_pD3DDevice, handle, v, count);
+    return m_pVertexShader->m_pConstantTable->SetFloatArray(&m_SentDevice, handle, v, count);
 }
 
 HRESULT CDX9GraphicsDevice::SetVertexShaderVectorArray(D3DXHANDLE handle, uint32_t count, const float* v)
 {
     if (!m_pVertexShader || !m_pVertexShader->m_pConstantTable)
         return D3DERR_INVALIDCALL;
-    return m_pVertexShader->m_pConstantTable->SetVectorArray(m_pVertexShader->m_pD3DDevice, handle,
+    return m_pVertexShader->m_pConstantTable->SetVectorArray(&m_SentDevice, handle,
                                                              reinterpret_cast<const D3DXVECTOR4*>(v), count);
 }
 
@@ -78,14 +78,14 @@ HRESULT CDX9GraphicsDevice::SetVertexShaderFloat(D3DXHANDLE handle, float v)
 {
     if (!m_pVertexShader || !m_pVertexShader->m_pConstantTable)
         return D3DERR_INVALIDCALL;
-    return m_pVertexShader->m_pConstantTable->SetFloat(m_pVertexShader->m_pD3DDevice, handle, v);
+    return m_pVertexShader->m_pConstantTable->SetFloat(&m_SentDevice, handle, v);
 }
 
 HRESULT CDX9GraphicsDevice::SetVertexShaderFloat2Array(D3DXHANDLE handle, uint32_t count, const float* v)
 {
     if (!m_pVertexShader || !m_pVertexShader->m_pConstantTable)
         return D3DERR_INVALIDCALL;
-    return m_pVertexShader->m_pConstantTable->SetValue(m_pVertexShader->m_pD3DDevice, handle, v, count * 8);
+    return m_pVertexShader->m_pConstantTable->SetValue(&m_SentDevice, handle, v, count * 8);
 }
 
 } // namespace qel2

@@ -129,7 +129,7 @@ HRESULT CDX9GraphicsDevice::SetDepthState(uint8_t& wanted, uint8_t& applied, boo
     if (m_pCurrentTargets && !GetCurrentDepthTarget())
         return D3D_OK;
     applied = v;
-    return m_pD3DDevice->SetRenderState(state, v ? TRUE : FALSE);
+    return m_Sent.SetRenderState(state, v ? TRUE : FALSE);
 }
 
 HRESULT CDX9GraphicsDevice::SetZEnable(bool enable)
@@ -148,7 +148,7 @@ HRESULT CDX9GraphicsDevice::SetZFunc(uint32_t cmp)
         return D3D_OK;
     FlushBatch();
     m_States.nZFunc = static_cast<uint8_t>(cmp);
-    return m_pD3DDevice->SetRenderState(D3DRS_ZFUNC, CompareValue(cmp));
+    return m_Sent.SetRenderState(D3DRS_ZFUNC, CompareValue(cmp));
 }
 
 HRESULT CDX9GraphicsDevice::SetAlphaTestEnable(bool enable)
@@ -164,11 +164,11 @@ HRESULT CDX9GraphicsDevice::SetAlphaFunc(uint32_t cmp, uint32_t reference)
     HRESULT hr = D3D_OK;
     if (m_States.nAlphaFunc != cmp) {
         m_States.nAlphaFunc = static_cast<uint8_t>(cmp);
-        hr = m_pD3DDevice->SetRenderState(D3DRS_ALPHAFUNC, CompareValue(cmp));
+        hr = m_Sent.SetRenderState(D3DRS_ALPHAFUNC, CompareValue(cmp));
     }
     if (m_States.nAlphaRef != reference) {
         m_States.nAlphaRef = static_cast<uint8_t>(reference);
-        hr = m_pD3DDevice->SetRenderState(D3DRS_ALPHAREF, reference & 0xFF);
+        hr = m_Sent.SetRenderState(D3DRS_ALPHAREF, reference & 0xFF);
     }
     return hr;
 }
@@ -197,11 +197,11 @@ HRESULT CDX9GraphicsDevice::SetBlendMode(uint32_t mode)
     m_States.nBlendMode = mode;
     HRESULT hr = D3D_OK;
     if ((old & 0xF) != (mode & 0xF))
-        hr = m_pD3DDevice->SetRenderState(D3DRS_BLENDOP, BlendOpValue(mode & 0xF));
+        hr = m_Sent.SetRenderState(D3DRS_BLENDOP, BlendOpValue(mode & 0xF));
     if (((old >> 8) & 0x3F) != ((mode >> 8) & 0x3F))
-        hr = m_pD3DDevice->SetRenderState(D3DRS_SRCBLEND, BlendFactorValue((mode >> 8) & 0x3F));
+        hr = m_Sent.SetRenderState(D3DRS_SRCBLEND, BlendFactorValue((mode >> 8) & 0x3F));
     if (((old >> 20) & 0x3F) != ((mode >> 20) & 0x3F))
-        hr = m_pD3DDevice->SetRenderState(D3DRS_DESTBLEND, BlendFactorValue((mode >> 20) & 0x3F));
+        hr = m_Sent.SetRenderState(D3DRS_DESTBLEND, BlendFactorValue((mode >> 20) & 0x3F));
     return hr;
 }
 
@@ -292,15 +292,15 @@ HRESULT CDX9GraphicsDevice::SetStencilFunc(uint32_t cmp, uint32_t reference, uin
     HRESULT hr = D3D_OK;
     if (m_States.nStencilFunc != cmp) {
         m_States.nStencilFunc = static_cast<uint8_t>(cmp);
-        hr = m_pD3DDevice->SetRenderState(D3DRS_STENCILFUNC, CompareValue(cmp));
+        hr = m_Sent.SetRenderState(D3DRS_STENCILFUNC, CompareValue(cmp));
     }
     if (m_States.nStencilRef != reference) {
         m_States.nStencilRef = reference;
-        hr = m_pD3DDevice->SetRenderState(D3DRS_STENCILREF, reference);
+        hr = m_Sent.SetRenderState(D3DRS_STENCILREF, reference);
     }
     if (m_States.nStencilMask != mask) {
         m_States.nStencilMask = mask;
-        hr = m_pD3DDevice->SetRenderState(D3DRS_STENCILMASK, mask);
+        hr = m_Sent.SetRenderState(D3DRS_STENCILMASK, mask);
     }
     return hr;
 }
@@ -311,15 +311,15 @@ HRESULT CDX9GraphicsDevice::SetStencilOps(uint32_t fail, uint32_t zfail, uint32_
     HRESULT hr = D3D_OK;
     if (m_States.nStencilFail != fail) {
         m_States.nStencilFail = static_cast<uint8_t>(fail);
-        hr = m_pD3DDevice->SetRenderState(D3DRS_STENCILFAIL, StencilOpValue(fail));
+        hr = m_Sent.SetRenderState(D3DRS_STENCILFAIL, StencilOpValue(fail));
     }
     if (m_States.nStencilZFail != zfail) {
         m_States.nStencilZFail = static_cast<uint8_t>(zfail);
-        hr = m_pD3DDevice->SetRenderState(D3DRS_STENCILZFAIL, StencilOpValue(zfail));
+        hr = m_Sent.SetRenderState(D3DRS_STENCILZFAIL, StencilOpValue(zfail));
     }
     if (m_States.nStencilPass != pass) {
         m_States.nStencilPass = static_cast<uint8_t>(pass);
-        hr = m_pD3DDevice->SetRenderState(D3DRS_STENCILPASS, StencilOpValue(pass));
+        hr = m_Sent.SetRenderState(D3DRS_STENCILPASS, StencilOpValue(pass));
     }
     return hr;
 }
@@ -336,8 +336,8 @@ HRESULT CDX9GraphicsDevice::SetDepthBiasMode(uint32_t mode)
         return D3D_OK;
     FlushBatch();
     m_States.nDepthBiasMode = m;
-    m_pD3DDevice->SetRenderState(D3DRS_SLOPESCALEDEPTHBIAS, m ? FloatBits(m_States.fSlopeScaleDepthBias) : 0);
-    return m_pD3DDevice->SetRenderState(D3DRS_DEPTHBIAS, m ? FloatBits(m_States.fDepthBias) : 0);
+    m_Sent.SetRenderState(D3DRS_SLOPESCALEDEPTHBIAS, m ? FloatBits(m_States.fSlopeScaleDepthBias) : 0);
+    return m_Sent.SetRenderState(D3DRS_DEPTHBIAS, m ? FloatBits(m_States.fDepthBias) : 0);
 }
 
 HRESULT CDX9GraphicsDevice::SetDepthBias(float slopeScale, float bias)
@@ -349,8 +349,8 @@ HRESULT CDX9GraphicsDevice::SetDepthBias(float slopeScale, float bias)
     if (!m_States.nDepthBiasMode)
         return D3D_OK;
     FlushBatch();
-    m_pD3DDevice->SetRenderState(D3DRS_SLOPESCALEDEPTHBIAS, FloatBits(slopeScale));
-    return m_pD3DDevice->SetRenderState(D3DRS_DEPTHBIAS, FloatBits(bias));
+    m_Sent.SetRenderState(D3DRS_SLOPESCALEDEPTHBIAS, FloatBits(slopeScale));
+    return m_Sent.SetRenderState(D3DRS_DEPTHBIAS, FloatBits(bias));
 }
 
 void CDX9GraphicsDevice::SetViewportDepthRange(float minZ, float maxZ)
@@ -405,7 +405,7 @@ HRESULT CDX9GraphicsDevice::SetVertexStream(uint32_t slot, CDX9VertexStream* str
     if (!stream)
         return D3D_OK;
     stream->m_nStride = static_cast<uint16_t>(stride);
-    return m_pD3DDevice->SetStreamSource(slot, stream->m_pBuffer, offset, stride);
+    return m_Sent.SetStreamSource(slot, stream->m_pBuffer, offset, stride);
 }
 
 HRESULT CDX9GraphicsDevice::SetVertexDeclaration(CDX9VertexDeclaration* decl)
@@ -418,7 +418,7 @@ HRESULT CDX9GraphicsDevice::SetVertexDeclaration(CDX9VertexDeclaration* decl)
     m_pDeclaration = decl;
     if (!decl)
         return D3D_OK;
-    return m_pD3DDevice->SetVertexDeclaration(decl->m_pDecl);
+    return m_Sent.SetVertexDeclaration(decl->m_pDecl);
 }
 
 HRESULT CDX9GraphicsDevice::SetIndexStream(CDX9IndexStream* stream)
@@ -429,7 +429,7 @@ HRESULT CDX9GraphicsDevice::SetIndexStream(CDX9IndexStream* stream)
         stream->AddRef();
     ReleaseRef(m_pIndexStream);
     m_pIndexStream = stream;
-    return m_pD3DDevice->SetIndices(stream ? stream->m_pBuffer : nullptr);
+    return m_Sent.SetIndices(stream ? stream->m_pBuffer : nullptr);
 }
 
 HRESULT CDX9GraphicsDevice::SetVertexShader(CDX9HLVertexShader* shader)
@@ -438,7 +438,7 @@ HRESULT CDX9GraphicsDevice::SetVertexShader(CDX9HLVertexShader* shader)
         return D3D_OK;
     FlushBatch();
     ReleaseRef(m_pVertexShader);
-    const HRESULT hr = m_pD3DDevice->SetVertexShader(shader ? shader->m_pShader : nullptr);
+    const HRESULT hr = m_Sent.SetVertexShader(shader ? shader->m_pShader : nullptr);
     if (SUCCEEDED(hr) && shader) {
         shader->AddRef();
         m_pVertexShader = shader;
@@ -452,7 +452,7 @@ HRESULT CDX9GraphicsDevice::SetPixelShader(CDX9HLPixelShader* shader)
         return D3D_OK;
     FlushBatch();
     ReleaseRef(m_pPixelShader);
-    const HRESULT hr = m_pD3DDevice->SetPixelShader(shader ? shader->m_pShader : nullptr);
+    const HRESULT hr = m_Sent.SetPixelShader(shader ? shader->m_pShader : nullptr);
     if (SUCCEEDED(hr) && shader) {
         shader->AddRef();
         m_pPixelShader = shader;
@@ -469,7 +469,7 @@ HRESULT CDX9GraphicsDevice::SetTexContext(uint32_t stage, const S_DX9_TEX_ENTRY*
         FlushBatch();
         c.pTexture = nullptr;
         c.pEntry = nullptr;
-        return m_pD3DDevice->SetTexture(stage, nullptr);
+        return m_Sent.SetTexture(stage, nullptr);
     }
     uint32_t w[4];
     EntryWords(e, w);
@@ -479,28 +479,28 @@ HRESULT CDX9GraphicsDevice::SetTexContext(uint32_t stage, const S_DX9_TEX_ENTRY*
         return D3D_OK;
     }
     FlushBatch();
-    HRESULT hr = m_pD3DDevice->SetTexture(stage, e->pTexture);
+    HRESULT hr = m_Sent.SetTexture(stage, e->pTexture);
     if (!same) {
         if (ByteOf(w[0], 0) != ByteOf(c.anWords[0], 0) || ByteOf(w[0], 1) != ByteOf(c.anWords[0], 1)) {
-            m_pD3DDevice->SetSamplerState(stage, D3DSAMP_ADDRESSU, AddressValue(e->nAddressUV & 0xF));
-            m_pD3DDevice->SetSamplerState(stage, D3DSAMP_ADDRESSV, AddressValue(e->nAddressUV >> 4));
+            m_Sent.SetSamplerState(stage, D3DSAMP_ADDRESSU, AddressValue(e->nAddressUV & 0xF));
+            m_Sent.SetSamplerState(stage, D3DSAMP_ADDRESSV, AddressValue(e->nAddressUV >> 4));
             if (e->GetType() == TEXTURE_VOLUME)
-                m_pD3DDevice->SetSamplerState(stage, D3DSAMP_ADDRESSW, AddressValue(e->nAddressW & 0xF));
+                m_Sent.SetSamplerState(stage, D3DSAMP_ADDRESSW, AddressValue(e->nAddressW & 0xF));
         }
         if (ByteOf(w[0], 2) != ByteOf(c.anWords[0], 2) || ByteOf(w[0], 3) != ByteOf(c.anWords[0], 3)) {
-            m_pD3DDevice->SetSamplerState(stage, D3DSAMP_MAGFILTER, FilterValue(e->nFilter & 0xF));
-            m_pD3DDevice->SetSamplerState(stage, D3DSAMP_MINFILTER, FilterValue(e->nFilter >> 4));
-            m_pD3DDevice->SetSamplerState(stage, D3DSAMP_MIPFILTER, MipFilterValue(e->nMipFilter & 0xF));
+            m_Sent.SetSamplerState(stage, D3DSAMP_MAGFILTER, FilterValue(e->nFilter & 0xF));
+            m_Sent.SetSamplerState(stage, D3DSAMP_MINFILTER, FilterValue(e->nFilter >> 4));
+            m_Sent.SetSamplerState(stage, D3DSAMP_MIPFILTER, MipFilterValue(e->nMipFilter & 0xF));
         }
         if (ByteOf(w[1], 1) != ByteOf(c.anWords[1], 1))
-            m_pD3DDevice->SetSamplerState(stage, D3DSAMP_MAXMIPLEVEL,
+            m_Sent.SetSamplerState(stage, D3DSAMP_MAXMIPLEVEL,
                                           static_cast<DWORD>(std::max<int>(e->nMaxMipLevel, 0)));
         if (ByteOf(w[1], 0) != ByteOf(c.anWords[1], 0))
-            m_pD3DDevice->SetSamplerState(stage, D3DSAMP_MAXANISOTROPY, AnisotropyValue(e->nMaxAnisotropy));
+            m_Sent.SetSamplerState(stage, D3DSAMP_MAXANISOTROPY, AnisotropyValue(e->nMaxAnisotropy));
         float oldBias;
         std::memcpy(&oldBias, &c.anWords[2], 4);
         if (oldBias != e->fMipLodBias)
-            m_pD3DDevice->SetSamplerState(stage, D3DSAMP_MIPMAPLODBIAS, FloatBits(e->fMipLodBias));
+            m_Sent.SetSamplerState(stage, D3DSAMP_MIPMAPLODBIAS, FloatBits(e->fMipLodBias));
         std::memcpy(c.anWords, w, sizeof(w));
     }
     c.pTexture = e->pTexture;
@@ -517,7 +517,7 @@ void CDX9GraphicsDevice::ClearSamplerStage(uint32_t stage, uint32_t& mask)
     m_aSamplers[stage].pTexture = nullptr;
     m_aSamplers[stage].pEntry = nullptr;
     if (m_pD3DDevice)
-        m_pD3DDevice->SetTexture(stage, nullptr);
+        m_Sent.SetTexture(stage, nullptr);
 }
 
 uint32_t CDX9GraphicsDevice::UnbindTexture(IDirect3DBaseTexture9* texture)
@@ -556,7 +556,7 @@ HRESULT CDX9GraphicsDevice::SetVertexShaderVector(D3DXHANDLE handle, const float
 {
     if (!m_pVertexShader || !m_pVertexShader->m_pConstantTable)
         return D3DERR_INVALIDCALL;
-    return m_pVertexShader->m_pConstantTable->SetVector(m_pVertexShader->m_pD3DDevice, handle,
+    return m_pVertexShader->m_pConstantTable->SetVector(&m_SentDevice, handle,
                                                         reinterpret_cast<const D3DXVECTOR4*>(v));
 }
 
@@ -564,7 +564,7 @@ HRESULT CDX9GraphicsDevice::SetVertexShaderMatrix(D3DXHANDLE handle, const float
 {
     if (!m_pVertexShader || !m_pVertexShader->m_pConstantTable)
         return D3DERR_INVALIDCALL;
-    return m_pVertexShader->m_pConstantTable->SetMatrix(m_pVertexShader->m_pD3DDevice, handle,
+    return m_pVertexShader->m_pConstantTable->SetMatrix(&m_SentDevice, handle,
                                                         reinterpret_cast<const D3DXMATRIX*>(m));
 }
 
@@ -572,7 +572,7 @@ HRESULT CDX9GraphicsDevice::SetPixelShaderVector(D3DXHANDLE handle, const float 
 {
     if (!m_pPixelShader || !m_pPixelShader->m_pConstantTable)
         return D3DERR_INVALIDCALL;
-    return m_pPixelShader->m_pConstantTable->SetVector(m_pPixelShader->m_pD3DDevice, handle,
+    return m_pPixelShader->m_pConstantTable->SetVector(&m_SentDevice, handle,
                                                        reinterpret_cast<const D3DXVECTOR4*>(v));
 }
 
@@ -672,9 +672,12 @@ void CDX9GraphicsDevice::ResetStateCache()
 
 void CDX9GraphicsDevice::ApplyAllStates()
 {
-    IDirect3DDevice9* d = m_pD3DDevice;
-    if (!d)
+    if (!m_pD3DDevice)
         return;
+    // The reset put every state back to Direct3D's defaults: nothing is known to be held, so
+    // everything below reaches the device.
+    m_Sent.Forget();
+    CDX9SentStates* d = &m_Sent;
     if (m_pDeclaration)
         d->SetVertexDeclaration(m_pDeclaration->m_pDecl);
     d->SetIndices(m_pIndexStream ? m_pIndexStream->m_pBuffer : nullptr);
@@ -739,7 +742,7 @@ void CDX9GraphicsDevice::ApplyAllStates()
     d->SetRenderState(D3DRS_DEPTHBIAS, s.nDepthBiasMode ? FloatBits(s.fDepthBias) : 0);
     d->SetRenderState(D3DRS_CLIPPLANEENABLE, PackClipWord(s.nClipWord));
     for (DWORD i = 0; i < 6; ++i)
-        d->SetClipPlane(i, s.afClipPlanes[i]);
+        m_pD3DDevice->SetClipPlane(i, s.afClipPlanes[i]);
     d->SetRenderState(D3DRS_POINTSIZE, FloatBits(s.fPointSize));
     d->SetRenderState(D3DRS_POINTSPRITEENABLE, s.bPointSprite);
 }

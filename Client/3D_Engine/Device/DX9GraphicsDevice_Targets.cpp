@@ -215,7 +215,7 @@ HRESULT CDX9GraphicsDevice::SendColorWrite(uint32_t slot)
     const uint8_t flags = m_States.anColorWrite[src];
     const DWORD value = ((flags & 1) ? 7u : 0u) | ((flags & 2) ? 8u : 0u);
     m_States.anAppliedColorWrite[src] = flags;
-    return m_pD3DDevice->SetRenderState(kStates[m_bIndependentWriteMasks ? slot : 0], value);
+    return m_Sent.SetRenderState(kStates[m_bIndependentWriteMasks ? slot : 0], value);
 }
 
 void CDX9GraphicsDevice::ApplyTargets()
@@ -232,20 +232,20 @@ void CDX9GraphicsDevice::ApplyTargets()
 
     if (!depth) {
         if (m_States.bAppliedZEnable) {
-            m_pD3DDevice->SetRenderState(D3DRS_ZENABLE, FALSE);
+            m_Sent.SetRenderState(D3DRS_ZENABLE, FALSE);
             m_States.bAppliedZEnable = 0;
         }
         if (m_States.bAppliedZWrite) {
-            m_pD3DDevice->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+            m_Sent.SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
             m_States.bAppliedZWrite = 0;
         }
     } else {
         if (m_States.bAppliedZEnable != m_States.bZEnable) {
-            m_pD3DDevice->SetRenderState(D3DRS_ZENABLE, m_States.bZEnable ? TRUE : FALSE);
+            m_Sent.SetRenderState(D3DRS_ZENABLE, m_States.bZEnable ? TRUE : FALSE);
             m_States.bAppliedZEnable = m_States.bZEnable;
         }
         if (m_States.bAppliedZWrite != m_States.bZWrite) {
-            m_pD3DDevice->SetRenderState(D3DRS_ZWRITEENABLE, m_States.bZWrite ? TRUE : FALSE);
+            m_Sent.SetRenderState(D3DRS_ZWRITEENABLE, m_States.bZWrite ? TRUE : FALSE);
             m_States.bAppliedZWrite = m_States.bZWrite;
         }
     }
@@ -261,7 +261,7 @@ void CDX9GraphicsDevice::ApplyTargets()
             a = 0;
         }
         if (any)
-            m_pD3DDevice->SetRenderState(D3DRS_COLORWRITEENABLE, 0);
+            m_Sent.SetRenderState(D3DRS_COLORWRITEENABLE, 0);
     }
 
     IDirect3DSurface9* d3dDepth = depth ? depth->m_pSurface : nullptr;

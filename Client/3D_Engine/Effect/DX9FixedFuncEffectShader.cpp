@@ -47,12 +47,12 @@ uint32_t ColorByte(float v)
     return static_cast<uint32_t>(TruncateToInt(v * 255.0f));
 }
 
-void Stage(IDirect3DDevice9* d, DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value)
+void Stage(CDX9SentStates* d, DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value)
 {
     d->SetTextureStageState(stage, type, value);
 }
 
-void ModulateTexture(IDirect3DDevice9* d, DWORD stage)
+void ModulateTexture(CDX9SentStates* d, DWORD stage)
 {
     Stage(d, stage, D3DTSS_COLOROP, D3DTOP_MODULATE);
     Stage(d, stage, D3DTSS_COLORARG1, D3DTA_TEXTURE);
@@ -63,7 +63,7 @@ void ModulateTexture(IDirect3DDevice9* d, DWORD stage)
 }
 
 // colour = diffuse x factor + (1 - diffuse) x texture; alpha modulated.
-void LerpTexture(IDirect3DDevice9* d)
+void LerpTexture(CDX9SentStates* d)
 {
     Stage(d, 0, D3DTSS_COLOROP, D3DTOP_LERP);
     Stage(d, 0, D3DTSS_COLORARG0, D3DTA_CURRENT);
@@ -80,8 +80,8 @@ void UnbindShaders(CDX9GraphicsDevice* device)
 {
     device->SetPixelShader(nullptr);
     device->SetVertexShader(nullptr);
-    device->GetD3DDevice()->SetPixelShader(nullptr);
-    device->GetD3DDevice()->SetVertexShader(nullptr);
+    device->GetSentStates().SetPixelShader(nullptr);
+    device->GetSentStates().SetVertexShader(nullptr);
 }
 
 void DrawCounted(CDX9GraphicsDevice* device, uint32_t kind, uint32_t first, uint32_t count)
@@ -109,7 +109,7 @@ bool CDX9FixedFuncEffectShader::Begin(CEffectRenderer* renderer, const S_CAMERA&
                                       uint32_t stencilMask, uint32_t)
 {
     CDX9GraphicsDevice* device = renderer->GetDevice();
-    IDirect3DDevice9* d = device->GetD3DDevice();
+    CDX9SentStates* d = &device->GetSentStates();
     UnbindShaders(device);
     m_nStencilMask = stencilMask;
     m_nStencilReference = stencilMask & ~(stencilMask << 1);
@@ -124,9 +124,9 @@ bool CDX9FixedFuncEffectShader::Begin(CEffectRenderer* renderer, const S_CAMERA&
     const D3DMATRIX view = ToD3D(camera.mView);
     const D3DMATRIX projection = ToD3D(camera.mProjection);
     const D3DMATRIX world = Identity();
-    d->SetTransform(D3DTS_VIEW, &view);
-    d->SetTransform(D3DTS_PROJECTION, &projection);
-    d->SetTransform(D3DTS_WORLD, &world);
+    device->GetD3DDevice()->SetTransform(D3DTS_VIEW, &view);
+    device->GetD3DDevice()->SetTransform(D3DTS_PROJECTION, &projection);
+    device->GetD3DDevice()->SetTransform(D3DTS_WORLD, &world);
 
     DWORD tableMode = D3DFOG_NONE;
     if (fog.nMode != 0) {
@@ -166,8 +166,8 @@ void CDX9FixedFuncEffectShader::End(CEffectRenderer* renderer)
     CDX9GraphicsDevice* device = renderer->GetDevice();
     SetClipSpace(renderer, false);
     device->SetVertexDeclaration(renderer->GetExternalDeclaration());
-    device->GetD3DDevice()->SetRenderState(D3DRS_FOGENABLE, FALSE);
-    device->GetD3DDevice()->SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_NONE);
+    device->GetSentStates().SetRenderState(D3DRS_FOGENABLE, FALSE);
+    device->GetSentStates().SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_NONE);
     m_pCamera = nullptr;
 }
 
@@ -177,12 +177,11 @@ void CDX9FixedFuncEffectShader::SetClipSpace(CEffectRenderer* renderer, bool cli
         return;
     m_bClipSpace = clipSpace;
     CDX9GraphicsDevice* device = renderer->GetDevice();
-    IDirect3DDevice9* d = device->GetD3DDevice();
     const D3DMATRIX identity = Identity();
     const D3DMATRIX view = clipSpace ? identity : ToD3D(m_pCamera->mView);
     const D3DMATRIX projection = clipSpace ? identity : ToD3D(m_pCamera->mProjection);
-    d->SetTransform(D3DTS_VIEW, &view);
-    d->SetTransform(D3DTS_PROJECTION, &projection);
+    device->GetD3DDevice()->SetTransform(D3DTS_VIEW, &view);
+    device->GetD3DDevice()->SetTransform(D3DTS_PROJECTION, &projection);
     // The vertices keep their w at offset 12, which the four-float position reads.
     device->SetVertexDeclaration(clipSpace ? renderer->GetExternalDeclaration() : renderer->GetBuiltinDeclaration());
 }
@@ -192,7 +191,7 @@ void CDX9FixedFuncEffectShader::BeginState(CEffectRenderer* renderer, uint32_t s
     m_pfnDraw = m_nStencilMask != 0 ? static_cast<DrawCallback>(&CDX9FixedFuncEffectShader::DrawStencil)
                                     : static_cast<DrawCallback>(&CDX9FixedFuncEffectShader::DrawPlain);
     CDX9GraphicsDevice* device = renderer->GetDevice();
-    IDirect3DDevice9* d = device->GetD3DDevice();
+    CDX9SentStates* d = &device->GetSentStates();
     const uint32_t state = shaderState & ~kBatchClipSpace;
     if (state > 4) {
         // States of the programmable effect shader: nothing to draw here.

@@ -188,7 +188,7 @@ void CPostEffectVS_8Point::SetExtraConstants()
 {
     // The program declares and reads the first 8 of the 13 vectors kept.
     CDX9HLVertexShader* vs = m_pShader;
-    vs->GetConstantTable()->SetVectorArray(vs->GetD3DDevice(), m_hVariant,
+    vs->GetConstantTable()->SetVectorArray(m_pDevice->GetStateDevice(), m_hVariant,
                                            reinterpret_cast<const D3DXVECTOR4*>(m_afOffsets), 8);
 }
 

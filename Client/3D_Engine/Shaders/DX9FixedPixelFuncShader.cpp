@@ -93,7 +93,7 @@ bool CDX9FixedPixelFuncShader::Begin()
         return false;
     m_pManager->SetCurrentShader(this, m_pAccessoryBlock, m_apExtraBlocks[0], m_apExtraBlocks[1],
                                  m_pFile ? m_pFile->GetRowMask() : 0);
-    IDirect3DDevice9* dev = m_pDevice->GetD3DDevice();
+    CDX9SentStates* dev = &m_pDevice->GetSentStates();
     m_pDevice->FlushBatch();
     if (m_LightingSet.aWord[7] != 0)
         SetFixedFog();
@@ -112,7 +112,7 @@ void CDX9FixedPixelFuncShader::SetFixedFog()
     if (!lights)
         return;
     const S_FOG& F = lights->fog;
-    IDirect3DDevice9* dev = m_pDevice->GetD3DDevice();
+    CDX9SentStates* dev = &m_pDevice->GetSentStates();
     m_LightingSet.aWord[6] = static_cast<uint32_t>(F.nEnable);
     const int32_t mode = F.nEnable;
     const int32_t variant = static_cast<int32_t>(m_LightingSet.aWord[7]);
@@ -150,7 +150,7 @@ void CDX9FixedPixelFuncShader::ProgramTextureStages()
     CParamBlock* control = m_pManager->GetBlock(SSB_CONTROL);
     if (!(control->GetDirtyMask() & (Bit(CR_STAGE_NUM) | Bit(CR_TEX_BLEND) | Bit(CR_SA_MAP))))
         return;
-    IDirect3DDevice9* dev = m_pDevice->GetD3DDevice();
+    CDX9SentStates* dev = &m_pDevice->GetSentStates();
     m_pDevice->FlushBatch();
     const S_SHADER_TEXTURE_LAYERS& L = m_Layers;
     const uint32_t k = L.aLayers[0].nSlot2;
@@ -230,7 +230,7 @@ void CDX9FixedPixelFuncShader::ProgramTextureStages()
 
 void CDX9FixedPixelFuncShader::Commit()
 {
-    IDirect3DDevice9* dev = m_pDevice->GetD3DDevice();
+    CDX9SentStates* dev = &m_pDevice->GetSentStates();
     CParamBlock* mat = m_pManager->GetBlock(SSB_MATERIAL);
     if (mat->GetDirtyMask() & Bit(MR_SPEC_ON)) {
         m_pDevice->FlushBatch();

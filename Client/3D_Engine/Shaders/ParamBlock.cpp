@@ -783,7 +783,7 @@ void SendToTable(ID3DXConstantTable* t, IDirect3DDevice9* d, D3DXHANDLE h, const
 void CParamBlock::SendRow(qel2::CDX9GraphicsDevice* device, S_PARAM_ROW& r)
 {
     if (r.nStorage != PARAM_STORAGE_NONE) {
-        IDirect3DDevice9* d = device ? device->GetD3DDevice() : nullptr;
+        IDirect3DDevice9* d = device ? device->GetStateDevice() : nullptr;
         if (r.hVertex && m_pVertexProgram && m_pVertexProgram->GetConstantTable())
             SendToTable(m_pVertexProgram->GetConstantTable(), d ? d : m_pVertexProgram->GetD3DDevice(), r.hVertex, r,
                         r.nBoundVertex);

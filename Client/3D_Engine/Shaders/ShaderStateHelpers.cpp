@@ -54,7 +54,7 @@ HRESULT SetFogColorState(CDX9GraphicsDevice* device, const S_FOG& fog)
 {
     if (!device || !device->GetD3DDevice())
         return E_FAIL;
-    return device->GetD3DDevice()->SetRenderState(D3DRS_FOGCOLOR, FogColorWord(fog.afColor));
+    return device->GetSentStates().SetRenderState(D3DRS_FOGCOLOR, FogColorWord(fog.afColor));
 }
 
 uint32_t CountVertexSamplers(uint64_t mask, const S_SAMPLER_STAGES* table, uint32_t count)

@@ -151,7 +151,7 @@ void CShaderStateManager::SendPacked(int32_t row, const S_VECTOR4* data, uint32_
     const S_PARAM_ROW* r = b->GetRow(row);
     if (!r || count == 0)
         return;
-    IDirect3DDevice9* d = m_pDevice->GetD3DDevice();
+    IDirect3DDevice9* d = m_pDevice->GetStateDevice();
     CDX9ShaderConstTable* vp = b->GetBoundVertexProgram();
     CDX9ShaderConstTable* pp = b->GetBoundPixelProgram();
     if (r->hVertex && vp && vp->GetConstantTable() && r->nBoundVertex)

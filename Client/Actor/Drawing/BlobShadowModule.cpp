@@ -206,7 +206,7 @@ bool CBlobShadowModule::Draw(int32_t cameraSlot, CActorRenderModule* actors, CFi
         if (!handle)
             return true;
 
-    IDirect3DDevice9* d3d = device->GetD3DDevice();
+    qel2::CDX9SentStates* d3d = &device->GetSentStates();
     d3d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
     d3d->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
     d3d->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_CURRENT);

@@ -511,7 +511,7 @@ void CSceneRenderTask::Draw()
         m_pShadow->CreateTarget()) {
         m_pShadow->Draw(s, m_pActors, m_pField);
         m_pShadow->FillEmptyTexels(s);
-        device->GetD3DDevice()->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
+        device->GetSentStates().SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
         shadowMapDrawn = true;
     }
     // The game's effect module sets the post effects up with its programs; a scene drawn without

@@ -26,7 +26,7 @@ uint32_t TextureFactorOf(const float colour[4])
 void CTextureFactorShader::Commit()
 {
     qel2::CShader::Commit();
-    IDirect3DDevice9* d3d = m_pDevice ? m_pDevice->GetD3DDevice() : nullptr;
+    qel2::CDX9SentStates* d3d = m_pDevice && m_pDevice->GetD3DDevice() ? &m_pDevice->GetSentStates() : nullptr;
     if (!d3d)
         return;
     m_pDevice->FlushBatch();

@@ -411,7 +411,7 @@ void CWaterShader::CommitWater(bool projected)
     UpdateColourRows(mode);
     qel2::CShader::Commit();
     if (projected && m_pDevice && m_pDevice->GetD3DDevice())
-        m_pDevice->GetD3DDevice()->SetTextureStageState(1, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_PROJECTED);
+        m_pDevice->GetSentStates().SetTextureStageState(1, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_PROJECTED);
 }
 
 void CWaterShader::Commit()

@@ -47,7 +47,7 @@ bool AllSet(const char* const handles[5])
 
 void ModulateStage0(qel2::CDX9GraphicsDevice* device)
 {
-    IDirect3DDevice9* d3d = device->GetD3DDevice();
+    qel2::CDX9SentStates* d3d = &device->GetSentStates();
     d3d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
     d3d->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
     d3d->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_CURRENT);

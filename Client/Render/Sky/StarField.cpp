@@ -97,7 +97,7 @@ bool CStarField::Draw(qel2::CDX9GraphicsDevice* device, const qel2::CCamera* cam
     qel2::CDX9HLVertexShader* program = g_GraphicsTask.GetShaderTable().GetVertexProgram(6);
     if (!program)
         return false;
-    IDirect3DDevice9* d3d = device->GetD3DDevice();
+    qel2::CDX9SentStates* d3d = &device->GetSentStates();
     d3d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
     d3d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
     device->SetZWriteEnable(false);

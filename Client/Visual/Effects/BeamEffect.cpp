@@ -232,7 +232,7 @@ bool CBeamEffect::Draw(qel2::CDX9GraphicsDevice* device, const qel2::CCamera& ca
     device->SetVertexStream(0, m_pVertices, sizeof(S_BEAM_VERTEX), 0);
     device->SetIndexStream(m_pIndices);
     device->SetBlendMode(kAdditiveBlend);
-    IDirect3DDevice9* d3d = device->GetD3DDevice();
+    qel2::CDX9SentStates* d3d = &device->GetSentStates();
     d3d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
     d3d->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
     d3d->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_CURRENT);

@@ -108,7 +108,7 @@ bool CPrecipitationDrawObject::DrawField(qel2::CDX9GraphicsDevice* device)
     device->SetVertexDeclaration(m_pDeclaration);
     device->SetIndexStream(m_pField->GetIndexStream());
     m_Texture.Bind(*device, 0, 0);
-    IDirect3DDevice9* d3d = device->GetD3DDevice();
+    qel2::CDX9SentStates* d3d = &device->GetSentStates();
     d3d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
     d3d->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
     d3d->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_CURRENT);

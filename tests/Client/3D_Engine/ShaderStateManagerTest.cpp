@@ -424,7 +424,10 @@ TEST_F(StateManagerTest, RebindingAfterASceneBeginSendsEveryUsedRowAgain)
     Bind();
     m_pManager->SetLightSet(&m_Lights);
     m_pManager->Commit();
+    // Written behind the device's record of what it holds, which is then told to forget, as
+    // after a state block: only the rebind makes the row go out again.
     FillVS(31, 1, -3);
+    m_pDevice->GetSentStates().Forget();
     m_pManager->RequestRebind();
     m_pManager->SetVertexProgram(m_pVMap);
     m_pManager->Commit();

@@ -190,7 +190,7 @@ TEST_F(DeviceTest, DepthBiasAfterResetFollowsTheMode)
     EXPECT_EQ(GetState(m_pCounting, D3DRS_DEPTHBIAS), FloatBits(0.25f));
 }
 
-TEST_F(DeviceTest, TexContextWithNewFiltersSendsTheTextureAndOnlyTheFilterStates)
+TEST_F(DeviceTest, TexContextWithNewFiltersSendsOnlyTheFilterStatesThatChanged)
 {
     CDX9Texture* t = m_pDevice->CreateTexture(8, 8, 1, FORMAT_A8R8G8B8, 0);
     ASSERT_NE(t, nullptr);
@@ -202,10 +202,11 @@ TEST_F(DeviceTest, TexContextWithNewFiltersSendsTheTextureAndOnlyTheFilterStates
     EXPECT_EQ(m_pCounting->TotalCalls(), 0);
     e.nFilter = 0x00; // point, point
     m_pDevice->SetTexContext(0, &e);
-    EXPECT_EQ(m_pCounting->Calls("SetTexture"), 1);
+    // The device still holds the texture and the mip filter: neither is sent again.
+    EXPECT_EQ(m_pCounting->Calls("SetTexture"), 0);
     EXPECT_EQ(m_pCounting->SamplerStateCalls(D3DSAMP_MAGFILTER), 1);
     EXPECT_EQ(m_pCounting->SamplerStateCalls(D3DSAMP_MINFILTER), 1);
-    EXPECT_EQ(m_pCounting->SamplerStateCalls(D3DSAMP_MIPFILTER), 1);
+    EXPECT_EQ(m_pCounting->SamplerStateCalls(D3DSAMP_MIPFILTER), 0);
     EXPECT_EQ(m_pCounting->SamplerStateCalls(D3DSAMP_ADDRESSU), 0);
     EXPECT_EQ(m_pCounting->SamplerStateCalls(D3DSAMP_MIPMAPLODBIAS), 0);
     DWORD v = 0;

@@ -645,6 +645,65 @@ TEST_F(FieldDrawTest, TheSampleTreeSwaysAlongTheWavingDirection)
     EXPECT_GT(right, left + 1.0) << left << " " << right;
 }
 
+TEST_F(FieldDrawTest, TheSameFrameLooksTheSameAfterMixedStateChangesAndADeviceReset)
+{
+    // The ground, walls of two material kinds, the glass pane and the waving tree, seen from
+    // above: drawn once, then other frames and the 2D batch change states in every cache, the
+    // device is reset between them, and the first frame is drawn again.
+    LoadWall();
+    qel2::CModelData* mark = LoadModel(tools::kSampleDecalModelId);
+    qel2::CModelData* pane = LoadModel(tools::kSampleGlassModelId);
+    qel2::CModelData* tree = LoadModel(tools::kSampleTreeModelId);
+    ASSERT_NE(nullptr, mark);
+    ASSERT_NE(nullptr, pane);
+    ASSERT_NE(nullptr, tree);
+    m_Task.OnCommand(DataCommand(0));
+    AddWall(-900.0f, 0, 1.0f, nullptr, -150.0f);
+    AddWall(-900.0f, static_cast<int32_t>(mark->GetGroup(0, 0)->nMaterialKind), 0.5f, mark, -150.0f);
+    AddWall(-700.0f, static_cast<int32_t>(pane->GetGroup(0, 0)->nMaterialKind), 1.0f, pane, 120.0f);
+    for (uint32_t g = 0; g < tree->GetGroupCount(0); ++g)
+        AddWall(-1200.0f, 0, 1.0f, tree, 250.0f, g);
+    const qel2::CCamera camera = s_Camera;
+    // The first frame after start-up sets up what later frames keep; the second is the picture.
+    DrawFrame();
+    DrawFrame();
+    const std::vector<uint32_t> first = ReadBackBuffer();
+    SaveFrame("FieldMixedStatesFirst");
+    int lit = 0;
+    for (uint32_t c : first)
+        lit += c != 0;
+    ASSERT_GT(lit, 64 * 48 / 4) << "the frame shows the field";
+
+    qel2::CDX9GraphicsDevice* device = g_GraphicsTask.GetDevice();
+    auto otherStates = [&] {
+        LookAlongTheWalls();
+        DrawFrame();
+        // The 2D batch with a pixel function of its own, and states set in Direct3D values.
+        ASSERT_TRUE(device->BeginScene(qel2::kClearColor, 0xFF000000u, 1.0f, 0));
+        ASSERT_TRUE(device->Begin2D());
+        device->SetPixelFunction(1, nullptr);
+        device->SetTexContext(0, &m_pTexture->GetEntry());
+        device->DrawRect2D({0.0f, 0.0f, 32.0f, 24.0f}, {0.0f, 0.0f, 1.0f, 1.0f}, 0xFF00FF00u, 0.5f);
+        device->End2D();
+        device->GetSentStates().SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_ADD);
+        device->GetSentStates().SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_MIRROR);
+        device->GetSentStates().SetRenderState(D3DRS_TEXTUREFACTOR, 0x12345678u);
+        const float junk[4] = {7.0f, -7.0f, 0.5f, 3.0f};
+        for (UINT r = 0; r < 16; ++r)
+            device->GetStateDevice()->SetVertexShaderConstantF(r, junk, 1);
+        device->SetDefaultRenderStates();
+        device->EndScene();
+        s_Camera = camera;
+        m_Field.m_bPiece = true;
+    };
+    otherStates();
+    ASSERT_TRUE(device->Reset(device->GetPresentDesc(), false));
+    otherStates();
+    DrawFrame();
+    SaveFrame("FieldMixedStatesAgain");
+    EXPECT_EQ(first, ReadBackBuffer());
+}
+
 TEST_F(FieldDrawTest, TheLayersTilingRepeatsItsTextureAcrossTheGround)
 {
     m_Task.OnCommand(DataCommand(0));

@@ -26,7 +26,7 @@ S_MATRIX44 Multiply(const S_MATRIX44& a, const S_MATRIX44& b)
 
 // The programs multiply column by column (m4x4), so the rows of the constant are the columns of
 // the row-vector matrix.
-void SetTransposed(IDirect3DDevice9* d, UINT reg, const S_MATRIX44& m)
+void SetTransposed(CDX9SentStates* d, UINT reg, const S_MATRIX44& m)
 {
     float t[16];
     for (int i = 0; i < 4; ++i)
@@ -35,7 +35,7 @@ void SetTransposed(IDirect3DDevice9* d, UINT reg, const S_MATRIX44& m)
     d->SetVertexShaderConstantF(reg, t, 4);
 }
 
-void SetPixelVector(IDirect3DDevice9* d, UINT reg, float x, float y, float z, float w)
+void SetPixelVector(CDX9SentStates* d, UINT reg, float x, float y, float z, float w)
 {
     const float v[4] = {x, y, z, w};
     d->SetPixelShaderConstantF(reg, v, 1);
@@ -51,8 +51,8 @@ void UnbindPrograms(CDX9GraphicsDevice* device)
 {
     device->SetPixelShader(nullptr);
     device->SetVertexShader(nullptr);
-    device->GetD3DDevice()->SetPixelShader(nullptr);
-    device->GetD3DDevice()->SetVertexShader(nullptr);
+    device->GetSentStates().SetPixelShader(nullptr);
+    device->GetSentStates().SetVertexShader(nullptr);
 }
 
 } // namespace
@@ -147,7 +147,7 @@ bool CDX9ProgrammableEffectShader::Begin(CEffectRenderer* renderer, const S_CAME
                                          uint32_t stencilMask, uint32_t)
 {
     CDX9GraphicsDevice* device = renderer->GetDevice();
-    IDirect3DDevice9* d = device->GetD3DDevice();
+    CDX9SentStates* d = &device->GetSentStates();
     m_nStencilMask = stencilMask;
     m_nStencilReference = stencilMask & ~(stencilMask << 1);
     m_pCamera = &camera;
@@ -184,8 +184,8 @@ void CDX9ProgrammableEffectShader::End(CEffectRenderer* renderer)
     CDX9GraphicsDevice* device = renderer->GetDevice();
     UnbindPrograms(device);
     device->SetVertexDeclaration(renderer->GetExternalDeclaration());
-    device->GetD3DDevice()->SetRenderState(D3DRS_FOGENABLE, FALSE);
-    device->GetD3DDevice()->SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_NONE);
+    device->GetSentStates().SetRenderState(D3DRS_FOGENABLE, FALSE);
+    device->GetSentStates().SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_NONE);
     m_pCamera = nullptr;
 }
 
@@ -205,7 +205,7 @@ void CDX9ProgrammableEffectShader::BeginState(CEffectRenderer* renderer, uint32_
     device->SetPixelShader(m_apPixelPrograms[p.nPixelProgram]);
     m_nSamplerStage = 0;
     // States 3 and 4 fade into black fog, as they do in the fixed-function shader.
-    device->GetD3DDevice()->SetRenderState(D3DRS_FOGCOLOR, state == 3 || state == 4 ? 0u : m_nFogColor);
+    device->GetSentStates().SetRenderState(D3DRS_FOGCOLOR, state == 3 || state == 4 ? 0u : m_nFogColor);
 }
 
 bool CanUseProgrammableEffectShader(CDX9GraphicsDevice* device)
