@@ -325,6 +325,11 @@ bool CBenchmarkApp::IsGpuIdle()
     return g_GraphicsTask.IsGpuIdle();
 }
 
+void CBenchmarkApp::AbandonGpuWait()
+{
+    g_GraphicsTask.AbandonGpuWait();
+}
+
 void CBenchmarkApp::Present()
 {
     g_GraphicsTask.Present();

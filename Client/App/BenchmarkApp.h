@@ -81,6 +81,7 @@ protected:
 
     // ILoopHost: the frame step's calls.
     bool IsGpuIdle() override;
+    void AbandonGpuWait() override;
     void Present() override;
     bool IsBenchmarkFinished() override;
     void StepSound() override;

@@ -69,8 +69,11 @@ int CFrameLoop::StepFrame()
         interval *= kInactiveFactor;
     if (e < interval)
         return 1;
-    if (!m_Host.IsGpuIdle())
-        return 1; // retried in the next idle phase; the last frame time stays
+    if (!m_Host.IsGpuIdle()) {
+        if (e < kGpuWaitLimitMs)
+            return 1; // retried in the next idle phase; the last frame time stays
+        m_Host.AbandonGpuWait();
+    }
     m_nLastFrame = now;
     m_Host.Present();
     const float seconds = static_cast<float>(e) / 1000.0f;

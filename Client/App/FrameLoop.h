@@ -20,6 +20,9 @@ public:
     // Frame step.
     virtual bool IsMainWindowActive() { return true; }
     virtual bool IsGpuIdle() { return true; }
+    // The GPU did not report the frame before as done within the wait limit: whatever was
+    // waited on is given up before the frame goes on.
+    virtual void AbandonGpuWait() {}
     virtual void Present() {}
     virtual void UpdateCacheTimers(float seconds) {}
     virtual bool IsBenchmarkFinished() { return false; }
@@ -56,6 +59,10 @@ public:
 
     // While the main window is not the active one, frames come this many times less often.
     static constexpr uint32_t kInactiveFactor = 8;
+    // The longest a frame waits for the GPU to finish the frame before it (counted from the last
+    // frame step): a signal that never comes (an event query issued before a reset or on a lost
+    // device) must not stop the picture for good.
+    static constexpr uint32_t kGpuWaitLimitMs = 2000;
 
 private:
     IClockSource& m_Clock;

@@ -29,9 +29,11 @@ constexpr wchar_t kPadToolName[] = L"VNTRPadConfig.exe";
 
 class CGraphicsDisplayDevice : public IDisplayModeDevice {
 public:
+    // A mode change still pending counts as made: choosing the mode before it again (a preset
+    // given back when its runs cannot start) must reset the device back to that mode.
     bool GetBackBufferSize(uint32_t& width, uint32_t& height) const override
     {
-        return g_GraphicsTask.GetBackBufferSize(width, height);
+        return g_GraphicsTask.GetNextBackBufferSize(width, height);
     }
     void ResetDevice(uint32_t width, uint32_t height, uint32_t format) override
     {

@@ -45,6 +45,7 @@
 #include "Client/App/Benchmark/BenchmarkScore.h"
 #include "Client/App/BenchmarkApp.h"
 #include "Client/App/Benchmark/BenchmarkScore.h"
+#include "Client/App/Benchmark/PresetChooserWindow.h"
 #include "Client/App/Benchmark/ScreenshotWriter.h"
 #include "Client/Visual/Cameras/CameraTask.h"
 #include "Client/Data/DataTableRegistry.h"
@@ -568,6 +569,12 @@ int BuildGameTaskTreeWith(IFileDataManager& files, int& error)
         g_UICursor.SetShape(1, 1, nullptr);
     }
     LoadUIImages(files);
+    // The start screen's buttons are its only controls: Data that cannot give their pictures
+    // leaves the game unable to run, as an unreadable index table does.
+    if (g_GraphicsTask.HasDevice() && !CPresetChooserWindow::LoadButtonImages()) {
+        error = 0;
+        return 0;
+    }
 
     if (CBenchmarkApp* app = GetBenchmarkApp())
         s_UIServices.SetMainWindow(app->m_pMainWnd != nullptr ? app->m_pMainWnd->GetSafeHwnd() : nullptr);
@@ -631,6 +638,10 @@ void UnloadGameData()
 {
     if (CBenchmarkApp* app = GetBenchmarkApp())
         app->CancelAllFileLoads();
+    // The actors go now, as the world's clean-up lets them go, while everything they reach is
+    // still there: the schedule map is built after the game state and so is destroyed before
+    // it, and an actor left for the game state's destructor would erase from a map that is gone.
+    g_GameStateTask.ClearGameState();
     g_DataTableRegistry.Unload();
     g_UICursor.Release();
     g_EventBus.Clear();

@@ -301,6 +301,14 @@ bool CGraphicsTask::IsGpuIdle()
 {
     if (!m_pEventQuery)
         return true;
+    // A lost device finishes nothing it was given: the frame goes on to the present, which
+    // brings the device back and makes a new query. Waiting here would keep the present from
+    // ever running.
+    IDirect3DDevice9* d = m_pDevice ? m_pDevice->GetD3DDevice() : nullptr;
+    if (!d || d->TestCooperativeLevel() != D3D_OK) {
+        m_nQueryIssued = 0;
+        return true;
+    }
     if (!m_nQueryIssued) {
         m_pEventQuery->Issue(D3DISSUE_END);
         m_nQueryIssued = 1;
@@ -310,6 +318,13 @@ bool CGraphicsTask::IsGpuIdle()
         return false;
     m_nQueryIssued = 0;
     return true;
+}
+
+void CGraphicsTask::AbandonGpuWait()
+{
+    // The query that did not signal is not asked again: the next frame waits on a new one.
+    if (m_pEventQuery)
+        CreateEventQuery();
 }
 
 int CGraphicsTask::BeginScene()
@@ -471,6 +486,19 @@ bool CGraphicsTask::GetBackBufferSize(uint32_t& width, uint32_t& height) const
     width = m_Present.nWidth;
     height = m_Present.nHeight;
     return width != 0 && height != 0;
+}
+
+bool CGraphicsTask::GetNextBackBufferSize(uint32_t& width, uint32_t& height) const
+{
+    if (!m_nResetPending || m_nSavedWidth <= 0 || m_nSavedHeight <= 0)
+        return GetBackBufferSize(width, height);
+    if (!m_pDevice) {
+        width = height = 0;
+        return false;
+    }
+    width = static_cast<uint32_t>(m_nSavedWidth);
+    height = static_cast<uint32_t>(m_nSavedHeight);
+    return true;
 }
 
 CResourceManager& CGraphicsTask::GetResourceManager() const

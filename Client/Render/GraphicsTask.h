@@ -166,6 +166,8 @@ public:
     int Present();
     // False while the GPU has not finished the frame before (the application skips a frame).
     bool IsGpuIdle();
+    // The frame waited too long on the GPU: the event query is made again.
+    void AbandonGpuWait();
     void DrawBrightnessOverlay(int brightness);
     // After the task tree is drawn: the brightness overlay, then the effect-command task's
     // screen fade and image.
@@ -227,6 +229,9 @@ public:
     void SetScreenPicking(IScreenPicking* picking) { m_pPicking = picking; }
 
     bool GetBackBufferSize(uint32_t& width, uint32_t& height) const override;
+    // The size the back buffer will have once a pending mode change has run (the current size
+    // when none is pending): a mode chosen and taken back before the next step compares with it.
+    bool GetNextBackBufferSize(uint32_t& width, uint32_t& height) const;
     float GetWaterLevel() const override { return m_Shading.fWaterLevel; }
     // The scene's lights, fog and colour terms (start-up values until the environment task
     // writes them).

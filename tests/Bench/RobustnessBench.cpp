@@ -282,12 +282,12 @@ bool RunFormat(const SFormat& f, const SOptions& o, uint64_t from, STally& t)
             what = "recorded input " + input.name;
             SetCurrentItem(what, "; replay: --format " + f.name + " --seeds-only");
             ok = RunBytes(f, input.bytes, input.variant, problem, accepted);
-            if (ok && accepted) {
+            if (ok && accepted && !input.valid) {
                 ok = false;
                 problem = "accepted (it must be refused)";
             }
             if (ok && o.seedsOnly)
-                std::printf("ok %s %s: refused\n", f.name.c_str(), what.c_str());
+                std::printf("ok %s %s: %s\n", f.name.c_str(), what.c_str(), accepted ? "accepted" : "refused");
         } else {
             const uint64_t c = o.first + (p - seeds - recorded);
             ok = RunCase(f, c, o.dump, problem, accepted);
@@ -391,6 +391,8 @@ int RunHere(const SOptions& o)
             std::printf("%s case %llu: %s\n", f.name.c_str(), static_cast<unsigned long long>(o.caseNumber),
                         ok ? (accepted ? "ok (accepted)" : "ok (refused)") : problem.c_str());
             ok ? ++passed : ++failed;
+            if (f.finish)
+                f.finish();
             continue;
         }
         STally t;
@@ -410,6 +412,9 @@ int RunHere(const SOptions& o)
             std::fflush(stdout);
             continue;
         }
+        // This process ends through its statics' destructors (a worker ends without them).
+        if (f.finish)
+            f.finish();
         summary.push_back(SummaryLine(f.name, t));
         t.failures ? ++failed : ++passed;
         if (!finished)

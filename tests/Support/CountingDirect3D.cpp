@@ -31,6 +31,50 @@ HRESULT STDMETHODCALLTYPE CCountingDirect3D::CheckDeviceFormat(UINT a0, D3DDEVTY
     return m_pReal->CheckDeviceFormat(a0, a1, a2, a3, a4, a5);
 }
 
+namespace {
+
+// A real event query whose frame never reports done.
+class CStalledQuery final : public IDirect3DQuery9 {
+public:
+    explicit CStalledQuery(IDirect3DQuery9* real) : m_pReal(real) {}
+    virtual ~CStalledQuery() = default;
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override { return m_pReal->QueryInterface(riid, ppv); }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_nRef; }
+    ULONG STDMETHODCALLTYPE Release() override
+    {
+        const ULONG n = --m_nRef;
+        if (n == 0) {
+            m_pReal->Release();
+            delete this;
+        }
+        return n;
+    }
+    HRESULT STDMETHODCALLTYPE GetDevice(IDirect3DDevice9** device) override { return m_pReal->GetDevice(device); }
+    D3DQUERYTYPE STDMETHODCALLTYPE GetType() override { return m_pReal->GetType(); }
+    DWORD STDMETHODCALLTYPE GetDataSize() override { return m_pReal->GetDataSize(); }
+    HRESULT STDMETHODCALLTYPE Issue(DWORD flags) override { return m_pReal->Issue(flags); }
+    HRESULT STDMETHODCALLTYPE GetData(void*, DWORD, DWORD) override { return S_FALSE; }
+
+private:
+    IDirect3DQuery9* m_pReal;
+    ULONG m_nRef = 1;
+};
+
+} // namespace
+
+HRESULT STDMETHODCALLTYPE CCountingDevice::CreateQuery(D3DQUERYTYPE a0, IDirect3DQuery9** a1)
+{
+    Count("CreateQuery");
+    const HRESULT hr = m_pReal->CreateQuery(a0, a1);
+    // Event queries made (not the support probe without an out pointer) are counted apart.
+    if (SUCCEEDED(hr) && a1 && *a1 && a0 == D3DQUERYTYPE_EVENT) {
+        Count("EventQueryMade");
+        if (m_bStallEventQueries)
+            *a1 = new CStalledQuery(*a1);
+    }
+    return hr;
+}
+
 HRESULT STDMETHODCALLTYPE CCountingDevice::TestCooperativeLevel()
 {
     Count("TestCooperativeLevel");

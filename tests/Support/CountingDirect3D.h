@@ -128,7 +128,6 @@
     X(HRESULT, DrawRectPatch, (UINT a0, const float* a1, const D3DRECTPATCH_INFO* a2), (a0, a1, a2)) \
     X(HRESULT, DrawTriPatch, (UINT a0, const float* a1, const D3DTRIPATCH_INFO* a2), (a0, a1, a2)) \
     X(HRESULT, DeletePatch, (UINT a0), (a0)) \
-    X(HRESULT, CreateQuery, (D3DQUERYTYPE a0, IDirect3DQuery9** a1), (a0, a1))
 
 #define TEST3D_DIRECT3D_PASS_THROUGH(X) \
     X(HRESULT, RegisterSoftwareDevice, (void* a0), (a0)) \
@@ -242,7 +241,12 @@ public:
     DWORD m_nFakeVS20Caps = 0;
     DWORD m_nFakePS20Caps = 0;
 
+    // Event queries made while this is set never report their frame done (GetData answers
+    // S_FALSE for ever), as a query lost in a driver would; the query itself is the real one.
+    bool m_bStallEventQueries = false;
+
     HRESULT STDMETHODCALLTYPE TestCooperativeLevel() override;
+    HRESULT STDMETHODCALLTYPE CreateQuery(D3DQUERYTYPE a0, IDirect3DQuery9** a1) override;
     HRESULT STDMETHODCALLTYPE SetTexture(DWORD a0, IDirect3DBaseTexture9* a1) override;
     HRESULT STDMETHODCALLTYPE DrawPrimitive(D3DPRIMITIVETYPE a0, UINT a1, UINT a2) override;
     HRESULT STDMETHODCALLTYPE DrawIndexedPrimitive(D3DPRIMITIVETYPE a0, INT a1, UINT a2, UINT a3, UINT a4, UINT a5) override;

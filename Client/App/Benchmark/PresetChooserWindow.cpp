@@ -9,6 +9,8 @@
 #include "Client/Replay/PacketRecorder.h"
 #include "Client/Render/GraphicsTask.h"
 #include "Client/UI/Dialogs/UIMessageBox.h"
+#include "Client/UI/Draw/UIImageTable.h"
+#include "Client/UI/Draw/UITextureCache.h"
 #include "Client/UI/Windows/Options/DisplayModeOption.h"
 #include "Client/UI/Windows/Options/OptionApply.h"
 
@@ -139,6 +141,17 @@ void CPresetChooserWindow::Build()
         ApplyPreset(m_pPanel, PRESET_1024, index1024);
     else
         ApplyPreset(m_pPanel, PRESET_800, FindFullScreenMode(800, 600));
+}
+
+bool CPresetChooserWindow::LoadButtonImages()
+{
+    for (const S_BUTTON_DESC& d : kButtons)
+        for (int id : d.anImages) {
+            const S_UI_IMAGE& image = g_UIImageTable.GetImage(id);
+            if (image.nTextureId < 0 || !g_UITextureCache.Load(static_cast<uint32_t>(image.nTextureId)))
+                return false;
+        }
+    return true;
 }
 
 void CPresetChooserWindow::DisableButtons()

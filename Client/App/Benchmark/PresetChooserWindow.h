@@ -47,6 +47,9 @@ public:
     CPresetChooserWindow();
 
     void Build();
+    // Loads the textures of the buttons' pictures; false when one cannot be read. The buttons
+    // are pictures only, so without them the start screen offers no way on or out.
+    static bool LoadButtonImages();
     int HandleMessage(const S_TASK_MESSAGE& msg) override;
     void DisableButtons();
 

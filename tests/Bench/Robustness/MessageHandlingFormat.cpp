@@ -76,6 +76,12 @@ public:
     CCategoryHandlerTable table;
 };
 
+CHandlingSink& HandlingSink()
+{
+    static CHandlingSink s_Sink;
+    return s_Sink;
+}
+
 class CHandlingSocket : public CGameClientSocket {
 public:
     void Ready(int mode) { SetModeForTest(mode); }
@@ -542,10 +548,10 @@ SFormat MessageHandlingFormat()
     f.seeds.push_back({tools::WriteSecureReply(10, 1, 5), {{5, 4, true}}, 2});
     f.seeds.push_back({tools::WriteSecureReply(11, 1, -1), {{5, 4, true}}, 2});
     f.run = [](uint8_t* p, size_t n, uint32_t variant, SCaseResult& result) {
-        static CHandlingSink sink;
+        CHandlingSink& sink = HandlingSink();
         static CHandlingSocket* socket = [] {
             auto* s = new CHandlingSocket();
-            s->SetEventSink(&sink);
+            s->SetEventSink(&HandlingSink());
             return s;
         }();
         // The world-entered notice starts a packet recording outside a replay: not fed here.
@@ -557,6 +563,8 @@ SFormat MessageHandlingFormat()
         socket->OnData(p, static_cast<int>(n));
         result.accepted = sink.events > before;
     };
+    // The actors go before the process's statics do (see SFormat::finish).
+    f.finish = [] { HandlingSink().game.ClearGameState(); };
     return f;
 }
 

@@ -70,6 +70,13 @@ void ReadBodt(CCaseFiles& files, SCaseResult& result)
     FreeBodtBuffer(bodt);
 }
 
+// The game state the character replies are applied to.
+CGameStateTask& ReplyGameState()
+{
+    static CGameStateTask s_Game;
+    return s_Game;
+}
+
 } // namespace
 
 std::vector<SFormat> ModelDataFormats()
@@ -178,8 +185,8 @@ std::vector<SFormat> ModelDataFormats()
         replies.seeds.push_back({tools::WriteSkillSlotsReply(s), {{6, 4, true}, {10, 1, false}}, 2});
     }
     replies.run = [](uint8_t* p, size_t n, uint32_t variant, SCaseResult& result) {
-        static CGameStateTask s_Game;
-        s_Game.SetOwnPlayerId(0x100);
+        CGameStateTask& game = ReplyGameState();
+        game.SetOwnPlayerId(0x100);
         const int length = static_cast<int>(n);
         switch (variant & 0xFF) {
         case 0: {
@@ -187,7 +194,7 @@ std::vector<SFormat> ModelDataFormats()
             ConstructRecord(r);
             result.accepted = DecodeRecord(r, p, length) == MSG_OK;
             if (result.accepted)
-                COwnPlayerReplies::ApplyInfo(s_Game, r);
+                COwnPlayerReplies::ApplyInfo(game, r);
             break;
         }
         case 1: {
@@ -195,7 +202,7 @@ std::vector<SFormat> ModelDataFormats()
             ConstructRecord(r);
             result.accepted = DecodeRecord(r, p, length) == MSG_OK;
             if (result.accepted)
-                COwnPlayerReplies::ApplyCharacterList(s_Game, r);
+                COwnPlayerReplies::ApplyCharacterList(game, r);
             break;
         }
         default: {
@@ -203,11 +210,13 @@ std::vector<SFormat> ModelDataFormats()
             ConstructRecord(r);
             result.accepted = DecodeRecord(r, p, length) == MSG_OK;
             if (result.accepted)
-                COwnPlayerReplies::ApplySkillSlots(s_Game, r);
+                COwnPlayerReplies::ApplySkillSlots(game, r);
             break;
         }
         }
     };
+    // The actors go before the process's statics do (see SFormat::finish).
+    replies.finish = [] { ReplyGameState().ClearGameState(); };
     formats.push_back(replies);
     return formats;
 }

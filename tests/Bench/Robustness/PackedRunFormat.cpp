@@ -42,6 +42,8 @@ public:
         m_Table.HandleCategory(type, category, id, status, record);
         return 0;
     }
+    // The actors go before the process's statics do (see SFormat::finish).
+    void ClearGame() { m_Game.ClearGameState(); }
     long long events = 0;
 
 private:
@@ -49,6 +51,12 @@ private:
     CPendingRequests m_Pending;
     CCategoryHandlerTable m_Table;
 };
+
+CHandlingSink& HandlingSink()
+{
+    static CHandlingSink s_Sink;
+    return s_Sink;
+}
 
 Bytes EveryItemRun()
 {
@@ -128,16 +136,17 @@ SFormat PackedRunFormat()
         pos += 4 + length;
     }
     f.run = [](uint8_t* p, size_t n, uint32_t, SCaseResult& result) {
-        static CHandlingSink sink;
+        CHandlingSink& sink = HandlingSink();
         static CGameClientSocket* socket = [] {
             CGameClientSocket* s = new CGameClientSocket();
-            s->SetEventSink(&sink);
+            s->SetEventSink(&HandlingSink());
             return s;
         }();
         const long long before = sink.events;
         socket->Dispatch(p, static_cast<int>(n));
         result.accepted = sink.events > before;
     };
+    f.finish = [] { HandlingSink().ClearGame(); };
     return f;
 }
 

@@ -72,7 +72,11 @@ bool AddRecordedInputs(std::vector<SFormat>& formats, const std::string& folder,
         std::string format;
         uint64_t caseNumber = 0;
         bool isCase = false;
-        if (StartsWith(stem, "runner-")) {
+        bool valid = false;
+        if (StartsWith(stem, "exit-")) {
+            uint64_t number = 0;
+            valid = SplitCase(stem.substr(5), format, number);
+        } else if (StartsWith(stem, "runner-")) {
             isCase = SplitCase(stem.substr(7), format, caseNumber);
         } else if (StartsWith(stem, "program-")) {
             isCase = SplitCase(stem, format, caseNumber);
@@ -92,7 +96,8 @@ bool AddRecordedInputs(std::vector<SFormat>& formats, const std::string& folder,
         SRecordedInput input;
         input.name = name;
         // Whole effect files run as they were found: 30 updates of 1/30 s (the format's mode 1).
-        input.variant = isCase || StartsWith(stem, "found-") ? 0 : 1;
+        input.variant = isCase || valid || StartsWith(stem, "found-") ? 0 : 1;
+        input.valid = valid;
         if (!ReadWhole(folder + "/" + name, input.bytes)) {
             error = "cannot read " + folder + "/" + name;
             return false;

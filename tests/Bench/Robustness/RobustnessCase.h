@@ -41,11 +41,14 @@ struct SSeed {
 };
 
 // An input kept because it once broke the reader (a runner case, or a file found another way):
-// it must be refused cleanly, with no crash, hang, leak or over-large allocation.
+// it must be refused cleanly, with no crash, hang, leak or over-large allocation (unless valid).
 struct SRecordedInput {
     std::string name;   // the file it came from
     Bytes bytes;
     uint32_t variant = 0;
+    // A valid input kept for a fault outside the reader (the tear-down at the process's exit): it
+    // may be accepted, and must leave the process able to end cleanly.
+    bool valid = false;
 };
 
 // What a run function tells about the case besides not crashing.
@@ -69,6 +72,9 @@ struct SFormat {
     std::function<void(uint8_t*, size_t, uint32_t variant, SCaseResult&)> run;
     // Set-up before the first case (a device); false skips the format with that reason.
     std::function<bool(std::string& reason)> prepare;
+    // Tear-down after the format's last case, before the process's statics are destroyed (a
+    // game state's actors reach statics built after it).
+    std::function<void()> finish;
 };
 
 // The bytes of a case and the variant its reader gets; log, when given, receives the seed and

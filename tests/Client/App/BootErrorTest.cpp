@@ -1,11 +1,15 @@
 // The application's start-up with one boot step made to fail: each shows its own code and ends
 // the start-up before the main window exists.
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "Client/App/BenchmarkApp.h"
+#include "Client/Actor/ActorClasses.h"
+#include "Client/Actor/ActorEventSchedule.h"
+#include "Client/GameState/GameStateTask.h"
 #include "Client/Data/ResourceCache.h"
 #include "Client/Data/Resources/ResourceManager.h"
 #include "Client/Base/EventBus.h"
@@ -137,6 +141,44 @@ TEST(ExitSequence, UnloadsTheGameDataThenSavesStopsNetworkAndLoaderInOrder)
     EXPECT_EQ(g_RootTask.GetChildCount(), 0);
     EXPECT_EQ(g_EventBus.CountEvents(), 0u);
     PostedQueueClear();
+}
+
+namespace {
+
+// Registered before the schedule map is built, so it runs at the process's end after the map is
+// destroyed and before the game state is: an actor still alive then would reach the destroyed map
+// from the game state's destructor.
+void EndIfActorsOutliveTheExitPath()
+{
+    if (g_GameStateTask.GetActorMap().GetCount() != 0)
+        std::_Exit(7);
+}
+
+} // namespace
+
+TEST(ExitSequence, AnActorWithAScheduleLeftInTheGameStateEndsTheProgramWithExitCodeZero)
+{
+    // In a fresh process, whose statics are built and destroyed in the program's order: the game
+    // state before the main loop, the schedule map at the first schedule.
+    EXPECT_EXIT(
+        {
+            std::atexit(EndIfActorsOutliveTheExitPath);
+            CExitRecordingApp app;
+            CFileDataManager files;
+            int error = 0;
+            if (BuildGameTaskTreeWith(files, error) != 1)
+                std::_Exit(3);
+            CMobileActor* actor = AsActorKinds1To17(g_GameStateTask.FindOrCreateActor(0x01000010u));
+            if (actor == nullptr)
+                std::_Exit(4);
+            actor->QueueSchedule(new CActorEventSchedule());
+            if (CountActorSchedules() != 1)
+                std::_Exit(5);
+            app.ExitInstance();
+            PostedQueueClear();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(ExitSequence, ProfileKeepsTheWindowPlacement)

@@ -22,6 +22,7 @@ public:
     bool HasUrgentSend() override { return urgent; }
     bool IsMainWindowActive() override { return active; }
     bool IsGpuIdle() override { return gpuIdle; }
+    void AbandonGpuWait() override { calls.push_back("abandon"); }
     void Present() override { calls.push_back("present"); }
     void UpdateCacheTimers(float s) override { cacheSeconds.push_back(s); }
     bool IsBenchmarkFinished() override { return finished; }
@@ -112,6 +113,28 @@ TEST_F(CLoopFixture, BusyGpuSkipsTheFrameWithoutMovingTheLastFrameTime)
     loop.StepFrame();
     ASSERT_EQ(host.deltas.size(), 1u);
     EXPECT_FLOAT_EQ(host.deltas[0], 0.041f);
+}
+
+TEST_F(CLoopFixture, AGpuThatNeverReportsDoneHoldsTheFrameForAtMostTheWaitLimit)
+{
+    loop.ArmLoopTimers(16, 200);
+    host.gpuIdle = false;
+    for (uint32_t t = 16; t < CFrameLoop::kGpuWaitLimitMs; t += 16) {
+        clock.now = t;
+        loop.StepFrame();
+    }
+    EXPECT_TRUE(host.calls.empty());
+    clock.now = CFrameLoop::kGpuWaitLimitMs;
+    loop.StepFrame();
+    EXPECT_EQ(host.Calls(), "abandon present update render sound");
+    EXPECT_EQ(loop.GetLastFrameTime(), CFrameLoop::kGpuWaitLimitMs);
+    ASSERT_EQ(host.deltas.size(), 1u);
+    EXPECT_FLOAT_EQ(host.deltas[0], 2.0f);
+    // The next frame waits again, from its own start.
+    host.calls.clear();
+    clock.now += CFrameLoop::kGpuWaitLimitMs - 1;
+    loop.StepFrame();
+    EXPECT_TRUE(host.calls.empty());
 }
 
 TEST_F(CLoopFixture, FinishedBenchmarkStandsStillWhileCacheTimersRunOn)

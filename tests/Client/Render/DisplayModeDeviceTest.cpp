@@ -70,3 +70,38 @@ TEST(DisplayModeDevice, AnotherListedModeResetsTheDeviceToItsSizeAndTheCurrentOn
     FreeDisplayModeOptions();
     g_UserOptions = saved;
 }
+
+// A preset whose runs cannot start gives the start screen's mode back before the device's next
+// step, while the preset's own reset is still pending: the device ends at the first mode.
+TEST(DisplayModeDevice, AModeTakenBackBeforeTheNextStepLeavesTheDeviceAtTheFirstMode)
+{
+    const S_USER_OPTIONS saved = g_UserOptions;
+    g_UserOptions.DisplayFormat = D3DFMT_X8R8G8B8;
+    g_UserOptions.FullScreen = 0;
+    g_UserOptions.DisplayWidth = 64;
+    g_UserOptions.DisplayHeight = 48;
+    testing_support::TestWindow window(64, 48, L"Calyxo display mode test");
+    ASSERT_EQ(0, g_GraphicsTask.Create({window.Handle(), 0, 64, 48, 1}));
+    IDisplayModeDevice& device = GetGraphicsDisplayDevice();
+    const CDisplayModeList list = {WindowedMode(64, 48), WindowedMode(80, 60)};
+    BuildDisplayModeOptions(list, &device);
+    ASSERT_EQ(0, g_DisplayModeOptions.nSelected);
+
+    g_DisplayModeOptions.nSelected = 1;
+    ApplyDisplayModeOption(list, &device);
+    ASSERT_TRUE(g_GraphicsTask.IsResetPending());
+    g_DisplayModeOptions.nSelected = 0;
+    ApplyDisplayModeOption(list, &device);
+    EXPECT_EQ(64, g_UserOptions.DisplayWidth);
+    EXPECT_EQ(48, g_UserOptions.DisplayHeight);
+    g_GraphicsTask.UpdateState();
+    EXPECT_FALSE(g_GraphicsTask.IsResetPending());
+    uint32_t width = 0, height = 0;
+    ASSERT_TRUE(g_GraphicsTask.GetBackBufferSize(width, height));
+    EXPECT_EQ(64u, width);
+    EXPECT_EQ(48u, height);
+
+    g_GraphicsTask.Shutdown();
+    FreeDisplayModeOptions();
+    g_UserOptions = saved;
+}

@@ -19,9 +19,11 @@
 #include "Client/3D_Engine/Effect/EffectObject.h"
 #include "Client/3D_Engine/Effect/EffectSystem.h"
 #include "Client/Data/UserOptions.h"
+#include "Client/App/FrameLoop.h"
 #include "Client/App/MainFrame.h"
 #include "Client/Render/GraphicsTask.h"
 #include "Client/Base/TaskMessage.h"
+#include "Support/CountingDirect3D.h"
 #include "Support/FieldDrawSupport.h"
 #include "Support/TestWindow.h"
 #include "tools/DataBuilder/SampleShaders.h"
@@ -496,4 +498,111 @@ TEST_F(GraphicsTaskDevice, ShutDownStopsSoundBeforeTheEngineGoesAndReleasesItAft
     m_Task.Shutdown();
     EXPECT_EQ(s_ShutdownSteps, "stop(engine) release(engine)");
     m_Task.SetHooks(S_GRAPHICS_HOOKS());
+}
+
+namespace {
+
+// The frame step over the graphics task, as the application drives it, on a manual clock: the
+// run's replay ends after a fixed game time and then opens the finish window.
+class CRunToFinishHost : public ILoopHost {
+public:
+    explicit CRunToFinishHost(CGraphicsTask& task) : m_Task(task) {}
+    bool IsGpuIdle() override { return m_Task.IsGpuIdle(); }
+    void AbandonGpuWait() override
+    {
+        m_Task.AbandonGpuWait();
+        ++nAbandoned;
+    }
+    void Present() override
+    {
+        m_Task.Present();
+        ++nPresents;
+    }
+    void UpdateTasks(float seconds) override
+    {
+        fGameSeconds += seconds;
+        if (!bFinishShown && fGameSeconds >= kRunSeconds) {
+            bFinishShown = true;
+            nFinishAtPresent = nPresents;
+        }
+    }
+    void RenderScene() override
+    {
+        if (m_Task.BeginScene())
+            m_Task.EndScene();
+    }
+    static constexpr float kRunSeconds = 3.0f;
+    float fGameSeconds = 0.0f;
+    bool bFinishShown = false;
+    int nPresents = 0;
+    int nFinishAtPresent = -1;
+    int nAbandoned = 0;
+
+private:
+    CGraphicsTask& m_Task;
+};
+
+class CStepClock : public IClockSource {
+public:
+    uint32_t NowMs() override { return now; }
+    uint32_t now = 0;
+};
+
+} // namespace
+
+TEST_F(GraphicsTaskDevice, AnEventQueryThatNeverSignalsStillLetsTheRunReachItsFinishWindow)
+{
+    test3d::CCountingDirect3D* d3d = test3d::CCountingDirect3D::Create();
+    ASSERT_NE(nullptr, d3d);
+    m_Task.ExchangeDirect3D(d3d); // released by the task at shutdown
+    ASSERT_EQ(0, m_Task.Create(Startup()));
+    test3d::CCountingDevice* device = d3d->m_pLastDevice;
+    ASSERT_NE(nullptr, device);
+    // From the next query on, no frame is ever reported done.
+    device->m_bStallEventQueries = true;
+    m_Task.AbandonGpuWait();
+    const int queriesBefore = device->Calls("EventQueryMade");
+    ASSERT_FALSE(m_Task.IsGpuIdle());
+
+    CStepClock clock;
+    CRunToFinishHost host(m_Task);
+    CFrameLoop loop(clock, host);
+    loop.ArmLoopTimers(16, 200);
+    uint32_t finishAt = 0;
+    // Every idle phase 10 ms apart, for at most a minute of the program's time.
+    for (int step = 0; step < 6000; ++step) {
+        clock.now += 10;
+        loop.StepFrame();
+        if (host.bFinishShown && finishAt == 0)
+            finishAt = clock.now;
+        if (finishAt != 0 && clock.now - finishAt > 5000)
+            break;
+    }
+    ASSERT_TRUE(host.bFinishShown) << "the frames stopped: " << host.nPresents << " presents";
+    // The run's three seconds of game time pass in frames at most the wait limit apart.
+    EXPECT_LE(finishAt, 3000u + CFrameLoop::kGpuWaitLimitMs + 100u);
+    EXPECT_GT(host.nPresents, host.nFinishAtPresent + 1) << "the finish window's frames are presented";
+    EXPECT_GT(host.nAbandoned, 0);
+    EXPECT_EQ(queriesBefore + host.nAbandoned, device->Calls("EventQueryMade")) << "each wait given up makes a new query";
+}
+
+TEST_F(GraphicsTaskDevice, AStalledQueryIsMadeAgainWhenTheWaitIsGivenUpAndALostDeviceCountsAsIdle)
+{
+    test3d::CCountingDirect3D* d3d = test3d::CCountingDirect3D::Create();
+    ASSERT_NE(nullptr, d3d);
+    m_Task.ExchangeDirect3D(d3d);
+    ASSERT_EQ(0, m_Task.Create(Startup()));
+    test3d::CCountingDevice* device = d3d->m_pLastDevice;
+    ASSERT_NE(nullptr, device);
+    device->m_bStallEventQueries = true;
+    const int queries = device->Calls("EventQueryMade");
+    m_Task.AbandonGpuWait();
+    EXPECT_EQ(queries + 1, device->Calls("EventQueryMade")) << "a new query for the next frame";
+    EXPECT_FALSE(m_Task.IsGpuIdle());
+    EXPECT_FALSE(m_Task.IsGpuIdle());
+    // The device is lost: nothing waits on it, so the present can bring it back.
+    device->m_hrCooperativeLevel = D3DERR_DEVICELOST;
+    EXPECT_TRUE(m_Task.IsGpuIdle());
+    device->m_hrCooperativeLevel = D3D_OK;
+    EXPECT_FALSE(m_Task.IsGpuIdle()) << "a new frame is waited on once the device is back";
 }

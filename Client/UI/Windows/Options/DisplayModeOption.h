@@ -20,7 +20,8 @@ extern S_DISPLAY_MODE_OPTIONS g_DisplayModeOptions;
 class IDisplayModeDevice {
 public:
     virtual ~IDisplayModeDevice() = default;
-    // The device's current back-buffer size; false without a device.
+    // The device's back-buffer size, counting a mode change still pending as made; false
+    // without a device.
     virtual bool GetBackBufferSize(uint32_t& width, uint32_t& height) const = 0;
     virtual void ResetDevice(uint32_t width, uint32_t height, uint32_t format) = 0;
 };

@@ -1,10 +1,11 @@
 // The built program on a Data folder broken one file at a time, as a user would meet it. A zone
-// table it cannot read ends the start-up with the 3D system's failure message and a failing exit
-// code; recorded runs it cannot read leave the start screen usable: a preset says why in the
+// table or the start screen's button pictures it cannot read end the start-up with the 3D
+// system's failure message and a failing exit code; recorded runs it cannot read leave the start screen usable: a preset says why in the
 // screen's message box, and the presets and the exit answer again. A program of its own: each
 // case starts the real program in a folder of its own with the whole sample data.
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -24,10 +25,16 @@ namespace {
 constexpr DWORD kStartMs = 90000;  // the program's start with the whole sample data, under load
 constexpr DWORD kAnswerMs = 20000; // a click's answer, a message box, the end after a close
 
+enum class EDamage {
+    Removed,
+    Random,   // filled with random bytes of its own size
+    CutInHalf // its first half kept
+};
+
 struct S_DAMAGE {
     const char* pszWhat;
     const wchar_t* pszFile; // under Data
-    bool bRandom;           // filled with random bytes of its own size, else removed
+    EDamage eHow;
 };
 
 class DamagedDataRun : public ::testing::Test {
@@ -63,11 +70,17 @@ protected:
         m_Kept += L".kept";
         const uintmax_t size = std::filesystem::file_size(m_Broken);
         std::filesystem::rename(m_Broken, m_Kept);
-        if (damage.bRandom) {
-            std::mt19937 random(0xDA7A);
+        if (damage.eHow != EDamage::Removed) {
             std::vector<char> bytes(static_cast<size_t>(size));
-            for (char& b : bytes)
-                b = static_cast<char>(random());
+            if (damage.eHow == EDamage::Random) {
+                std::mt19937 random(0xDA7A);
+                for (char& b : bytes)
+                    b = static_cast<char>(random());
+            } else {
+                std::ifstream kept(m_Kept, std::ios::binary);
+                ASSERT_TRUE(kept.read(bytes.data(), static_cast<std::streamsize>(bytes.size())));
+                bytes.resize(bytes.size() / 2);
+            }
             HANDLE file = CreateFileW(m_Broken.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
             ASSERT_NE(file, INVALID_HANDLE_VALUE);
             DWORD written = 0;
@@ -92,11 +105,13 @@ bool DamagedDataRun::s_bReady = false;
 
 } // namespace
 
-TEST_F(DamagedDataRun, AnUnreadableZoneTableEndsTheStartWithTheFailureMessageAndAFailingExitCode)
+TEST_F(DamagedDataRun, UnreadableDataTheStartNeedsEndsTheStartWithTheFailureMessageAndAFailingExitCode)
 {
     const S_DAMAGE cases[] = {
-        {"zone table's index table random", L"0002.tbl", true},
-        {"zone table's pack missing", L"02_08.pak", false},
+        {"zone table's index table random", L"0002.tbl", EDamage::Random},
+        {"zone table's pack missing", L"02_08.pak", EDamage::Removed},
+        // The start screen's button pictures: without them the screen has no control at all.
+        {"UI image pack cut in half", L"03_00.pak", EDamage::CutInHalf},
     };
     for (const S_DAMAGE& damage : cases) {
         SCOPED_TRACE(damage.pszWhat);
@@ -118,8 +133,8 @@ TEST_F(DamagedDataRun, AnUnreadableZoneTableEndsTheStartWithTheFailureMessageAnd
 TEST_F(DamagedDataRun, UnreadableRecordedRunsLeaveAStartScreenThatSaysWhyAndAnswersAgain)
 {
     const S_DAMAGE cases[] = {
-        {"runs' pack missing", L"05_02.pak", false},
-        {"runs' index table missing", L"0005.tbl", false},
+        {"runs' pack missing", L"05_02.pak", EDamage::Removed},
+        {"runs' index table missing", L"0005.tbl", EDamage::Removed},
     };
     for (const S_DAMAGE& damage : cases) {
         SCOPED_TRACE(damage.pszWhat);
