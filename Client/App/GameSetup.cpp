@@ -137,6 +137,7 @@
 #include "Client/UI/Windows/Macro/MacroController.h"
 
 #include <initializer_list>
+#include <optional>
 
 // Position of the screen brightness (1 to 100, 50 draws no overlay) in the user option block.
 constexpr int kBrightnessOption = 165;
@@ -498,11 +499,17 @@ int BuildGameTaskTree(int& error)
     g_GameStateTask.SetConnection(&s_GameConnection);
     // The login flow and the login requests reach the application here; only the UI's login
     // events start the flow.
-    static CGameLoginFlowHost s_LoginHost(*app);
-    SetLoginFlowHost(&s_LoginHost);
-    SetRequestGroupHost(&s_LoginHost);
-    static CGamePreGameSource s_PreGameSource(*app, s_LoginHost);
-    SetPreGameSource(&s_PreGameSource);
+    // Both hold the application they serve, so they are made anew for each application that is
+    // set up (a test process sets up one after another); a static bound to the first would call
+    // into a destroyed one.
+    static std::optional<CGameLoginFlowHost> s_LoginHost;
+    static std::optional<CGamePreGameSource> s_PreGameSource;
+    s_PreGameSource.reset();
+    s_LoginHost.emplace(*app);
+    SetLoginFlowHost(&*s_LoginHost);
+    SetRequestGroupHost(&*s_LoginHost);
+    s_PreGameSource.emplace(*app, *s_LoginHost);
+    SetPreGameSource(&*s_PreGameSource);
     g_PlayerController.SetConnection(&app->GetSocket(), &app->GetPendingRequests());
     g_PlayerController.SetTargetRefresher([] { RefreshTargetPosition(g_NetRequestTask, g_GameStateTask); });
     g_GameStateTask.m_TargetSelector.SetSocket(&app->GetSocket());

@@ -279,6 +279,9 @@ TEST_F(SampleShadersTest, ProgramsThatTakeTheLightsAtOtherRegistersGetThemWithou
             SCOPED_TRACE(frame);
             for (UINT reg : {10u, 12u, 17u, 19u})
                 d3d->SetVertexShaderConstantF(reg, stale, 1);
+            // Written behind the device's record of what it holds, so the record forgets, as after
+            // a state block.
+            device->GetSentStates().Forget();
             terrain.Bind(&terrainTag);
             manager->PackLights(1, 0, 0, 1);
             manager->Commit();
