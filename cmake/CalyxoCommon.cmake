@@ -3,8 +3,11 @@
 # Debug information: line tables only (-g1). Backtraces under Wine need file and line, and
 # nothing here reads local variables or types from the debug information; full -g made the build
 # folder several times larger (the benchmark program alone about 146 MB).
-set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG")
-set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG")
+# DWARF version 4: Wine's debug helper does not read the version 5 that GCC writes by default,
+# and a backtrace then names neither function nor line. -gdwarf-4 comes first because it also
+# sets the level (2) when it follows -g1.
+set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O2 -gdwarf-4 -g1 -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -gdwarf-4 -g1 -DNDEBUG")
 
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601)
 set(CALYXO_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers -Wno-cast-function-type)
