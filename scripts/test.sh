@@ -45,8 +45,13 @@ fi
 cd "$BUILD_DIR"
 # A test program that fails is run once more: Wine under a shared virtual desktop has shown a
 # rare crash inside a window test that did not come back on a second run.
+# The tests write their fixtures (sample Data folders, copied programs) into the Wine prefix's
+# temporary folder; what a run leaves there (about 150 MB) goes before and after it.
+calyxo_clear_temp() { rm -rf "$WINEPREFIX"/drive_c/users/*/Temp/* 2>/dev/null || true; }
+calyxo_clear_temp
 STATUS=0
 ctest --output-on-failure --repeat until-pass:2 -j"${CALYXO_TEST_JOBS:-$(nproc)}" "$@" || STATUS=$?
+calyxo_clear_temp
 # The capability skips of the run, with their reasons, after ctest's own summary.
 bash "$HERE/list-skips.sh" "$BUILD_DIR"
 exit "$STATUS"
