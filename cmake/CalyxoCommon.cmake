@@ -42,8 +42,10 @@ function(calyxo_warnings_as_errors dir)
   endforeach()
 endfunction()
 
-# Programs carry no mingw DLL dependency.
-set(CALYXO_STATIC_LINK -static -static-libgcc -static-libstdc++)
+# Programs carry no mingw DLL dependency. --discard-all leaves the local symbols (static
+# functions, section labels) out of the symbol table: backtraces take names, files and lines from
+# the debug information, and the table was a fifth of a test program's size.
+set(CALYXO_STATIC_LINK -static -static-libgcc -static-libstdc++ -Wl,--discard-all)
 
 # zlib: Debian's mingw package ships libz.a and libz.dll.a; name the static one.
 find_library(CALYXO_ZLIB NAMES libz.a REQUIRED)

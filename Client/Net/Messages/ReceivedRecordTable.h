@@ -6,6 +6,8 @@
 // application's category handler table all take their records from this table at compile time,
 // so a received record is added with one row here and one Handle overload in its category's
 // handler.
+#include <type_traits>
+
 #include "Client/Net/Messages/Category1.h"
 #include "Client/Net/Messages/Category11.h"
 #include "Client/Net/Messages/Category12.h"
@@ -367,73 +369,72 @@ int BuildAndCall(F& f)
     return f(record);
 }
 
-template <uint8_t C, class Row, class F>
+// Row lists joined in order: declared only, for the type of a fold over a table.
+template <class... A, class... B>
+ReceivedRecordRows<A..., B...> operator+(ReceivedRecordRows<A...>, ReceivedRecordRows<B...>);
+
+template <bool Keep, class Row>
+using RowIf = std::conditional_t<Keep, ReceivedRecordRows<Row>, ReceivedRecordRows<>>;
+
+// The rows of category C that arrive on their own, and those its handler takes, in table order.
+// Only these rows are expanded into code for C: expanding every row of the table for every
+// category made tens of thousands of empty function instances, each in the debug information.
+template <uint8_t C, class... Rows>
+auto AloneRowsOf(ReceivedRecordRows<Rows...>)
+    -> decltype((ReceivedRecordRows<>{} + ... + RowIf<Rows::kCategory == C && Rows::kAlone, Rows>{}));
+template <uint8_t C, class... Rows>
+auto HandledRowsOf(ReceivedRecordRows<Rows...>)
+    -> decltype((ReceivedRecordRows<>{} + ... + RowIf<Rows::kCategory == C && Rows::kHandled, Rows>{}));
+template <class... Rows>
+auto ItemRowsOf(ReceivedRecordRows<Rows...>)
+    -> decltype((ReceivedRecordRows<>{} + ... + RowIf<Rows::kItemCode != 0, Rows>{}));
+
+template <class Row, class F>
 bool TryAlone(uint8_t id, int& result, F& f)
 {
-    if constexpr (Row::kCategory == C && Row::kAlone) {
-        if (Row::kId != id)
-            return false;
-        if constexpr ((Row::kArrival & ARRIVES_UNREAD) != 0)
-            result = 0;
-        else
-            result = BuildAndCall<typename Row::Record>(f);
-        return true;
-    } else {
-        (void)id;
-        (void)result;
-        (void)f;
+    if (Row::kId != id)
         return false;
-    }
+    if constexpr ((Row::kArrival & ARRIVES_UNREAD) != 0)
+        result = 0;
+    else
+        result = BuildAndCall<typename Row::Record>(f);
+    return true;
 }
 
-template <uint8_t C, class... Rows, class F>
+template <class... Rows, class F>
 int WithNewAlone(ReceivedRecordRows<Rows...>, uint8_t id, F& f)
 {
     int result = -1;
-    (void)(TryAlone<C, Rows>(id, result, f) || ...);
+    (void)(TryAlone<Rows>(id, result, f) || ...);
     return result;
 }
 
-template <uint8_t C, class Row, class F>
+template <class Row, class F>
 bool TryHandled(S_MSG_HEADER& header, int& result, F& f)
 {
-    if constexpr (Row::kCategory == C && Row::kHandled) {
-        if (Row::kCategory != header.category || Row::kId != header.id)
-            return false;
-        result = f(static_cast<typename Row::Record&>(header));
-        return true;
-    } else {
-        (void)header;
-        (void)result;
-        (void)f;
+    if (Row::kCategory != header.category || Row::kId != header.id)
         return false;
-    }
+    result = f(static_cast<typename Row::Record&>(header));
+    return true;
 }
 
-template <uint8_t C, class... Rows, class F>
+template <class... Rows, class F>
 int WithHandled(ReceivedRecordRows<Rows...>, S_MSG_HEADER& header, int unknown, F& f)
 {
     int result = unknown;
-    (void)(TryHandled<C, Rows>(header, result, f) || ...);
+    (void)(TryHandled<Rows>(header, result, f) || ...);
     return result;
 }
 
 template <class Row, class F>
 bool TryItem(uint8_t code, int& result, F& f)
 {
-    if constexpr (Row::kItemCode != 0) {
-        if (Row::kItemCode != code)
-            return false;
-        typename Row::Record record;
-        ConstructRecord(record);
-        result = f(record, Row::kArrival);
-        return true;
-    } else {
-        (void)code;
-        (void)result;
-        (void)f;
+    if (Row::kItemCode != code)
         return false;
-    }
+    typename Row::Record record;
+    ConstructRecord(record);
+    result = f(record, Row::kArrival);
+    return true;
 }
 
 template <class... Rows, class F>
@@ -488,7 +489,7 @@ static_assert(received_detail::RowsKeepTheirRules(ReceivedRecordTable{}),
 template <uint8_t C, class F>
 int WithNewReceivedRecord(uint8_t id, F&& f)
 {
-    return received_detail::WithNewAlone<C>(ReceivedRecordTable{}, id, f);
+    return received_detail::WithNewAlone(decltype(received_detail::AloneRowsOf<C>(ReceivedRecordTable{})){}, id, f);
 }
 
 // Calls f with the received record as the type of its row in category C, when the category's
@@ -497,7 +498,8 @@ int WithNewReceivedRecord(uint8_t id, F&& f)
 template <uint8_t C, class F>
 int WithHandledRecord(S_MSG_HEADER& header, int unknown, F&& f)
 {
-    return received_detail::WithHandled<C>(ReceivedRecordTable{}, header, unknown, f);
+    return received_detail::WithHandled(decltype(received_detail::HandledRowsOf<C>(ReceivedRecordTable{})){}, header,
+                                        unknown, f);
 }
 
 // Builds the record of the row with this packed-run item code zero-filled and calls f(record,
@@ -505,5 +507,5 @@ int WithHandledRecord(S_MSG_HEADER& header, int unknown, F&& f)
 template <class F>
 int WithNewItemRecord(uint8_t code, F&& f)
 {
-    return received_detail::WithItem(ReceivedRecordTable{}, code, f);
+    return received_detail::WithItem(decltype(received_detail::ItemRowsOf(ReceivedRecordTable{})){}, code, f);
 }
