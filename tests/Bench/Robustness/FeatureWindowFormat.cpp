@@ -20,6 +20,11 @@
 #include "Client/Net/Handlers/CategoryHandlerTable.h"
 #include "Client/UI/UIController.h"
 #include "Client/UI/UIManager.h"
+#include "Client/UI/Windows/Friend/FriendController.h"
+#include "Client/UI/Windows/PlayerStatus/PlayerStatusController.h"
+#include "Client/UI/Windows/Storage/StorageController.h"
+#include "Client/UI/Windows/Target/TargetController.h"
+#include "Client/UI/Windows/Trade/TradeController.h"
 #include "tools/DataBuilder/SampleReplay.h"
 #include "tools/DataBuilder/SampleTextsAndTables.h"
 #include "tools/DataBuilder/SampleUI.h"
@@ -44,6 +49,54 @@ constexpr uint32_t kOtherId = 0x01000010u;
 constexpr uint16_t kPendingSerial = 5;
 // The first byte of a packed run.
 constexpr uint8_t kPackedRunMarker = 253;
+
+// The reply commands a window controller gives the request router with its requests, and that
+// come back to it when the reply is handled: a case's variant picks one (or none) for the pending
+// request, so that a reply reaches the controller as the program's would (a trade or storage
+// slot's tooltip, a sale opened, a storage closed). Only commands whose payload words are plain
+// numbers (slots), which the case's variant also gives.
+struct SReplyRoute {
+    int32_t controllerId;
+    int32_t command;
+};
+constexpr SReplyRoute kReplyRoutes[] = {
+    {CTradeController::kControllerId, CTradeController::CMD_OPEN_OWN_REPLY},
+    {CTradeController::kControllerId, CTradeController::CMD_OPEN_OTHER_REPLY},
+    {CTradeController::kControllerId, CTradeController::CMD_PRICE_REPLY},
+    {CTradeController::kControllerId, CTradeController::CMD_TITLE_REPLY},
+    {CTradeController::kControllerId, CTradeController::CMD_ITEM_RECORD_REPLY},
+    {CStorageController::kControllerId, CStorageController::CMD_DETAIL_REPLY},
+    {CStorageController::kControllerId, CStorageController::CMD_CLOSE_REPLY},
+    {CStorageController::kControllerId, CStorageController::CMD_DEPOSIT_REPLY},
+    {CStorageController::kControllerId, CStorageController::CMD_WITHDRAW_REPLY},
+    {CStorageController::kControllerId, CStorageController::CMD_DEPOSIT_AUTO_REPLY},
+    {CStorageController::kControllerId, CStorageController::CMD_WITHDRAW_AUTO_REPLY},
+    {CStorageController::kControllerId, CStorageController::CMD_MONEY_OUT_REPLY},
+    {CStorageController::kControllerId, CStorageController::CMD_MONEY_IN_REPLY},
+    {CStorageController::kControllerId, CStorageController::CMD_SORT_REPLY},
+    {kTaskFriendController.nId, CFriendController::CMD_ADD_REPLY},
+    {kTaskFriendController.nId, CFriendController::CMD_ANSWER_REPLY},
+    {kTaskFriendController.nId, CFriendController::CMD_REMOVE_REPLY},
+    {CPlayerStatusController::kId, CPlayerStatusController::CMD_GREETING_REPLY},
+    {CPlayerStatusController::kId, CPlayerStatusController::CMD_REPLY_3113},
+    {CTargetController::kId, CTargetController::CMD_SPOT_REPLY},
+};
+constexpr uint32_t kRouteCount = sizeof(kReplyRoutes) / sizeof(kReplyRoutes[0]);
+
+// The pending request of a case: plain for the seeds (variant bits 8..15 are 0), else routed to
+// the controller the variant picks, with two small slot numbers.
+void AddPendingRequest(CPendingRequests& pending, uint32_t variant)
+{
+    const uint32_t pick = (variant >> 8) & 0xFFu;
+    if (pick == 0 || pick % (kRouteCount + 1) == 0) {
+        pending.Add(kPendingSerial, kOtherId);
+        return;
+    }
+    const SReplyRoute& route = kReplyRoutes[pick % (kRouteCount + 1) - 1];
+    const S_TASK_MESSAGE reply(S_TASK_ADDRESS{UI_CONTROLLER_CLASS_CODE, route.controllerId}, TASK_KIND_DATA, route.command,
+                               (variant >> 16) & 3u, (variant >> 18) & 3u);
+    pending.AddWithMessage(kPendingSerial, kOtherId, reply, 0);
+}
 
 // The socket the records arrive on, switched to the game server's mode.
 class CFeatureSocket : public CGameClientSocket {
@@ -283,7 +336,7 @@ SFormat FeatureWindowFormat()
     AddSampleRunRecords(f.seeds, covered);
     AddEveryRowRecord(ReceivedRecordTable{}, f.seeds, covered);
     f.prepare = PrepareGame;
-    f.run = [](uint8_t* p, size_t n, uint32_t, SCaseResult& result) {
+    f.run = [](uint8_t* p, size_t n, uint32_t variant, SCaseResult& result) {
         SFeatureGame* game = Game();
         if (IsWorldEntered(p, n))
             return;
@@ -293,7 +346,7 @@ SFormat FeatureWindowFormat()
         g_GameStateTask.SetOwnPlayerId(kOwnId);
         g_GameStateTask.FindOrCreateActor(kOwnId);
         g_GameStateTask.FindOrCreateActor(kOtherId);
-        pending.Add(kPendingSerial, kOtherId);
+        AddPendingRequest(pending, variant);
         const long long before = game->sink.delivered;
         game->socket.OnData(p, static_cast<int>(n));
         result.accepted = game->sink.delivered > before;
