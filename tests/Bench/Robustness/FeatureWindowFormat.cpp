@@ -6,8 +6,10 @@
 // images. Each case starts from a cleared game state with the own player and one other
 // character; the record goes through a game socket's parsers into the application's dispatch,
 // one frame of the task tree runs (the controllers' steps and the messages the handlers posted),
-// and every control bound to a controller is filled again, so that the tooltips, popups and the
-// party, trade, storage, match and dialog windows read what the record left.
+// and every control bound to a controller is filled again. So the controllers' event and reply
+// steps, and the dialogs, popups and tooltips that records and replies open, read what the record
+// left. Windows that only a user's action opens (their controls bind when they are built) are
+// not opened here.
 #include "RobustnessFormats.h"
 
 #include "Client/App/BenchmarkApp.h"
@@ -183,8 +185,9 @@ bool PrepareGame(std::string& reason)
     game->sink.pApp = game->app.get();
     game->socket.SetEventSink(&game->sink);
     game->socket.Ready();
-    // Everything the set-up reads is read by now: the folder goes at once where the system lets
-    // it (a worker ends without the format's finish), else with the finish.
+    // Everything the set-up reads is read by now: the pack it holds open is let go (a later read
+    // opens it again) and the folder goes at once, as a worker ends without the format's finish.
+    game->app->GetFileDataManager().GetMainPackList().Clear();
     std::error_code ec;
     std::filesystem::remove_all(game->folder, ec);
     Game() = game.release();
