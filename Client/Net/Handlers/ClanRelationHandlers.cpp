@@ -1,5 +1,6 @@
 #include "Client/Net/Handlers/ClanRelationHandlers.h"
 
+#include "Client/Base/ClanRelationRequests.h"
 #include "Client/Base/EventBus.h"
 #include "Client/Base/EventIds.h"
 #include "Client/GameState/ClanManager.h"
@@ -44,11 +45,14 @@ int Complete(S_HANDLER_CONTEXT& context, const S_RECEIVED& received, uint16_t se
     return 1;
 }
 
-// Replies 3, 11 and 12 apply what their request kept (payload words of the kept reply message,
-// word 0 the text copy the pending record owns); without a pending request nothing happens.
-// Completing the record delivers the kept message when it has a target and frees the copy.
+// Replies 3, 11 and 12 apply what their request kept: the text copy the pending record owns and
+// the payload words of the kept reply message; without a pending request nothing happens. The
+// serial is the server's: a record that another request left under it (whose words are not
+// these) is not applied, and the requester hears 5400. Completing the record delivers the kept
+// message when it has a target and frees the copy.
 template <class Operation>
-int CompleteKept(S_HANDLER_CONTEXT& context, const S_RECEIVED& received, uint16_t serial, Operation operation)
+int CompleteKept(S_HANDLER_CONTEXT& context, const S_RECEIVED& received, uint16_t serial, int32_t request,
+                 Operation operation)
 {
     S_PENDING_REQUEST* pending = context.pPending ? context.pPending->Find(serial) : nullptr;
     if (!pending)
@@ -56,18 +60,13 @@ int CompleteKept(S_HANDLER_CONTEXT& context, const S_RECEIVED& received, uint16_
     int32_t result = received.status;
     if (received.status == 1) {
         CClanRelationState* state = StateOf(context);
-        if (!state)
+        if (!state || pending->nValue != static_cast<uint32_t>(request) || !pending->pOwnedText)
             result = CCategory36Handler::kNotApplied;
         else
-            operation(*state, pending->msg.anParam);
+            operation(*state, pending->msg.anParam, static_cast<const wchar_t*>(pending->pOwnedText.get()));
     }
     context.Complete(serial, result);
     return 1;
-}
-
-const wchar_t* KeptText(const TaskPayloadWord* words)
-{
-    return reinterpret_cast<const wchar_t*>(words[0]);
 }
 
 // A notice: the operation when there is a state (else (31, 1)), then its event.
@@ -98,9 +97,8 @@ int CCategory36Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED& rec
 
 int CCategory36Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED& received, S_RES_36_3& reply)
 {
-    return CompleteKept(context, received, reply.serial, [&](CClanRelationState& state, const TaskPayloadWord* words) {
-        state.SetText(KeptText(words));
-    });
+    return CompleteKept(context, received, reply.serial, kRelationRequestSetText,
+                        [&](CClanRelationState& state, const TaskPayloadWord*, const wchar_t* text) { state.SetText(text); });
 }
 
 int CCategory36Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED& received, S_RES_36_4& reply)
@@ -164,8 +162,9 @@ int CCategory36Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED& rec
 
 int CCategory36Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED& received, S_RES_36_11& reply)
 {
-    return CompleteKept(context, received, reply.serial, [&](CClanRelationState& state, const TaskPayloadWord* words) {
-        state.ApplyRelationByIdReply(KeptText(words), static_cast<int32_t>(words[1]),
+    return CompleteKept(context, received, reply.serial, kRelationRequestById,
+                        [&](CClanRelationState& state, const TaskPayloadWord* words, const wchar_t* name) {
+        state.ApplyRelationByIdReply(name, static_cast<int32_t>(words[1]),
                                      static_cast<int32_t>(words[4] & 0xFF), static_cast<int32_t>(words[2]),
                                      static_cast<uint16_t>(words[3] & 0xFFFF), reply.value1);
     });
@@ -173,8 +172,8 @@ int CCategory36Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED& rec
 
 int CCategory36Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED& received, S_RES_36_12& reply)
 {
-    return CompleteKept(context, received, reply.serial, [&](CClanRelationState& state, const TaskPayloadWord* words) {
-        const wchar_t* name = KeptText(words);
+    return CompleteKept(context, received, reply.serial, kRelationRequestByName,
+                        [&](CClanRelationState& state, const TaskPayloadWord* words, const wchar_t* name) {
         if (CClanManager* clan = context.pGameState ? &context.pGameState->GetClanManager() : nullptr) {
             S_CLAN_NAME_ENTRY entry;
             for (int i = 0; name && i < S_CLAN_NAME_ENTRY::kNameUnits && name[i] != 0; ++i)

@@ -78,6 +78,10 @@ bool AddRecordedInputs(std::vector<SFormat>& formats, const std::string& folder,
             valid = SplitCase(stem.substr(5), format, number);
         } else if (StartsWith(stem, "runner-")) {
             isCase = SplitCase(stem.substr(7), format, caseNumber);
+        } else if (StartsWith(stem, "handled-")) {
+            // A well-formed record whose handling broke: it may be accepted, with its case's variant.
+            isCase = SplitCase(stem.substr(8), format, caseNumber);
+            valid = isCase;
         } else if (StartsWith(stem, "program-")) {
             isCase = SplitCase(stem, format, caseNumber);
         } else if (StartsWith(stem, "found-")) {

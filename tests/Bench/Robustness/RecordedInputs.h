@@ -9,6 +9,9 @@ namespace robust {
 
 // Reads every file of folder into the recorded inputs of its format:
 //   runner-<format>-<case>.bin   the bytes of that runner case, with the case's variant;
+//   handled-<format>-<case>.bin  a runner case whose bytes are a well-formed record that broke the
+//                                program's handling of it: run with the case's variant, it may be
+//                                accepted, and must leave the process sound;
 //   program-<case>.bin           a further case of the format "program";
 //   crash-effect-*, repro-effect-*, slow-effect-*  whole effect files, to "sampleeffect" (its
 //                                mode 1: 30 updates of 1/30 s).

@@ -47,6 +47,10 @@ SFormat MessageHandlingFormat();
 // Packed runs and the movement and actor-list records, through the receive dispatch into the
 // movement, skill-use and actor-list handlers of a game state with indexed characters.
 SFormat PackedRunFormat();
+// Records of every feature category through the application's dispatch into the program's game
+// state, with the game set-up's window controllers, sources and popups behind it; every bound
+// control filled after each record.
+SFormat FeatureWindowFormat();
 // The account resource and the kit's enciphered blocks.
 std::vector<SFormat> LoginFormats();
 

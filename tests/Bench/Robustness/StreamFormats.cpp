@@ -464,6 +464,7 @@ std::vector<SFormat> AllFormats()
     all.push_back(ActorDetailFormat());
     all.push_back(MessageHandlingFormat());
     all.push_back(PackedRunFormat());
+    all.push_back(FeatureWindowFormat());
     for (SFormat& f : LoginFormats())
         all.push_back(std::move(f));
     for (SFormat& f : ConnectionFormats())

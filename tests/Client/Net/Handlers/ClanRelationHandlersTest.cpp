@@ -364,6 +364,47 @@ TEST_F(ClanRelationHandlers, KeptRepliesApplyWhatTheRequestKeptAndFreeIt)
     EXPECT_EQ(0, State().GetState());
 }
 
+// The serial of a kept reply is the server's: under a serial that another request left pending
+// (whose payload words are its own, here word 0 a text that is not a kept copy), the kept reply
+// applies nothing and the requester hears 5400.
+TEST_F(ClanRelationHandlers, KeptRepliesUnderTheSerialOfAnotherRequestApplyNothing)
+{
+    const struct {
+        const char* what;
+        std::function<void(ClanRelationHandlers&, uint16_t)> receive;
+    } cases[] = {
+        {"36/3 under the overview's serial",
+         [](ClanRelationHandlers& t, uint16_t serial) {
+             t.ReceiveFor<S_RES_36_3>(tools::WriteRelationStatusReply(3, serial, 1));
+         }},
+        {"36/11 under the overview's serial",
+         [](ClanRelationHandlers& t, uint16_t serial) {
+             t.ReceiveFor<S_RES_36_11>(tools::WriteRelationByIdReply(serial, 1, true, 1));
+         }},
+        {"36/12 under the overview's serial",
+         [](ClanRelationHandlers& t, uint16_t serial) {
+             t.ReceiveFor<S_RES_36_12>(tools::WriteRelationByNameReply(serial, 1, 44, true, 2));
+         }},
+    };
+    static const wchar_t kNotKept[] = L"Wrong";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        constexpr uint16_t kSerial = 61;
+        S_TASK_MESSAGE reply(kAsker, TASK_KIND_DATA, kReplySubId, reinterpret_cast<TaskPayloadWord>(kNotKept), 5, 6, 7, 8);
+        pending.AddWithMessage(kSerial, static_cast<uint32_t>(kRelationRequestOverview), reply, 1);
+        c.receive(*this, kSerial);
+        EXPECT_STREQ(L"", State().GetText());
+        EXPECT_EQ(0, State().GetState());
+        EXPECT_STREQ(L"", State().GetTargetClanName());
+        EXPECT_EQ(nullptr, Clan().FindMember(44));
+        EXPECT_EQ(nullptr, pending.Find(kSerial));
+        ASSERT_EQ(1u, asker.received.size());
+        EXPECT_EQ(kReplySubId, asker.received[0].nSubId);
+        EXPECT_EQ(CCategory36Handler::kNotApplied, static_cast<int32_t>(asker.received[0].anParam[kPendingResultParam]));
+        asker.received.clear();
+    }
+}
+
 TEST_F(ClanRelationHandlers, ReplyAndNoticeWithoutTheirOptionalFieldsStillApply)
 {
     // 36/11 of six bytes: the state moves on, the byte stays 0. The router checks the target
