@@ -389,8 +389,11 @@ void CGraphicsTask::ApplyGammaOption()
 
 void CGraphicsTask::ApplyWindowedOption()
 {
+    // Compared with the window mode the device's next reset makes (the current one when none is
+    // pending): a mode chosen and taken back before that reset (a preset given back when its runs
+    // cannot start) must take the pending change back too.
     const int fullScreen = g_UserOptions.FullScreen ? 1 : 0;
-    if (fullScreen == (m_DeviceDesc.bWindowed ? 0 : 1))
+    if (fullScreen == (m_nSavedFullScreen ? 1 : 0))
         return;
     if (!m_pDevice || !m_pDevice->GetD3DDevice())
         return;

@@ -37,6 +37,14 @@ struct vce_keyex
     // Server side between its two steps.
     BIGNUM* pExponent = nullptr;
     BIGNUM* pModulus = nullptr;
+    // The kit's modulus last proved prime (not owned); null: every modulus is proved.
+    vce_proven_modulus* pProven = nullptr;
+};
+
+struct vce_proven_modulus
+{
+    BIGNUM* pModulus = nullptr;
+    int nProofs = 0;
 };
 
 namespace {
@@ -117,13 +125,30 @@ bool InGroup(const BIGNUM* n, const BIGNUM* p)
 }
 
 // A modulus worth using: odd, at least 1024 bits and prime by libcrypto's test (a composite
-// modulus makes no group, and its factors would let a listener work the shared value out).
-bool UsableModulus(const BIGNUM* p)
+// modulus makes no group, and its factors would let a listener work the shared value out). The
+// very number proved prime before needs no second proof; any other one is proved and, when
+// prime, remembered instead.
+bool UsableModulus(const BIGNUM* p, vce_proven_modulus* proven)
 {
     if (!BN_is_odd(p) || BN_num_bits(p) < VCE_KEYEX_MODULUS_BITS_MIN)
         return false;
+    if (proven && proven->pModulus && BN_cmp(p, proven->pModulus) == 0)
+        return true;
     std::unique_ptr<BN_CTX, CtxFree> ctx(BN_CTX_new());
-    return ctx && BN_check_prime(p, ctx.get(), nullptr) == 1;
+    if (!ctx)
+        return false;
+    if (proven)
+        ++proven->nProofs;
+    if (BN_check_prime(p, ctx.get(), nullptr) != 1)
+        return false;
+    if (proven) {
+        BIGNUM* kept = BN_dup(p);
+        if (kept) {
+            BN_free(proven->pModulus);
+            proven->pModulus = kept;
+        }
+    }
+    return true;
 }
 
 // Upper-case hexadecimal of the number without leading zero bytes ("0" for zero).
@@ -368,6 +393,30 @@ void vce_keyex_destroy(vce_keyex* keyex)
     delete keyex;
 }
 
+vce_proven_modulus* vce_proven_modulus_create()
+{
+    return new vce_proven_modulus;
+}
+
+void vce_proven_modulus_destroy(vce_proven_modulus* proven)
+{
+    if (!proven)
+        return;
+    BN_free(proven->pModulus);
+    delete proven;
+}
+
+int vce_proven_modulus_proofs(const vce_proven_modulus* proven)
+{
+    return proven ? proven->nProofs : 0;
+}
+
+void vce_keyex_share_proven_modulus(vce_keyex* keyex, vce_proven_modulus* proven)
+{
+    if (keyex)
+        keyex->pProven = proven;
+}
+
 int vce_keyex_state(const vce_keyex* keyex)
 {
     return keyex ? keyex->nState : VCE_KEYEX_START;
@@ -443,7 +492,7 @@ int keyex_client_step(vce_keyex* keyex, vce_stream* in, vce_stream* out)
     Bn generator = ReadNumber(d + 8, static_cast<int>(g));
     Bn modulus = ReadNumber(d + 12 + g, static_cast<int>(p));
     Bn serverValue = ReadNumber(d + 16 + g + p, static_cast<int>(y));
-    if (!generator || !modulus || !serverValue || !UsableModulus(modulus.get()) ||
+    if (!generator || !modulus || !serverValue || !UsableModulus(modulus.get(), keyex->pProven) ||
         !InGroup(generator.get(), modulus.get()) || !InGroup(serverValue.get(), modulus.get()))
         return VCE_KEYEX_E_REFUSED;
 

@@ -66,6 +66,19 @@ int vce_keyex_get_key(const vce_keyex* keyex, uint8_t* out, int capacity);
 // The AES-128 key made from the connection key: every half-byte of 10 or more lowered by 9.
 void vce_rijndael_key_from(const uint8_t* key, uint8_t* aesKey);
 
+// The modulus last proved prime, shared by the connections of one kit. A server sends the same
+// group on every connection, and proving a 1024-bit number prime costs far more than the rest of
+// the exchange: a modulus equal to the one kept is taken as proved, any other is proved in full
+// and, when prime, kept in its place. A composite is never kept.
+struct vce_proven_modulus;
+vce_proven_modulus* vce_proven_modulus_create();
+void vce_proven_modulus_destroy(vce_proven_modulus* proven);
+// How many moduli were proved in full (for tests).
+int vce_proven_modulus_proofs(const vce_proven_modulus* proven);
+// The keyex's exchange takes the modulus from and gives it to proven (which must outlive it);
+// without one every modulus is proved in full.
+void vce_keyex_share_proven_modulus(vce_keyex* keyex, vce_proven_modulus* proven);
+
 // Writes a big-endian number as the exchange does: upper-case digits, leading zero bytes left
 // out, "0" for zero, NUL-terminated. Returns the digits written, or -1 when capacity is short.
 int vce_keyex_hex_text(const uint8_t* value, int length, char* text, int capacity);

@@ -46,6 +46,11 @@ struct KeyexFree
     void operator()(vce_keyex* k) const { vce_keyex_destroy(k); }
 };
 
+struct ProvenModulusFree
+{
+    void operator()(vce_proven_modulus* p) const { vce_proven_modulus_destroy(p); }
+};
+
 // An enciphered connection has two more streams: the caller writes into plainSend and the
 // parser reads plainReceive, while send and receive carry the exchange and the blocks.
 struct Connection
@@ -162,6 +167,9 @@ struct Kit
     const vce_socket_calls* pCalls = &kWinsockCalls;
     int nMaxContexts = 100;
     int nMaxConnections = 16;
+    // The group modulus last proved prime: declared before the connections, whose exchanges
+    // use it, so that it outlives them.
+    std::unique_ptr<vce_proven_modulus, ProvenModulusFree> pProvenModulus{vce_proven_modulus_create()};
     std::vector<std::unique_ptr<vce_tcpcontext>> contexts;
     std::vector<Connection> connections;
     uint32_t nNextSerial = 1;
@@ -821,6 +829,7 @@ vce_conn_t vce_tcpcontext_connect(vce_tcpcontext_t context, const char* host, in
         c.nHeld = 0;
         c.plainSend.assign(static_cast<size_t>(context->nSendBufferSize), 0);
         c.keyex.reset(vce_keyex_create(context->nCipherKind, context->nKeyLength));
+        vce_keyex_share_proven_modulus(c.keyex.get(), s_pKit->pProvenModulus.get());
         vce_stream out = StreamOf(c.send, c.nPending);
         if (!c.keyex || keyex_start_client(c.keyex.get(), &out) < 0) {
             Release(c);

@@ -338,9 +338,6 @@ SFormat ConnectionFormat(const char* name, int kind)
 {
     SFormat f;
     f.name = name;
-    // An enciphered case that gets through the exchange tests the modulus for primality (64
-    // rounds on 1024 bits), some 70 ms under Wine: such formats take one case in a hundred.
-    f.caseDivisor = kind == VCE_CIPHER_NONE ? 1 : 100;
     for (const std::vector<size_t>& sizes : SeedStreams()) {
         const Bytes plain = FramedRecords(sizes);
         if (kind == VCE_CIPHER_NONE) {

@@ -26,6 +26,13 @@ S_DISPLAY_MODE_ENTRY WindowedMode(uint32_t width, uint32_t height)
     return e;
 }
 
+S_DISPLAY_MODE_ENTRY FullScreenMode(uint32_t width, uint32_t height)
+{
+    S_DISPLAY_MODE_ENTRY e = WindowedMode(width, height);
+    e.nWindowed = 0;
+    return e;
+}
+
 } // namespace
 
 TEST(DisplayModeDevice, AnotherListedModeResetsTheDeviceToItsSizeAndTheCurrentOneResetsNothing)
@@ -95,6 +102,42 @@ TEST(DisplayModeDevice, AModeTakenBackBeforeTheNextStepLeavesTheDeviceAtTheFirst
     EXPECT_EQ(64, g_UserOptions.DisplayWidth);
     EXPECT_EQ(48, g_UserOptions.DisplayHeight);
     g_GraphicsTask.UpdateState();
+    EXPECT_FALSE(g_GraphicsTask.IsResetPending());
+    uint32_t width = 0, height = 0;
+    ASSERT_TRUE(g_GraphicsTask.GetBackBufferSize(width, height));
+    EXPECT_EQ(64u, width);
+    EXPECT_EQ(48u, height);
+
+    g_GraphicsTask.Shutdown();
+    FreeDisplayModeOptions();
+    g_UserOptions = saved;
+}
+
+// The same for the window mode: a preset's full-screen mode taken back, before the device's next
+// step, for the start screen's windowed mode of the same size leaves the device windowed.
+TEST(DisplayModeDevice, AFullScreenModeTakenBackBeforeTheNextStepLeavesTheDeviceWindowed)
+{
+    const S_USER_OPTIONS saved = g_UserOptions;
+    g_UserOptions.DisplayFormat = D3DFMT_X8R8G8B8;
+    g_UserOptions.FullScreen = 0;
+    g_UserOptions.DisplayWidth = 64;
+    g_UserOptions.DisplayHeight = 48;
+    testing_support::TestWindow window(64, 48, L"Calyxo display mode test");
+    ASSERT_EQ(0, g_GraphicsTask.Create({window.Handle(), 0, 64, 48, 1}));
+    IDisplayModeDevice& device = GetGraphicsDisplayDevice();
+    const CDisplayModeList list = {WindowedMode(64, 48), FullScreenMode(64, 48)};
+    BuildDisplayModeOptions(list, &device);
+    ASSERT_EQ(0, g_DisplayModeOptions.nSelected);
+
+    g_DisplayModeOptions.nSelected = 1;
+    ApplyDisplayModeOption(list, &device);
+    ASSERT_EQ(1, g_UserOptions.FullScreen);
+    ASSERT_TRUE(g_GraphicsTask.IsResetPending());
+    g_DisplayModeOptions.nSelected = 0;
+    ApplyDisplayModeOption(list, &device);
+    EXPECT_EQ(0, g_UserOptions.FullScreen);
+    g_GraphicsTask.UpdateState();
+    EXPECT_EQ(1, g_GraphicsTask.GetDeviceDesc().bWindowed);
     EXPECT_FALSE(g_GraphicsTask.IsResetPending());
     uint32_t width = 0, height = 0;
     ASSERT_TRUE(g_GraphicsTask.GetBackBufferSize(width, height));

@@ -9,10 +9,13 @@
 #define OPENSSL_SUPPRESS_DEPRECATED
 #include <openssl/aes.h>
 #include <openssl/blowfish.h>
+#include <openssl/bn.h>
+#include <openssl/crypto.h>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -182,6 +185,48 @@ TEST(VceCipher, ClientRefusesParametersThatMakeNoSoundGroup)
             EXPECT_EQ(out.stream.used, 0) << c.name;
             EXPECT_NE(vce_keyex_state(client.get()), VCE_KEYEX_KEYED) << c.name;
         }
+    }
+}
+
+// The kit's kept modulus spares the proof of the very number proved before and nothing else: a
+// composite is proved (and refused) every time and never kept, and another prime takes its place.
+TEST(VceCipher, AKeptModulusSparesOnlyTheSameNumberItsProof)
+{
+    const std::string p = KeyexPeer::Modulus();
+    BIGNUM* other = BN_get_rfc3526_prime_1536(nullptr);
+    ASSERT_NE(other, nullptr);
+    char* otherText = BN_bn2hex(other);
+    const std::string q = otherText;
+    OPENSSL_free(otherText);
+    BN_free(other);
+    const std::string composite = TimesThree(p);
+
+    struct ProvenFree
+    {
+        void operator()(vce_proven_modulus* m) const { vce_proven_modulus_destroy(m); }
+    };
+    std::unique_ptr<vce_proven_modulus, ProvenFree> proven(vce_proven_modulus_create());
+    struct Step { const char* name; std::string modulus; int result; int proofs; };
+    const Step steps[] = {
+        {"first group", p, 1, 1},
+        {"same group", p, 1, 1},
+        {"composite p * 3", composite, VCE_KEYEX_E_REFUSED, 2},
+        {"composite again", composite, VCE_KEYEX_E_REFUSED, 3},
+        {"composite 2^1024 + 1", "1" + std::string(255, '0') + "1", VCE_KEYEX_E_REFUSED, 4},
+        {"first group after the composites", p, 1, 4},
+        {"another prime", q, 1, 5},
+        {"another prime again", q, 1, 5},
+        {"first group back", p, 1, 6},
+    };
+    for (const Step& s : steps) {
+        Keyex client(vce_keyex_create(VCE_CIPHER_RIJNDAEL, 16));
+        vce_keyex_share_proven_modulus(client.get(), proven.get());
+        Buffer hello(16);
+        keyex_start_client(client.get(), &hello.stream);
+        Buffer in(KeyexPeer::Parameters(0, "2", s.modulus, "1234"), 4096);
+        Buffer out(2048);
+        EXPECT_EQ(keyex_client_step(client.get(), &in.stream, &out.stream), s.result) << s.name;
+        EXPECT_EQ(vce_proven_modulus_proofs(proven.get()), s.proofs) << s.name;
     }
 }
 
