@@ -252,9 +252,7 @@ bool RunFormat(const SFormat& f, const SOptions& o, uint64_t from, STally& t)
 {
     const uint64_t seeds = f.seeds.size();
     const uint64_t recorded = f.recorded.size();
-    // A format whose cases cost far more than the others' takes a share of the cases asked.
-    const uint64_t cases = f.caseDivisor > 1 && o.cases > 0 ? std::max<uint64_t>(1, o.cases / f.caseDivisor) : o.cases;
-    const uint64_t end = seeds + recorded + (o.seedsOnly ? 0 : cases);
+    const uint64_t end = seeds + recorded + (o.seedsOnly ? 0 : o.cases);
     g_place.format = f.name;
     g_place.start = Seconds();
     bool finished = true;

@@ -64,9 +64,6 @@ struct SFormat {
     std::vector<SRecordedInput> recorded;
     size_t allocBound = 1u << 20;
     bool copiesInput = false;   // the reader keeps its own copy of the whole input
-    // Cases that cost this many times an ordinary case (a key exchange each): the runner takes
-    // this share of the cases it is asked for (at least one).
-    uint32_t caseDivisor = 1;
     // Applied to the mutated bytes before the reader sees them (scrambling, checksums).
     std::function<void(Bytes&, CRandom&)> encode;
     std::function<void(uint8_t*, size_t, uint32_t variant, SCaseResult&)> run;
