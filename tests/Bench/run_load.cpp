@@ -2,7 +2,7 @@
 // application on it, applies a preset's options (the window keeps its size), plays the four runs
 // and counts, per frame drawn while a run's scene script runs, the draws, the triangles they
 // draw, the state calls (render, texture-stage and sampler states, textures, shaders, shader
-// constants, vertex declarations and formats, streams and indices) and those among them that set
+// constants of every type, vertex declarations and formats, streams and indices) and those among them that set
 // the value the device already holds (as this bench last saw it set), and the video memory in use
 // (the drop of the device's available texture memory since the replay started), and the most
 // actor models drawn in one frame. Prints one line per run, then the state calls of each run split
@@ -43,7 +43,7 @@ enum EStateKind : int {
     STATE_SAMPLER,     // sampler and texture-stage states
     STATE_TEXTURE,     // textures
     STATE_SHADER,      // vertex and pixel shaders
-    STATE_CONSTANT,    // shader constant registers (one per four floats)
+    STATE_CONSTANT,    // shader constant registers (four floats, four ints or one boolean each)
     STATE_DECLARATION, // vertex declarations and vertex formats
     STATE_STREAM,      // vertex streams
     STATE_INDICES,     // index buffers
@@ -150,11 +150,11 @@ void CountState(int kind, uint32_t call, uint32_t slot, const void* value, size_
     }
 }
 
-// Shader constants: one state per four-float register.
-void CountConstants(uint32_t call, UINT first, const float* values, UINT count)
+// Shader constants: one state per register (four floats, four ints or one BOOL).
+void CountConstants(uint32_t call, UINT first, const void* values, UINT count, size_t size)
 {
     for (UINT r = 0; r < count; ++r)
-        CountState(STATE_CONSTANT, call, first + r, values + 4 * r, 4 * sizeof(float));
+        CountState(STATE_CONSTANT, call, first + r, static_cast<const char*>(values) + size * r, size);
 }
 
 uint64_t Triangles(D3DPRIMITIVETYPE type, UINT count)
@@ -194,7 +194,11 @@ COUNTED_METHOD(SetFVF, 89, (IDirect3DDevice9 * d, DWORD f), (d, f), CountState(S
 COUNTED_METHOD(SetVertexShader, 92, (IDirect3DDevice9 * d, IDirect3DVertexShader9* v), (d, v),
                CountState(STATE_SHADER, 92, 0, &v, sizeof(v)))
 COUNTED_METHOD(SetVertexShaderConstantF, 94, (IDirect3DDevice9 * d, UINT r, const float* v, UINT n), (d, r, v, n),
-               CountConstants(94, r, v, n))
+               CountConstants(94, r, v, n, 4 * sizeof(float)))
+COUNTED_METHOD(SetVertexShaderConstantI, 96, (IDirect3DDevice9 * d, UINT r, const int* v, UINT n), (d, r, v, n),
+               CountConstants(96, r, v, n, 4 * sizeof(int)))
+COUNTED_METHOD(SetVertexShaderConstantB, 98, (IDirect3DDevice9 * d, UINT r, const BOOL* v, UINT n), (d, r, v, n),
+               CountConstants(98, r, v, n, sizeof(BOOL)))
 COUNTED_METHOD(SetStreamSource, 100, (IDirect3DDevice9 * d, UINT s, IDirect3DVertexBuffer9* b, UINT o, UINT t),
                (d, s, b, o, t), ([&] {
                    const uintptr_t v[3] = {reinterpret_cast<uintptr_t>(b), o, t};
@@ -205,7 +209,11 @@ COUNTED_METHOD(SetIndices, 104, (IDirect3DDevice9 * d, IDirect3DIndexBuffer9* i)
 COUNTED_METHOD(SetPixelShader, 107, (IDirect3DDevice9 * d, IDirect3DPixelShader9* p), (d, p),
                CountState(STATE_SHADER, 107, 0, &p, sizeof(p)))
 COUNTED_METHOD(SetPixelShaderConstantF, 109, (IDirect3DDevice9 * d, UINT r, const float* v, UINT n), (d, r, v, n),
-               CountConstants(109, r, v, n))
+               CountConstants(109, r, v, n, 4 * sizeof(float)))
+COUNTED_METHOD(SetPixelShaderConstantI, 111, (IDirect3DDevice9 * d, UINT r, const int* v, UINT n), (d, r, v, n),
+               CountConstants(111, r, v, n, 4 * sizeof(int)))
+COUNTED_METHOD(SetPixelShaderConstantB, 113, (IDirect3DDevice9 * d, UINT r, const BOOL* v, UINT n), (d, r, v, n),
+               CountConstants(113, r, v, n, sizeof(BOOL)))
 
 #undef COUNTED_METHOD
 
@@ -226,10 +234,14 @@ bool Redirect(IDirect3DDevice9* device)
         D3D_REDIRECT(Counted, SetFVF)
         D3D_REDIRECT(Counted, SetVertexShader)
         D3D_REDIRECT(Counted, SetVertexShaderConstantF)
+        D3D_REDIRECT(Counted, SetVertexShaderConstantI)
+        D3D_REDIRECT(Counted, SetVertexShaderConstantB)
         D3D_REDIRECT(Counted, SetStreamSource)
         D3D_REDIRECT(Counted, SetIndices)
         D3D_REDIRECT(Counted, SetPixelShader)
         D3D_REDIRECT(Counted, SetPixelShaderConstantF)
+        D3D_REDIRECT(Counted, SetPixelShaderConstantI)
+        D3D_REDIRECT(Counted, SetPixelShaderConstantB)
     });
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // The Direct3D device as D3DX's constant tables and the other helpers that take a device see it:
 // every call goes on to the real device, except the state setters (states, textures, shaders,
-// declarations, streams, indices and float constants), which go through the device's record of
-// what it holds (CDX9SentStates), so that a helper setting a held value sends nothing and the
-// record stays true. Owned by the graphics device; not reference counted.
+// declarations, streams, indices and float, integer and boolean constants), which go through the
+// device's record of what it holds (CDX9SentStates), so that a helper setting a held value sends
+// nothing and the record stays true. Owned by the graphics device; not reference counted.
 // The pass-through list follows the interface declaration of the Direct3D 9 headers.
 #include "Client/3D_Engine/Device/DX9SentStates.h"
 
@@ -315,7 +315,7 @@ public:
     }
     HRESULT STDMETHODCALLTYPE SetVertexShaderConstantI(UINT a0, const int* a1, UINT a2) override
     {
-        return m_pReal->SetVertexShaderConstantI(a0, a1, a2);
+        return m_pSent->SetVertexShaderConstantI(a0, a1, a2);
     }
     HRESULT STDMETHODCALLTYPE GetVertexShaderConstantI(UINT a0, int* a1, UINT a2) override
     {
@@ -323,7 +323,7 @@ public:
     }
     HRESULT STDMETHODCALLTYPE SetVertexShaderConstantB(UINT a0, const WINBOOL* a1, UINT a2) override
     {
-        return m_pReal->SetVertexShaderConstantB(a0, a1, a2);
+        return m_pSent->SetVertexShaderConstantB(a0, a1, a2);
     }
     HRESULT STDMETHODCALLTYPE GetVertexShaderConstantB(UINT a0, WINBOOL* a1, UINT a2) override
     {
@@ -366,7 +366,7 @@ public:
     }
     HRESULT STDMETHODCALLTYPE SetPixelShaderConstantI(UINT a0, const int* a1, UINT a2) override
     {
-        return m_pReal->SetPixelShaderConstantI(a0, a1, a2);
+        return m_pSent->SetPixelShaderConstantI(a0, a1, a2);
     }
     HRESULT STDMETHODCALLTYPE GetPixelShaderConstantI(UINT a0, int* a1, UINT a2) override
     {
@@ -374,7 +374,7 @@ public:
     }
     HRESULT STDMETHODCALLTYPE SetPixelShaderConstantB(UINT a0, const WINBOOL* a1, UINT a2) override
     {
-        return m_pReal->SetPixelShaderConstantB(a0, a1, a2);
+        return m_pSent->SetPixelShaderConstantB(a0, a1, a2);
     }
     HRESULT STDMETHODCALLTYPE GetPixelShaderConstantB(UINT a0, WINBOOL* a1, UINT a2) override
     {

@@ -19,6 +19,10 @@ void CDX9SentStates::Forget()
     std::memset(m_abStreams, 0, sizeof(m_abStreams));
     std::memset(m_abVertexConstants, 0, sizeof(m_abVertexConstants));
     std::memset(m_abPixelConstants, 0, sizeof(m_abPixelConstants));
+    std::memset(m_abVertexInts, 0, sizeof(m_abVertexInts));
+    std::memset(m_abPixelInts, 0, sizeof(m_abPixelInts));
+    std::memset(m_abVertexBoolsKnown, 0, sizeof(m_abVertexBoolsKnown));
+    std::memset(m_abPixelBoolsKnown, 0, sizeof(m_abPixelBoolsKnown));
     m_bVertexShader = m_bPixelShader = m_bDeclaration = m_bFVF = m_bIndices = false;
 }
 
@@ -183,45 +187,84 @@ HRESULT CDX9SentStates::SetIndices(IDirect3DIndexBuffer9* indices)
 
 HRESULT CDX9SentStates::SetVertexShaderConstantF(UINT first, const float* values, UINT count)
 {
-    return SetConstants(true, first, values, count);
+    const S_SENT_REGISTERS kind = {reinterpret_cast<uint8_t*>(m_afVertexConstants), m_abVertexConstants,
+                                   kSentVertexConstants, 4 * sizeof(float)};
+    return SetRegisters(kind, first, values, count, [this](UINT r, const float* v, UINT n) {
+        return m_pDevice->SetVertexShaderConstantF(r, v, n);
+    });
 }
 
 HRESULT CDX9SentStates::SetPixelShaderConstantF(UINT first, const float* values, UINT count)
 {
-    return SetConstants(false, first, values, count);
+    const S_SENT_REGISTERS kind = {reinterpret_cast<uint8_t*>(m_afPixelConstants), m_abPixelConstants,
+                                   kSentPixelConstants, 4 * sizeof(float)};
+    return SetRegisters(kind, first, values, count,
+                        [this](UINT r, const float* v, UINT n) { return m_pDevice->SetPixelShaderConstantF(r, v, n); });
 }
 
-HRESULT CDX9SentStates::SetConstants(bool vertex, UINT first, const float* values, UINT count)
+HRESULT CDX9SentStates::SetVertexShaderConstantI(UINT first, const int* values, UINT count)
+{
+    const S_SENT_REGISTERS kind = {reinterpret_cast<uint8_t*>(m_anVertexInts), m_abVertexInts, kSentIntConstants,
+                                   4 * sizeof(int)};
+    return SetRegisters(kind, first, values, count,
+                        [this](UINT r, const int* v, UINT n) { return m_pDevice->SetVertexShaderConstantI(r, v, n); });
+}
+
+HRESULT CDX9SentStates::SetPixelShaderConstantI(UINT first, const int* values, UINT count)
+{
+    const S_SENT_REGISTERS kind = {reinterpret_cast<uint8_t*>(m_anPixelInts), m_abPixelInts, kSentIntConstants,
+                                   4 * sizeof(int)};
+    return SetRegisters(kind, first, values, count,
+                        [this](UINT r, const int* v, UINT n) { return m_pDevice->SetPixelShaderConstantI(r, v, n); });
+}
+
+HRESULT CDX9SentStates::SetVertexShaderConstantB(UINT first, const BOOL* values, UINT count)
+{
+    const S_SENT_REGISTERS kind = {reinterpret_cast<uint8_t*>(m_abVertexBools), m_abVertexBoolsKnown,
+                                   kSentBoolConstants, sizeof(BOOL)};
+    return SetRegisters(kind, first, values, count,
+                        [this](UINT r, const BOOL* v, UINT n) { return m_pDevice->SetVertexShaderConstantB(r, v, n); });
+}
+
+HRESULT CDX9SentStates::SetPixelShaderConstantB(UINT first, const BOOL* values, UINT count)
+{
+    const S_SENT_REGISTERS kind = {reinterpret_cast<uint8_t*>(m_abPixelBools), m_abPixelBoolsKnown, kSentBoolConstants,
+                                   sizeof(BOOL)};
+    return SetRegisters(kind, first, values, count,
+                        [this](UINT r, const BOOL* v, UINT n) { return m_pDevice->SetPixelShaderConstantB(r, v, n); });
+}
+
+template <class T, class Send>
+HRESULT CDX9SentStates::SetRegisters(const S_SENT_REGISTERS& kind, UINT first, const T* values, UINT count, Send send)
 {
     if (!m_pDevice)
         return D3DERR_INVALIDCALL;
-    auto send = [&](UINT r, const float* v, UINT n) {
-        return vertex ? m_pDevice->SetVertexShaderConstantF(r, v, n) : m_pDevice->SetPixelShaderConstantF(r, v, n);
-    };
-    const UINT limit = vertex ? kSentVertexConstants : kSentPixelConstants;
-    bool* known = vertex ? m_abVertexConstants : m_abPixelConstants;
-    if (!values || count == 0 || first >= limit || count > limit - first) {
+    if (!values || count == 0 || first >= kind.nLimit || count > kind.nLimit - first) {
         // Past the registers kept: sent as it is, and what it may have changed is unknown.
-        for (UINT r = first; r < limit && values && r - first < count; ++r)
-            known[r] = false;
+        for (UINT r = first; r < kind.nLimit && values && r - first < count; ++r)
+            kind.pKnown[r] = false;
         return send(first, values, count);
     }
-    float(*held)[4] = vertex ? m_afVertexConstants : m_afPixelConstants;
+    const UINT per = kind.nSize / static_cast<UINT>(sizeof(T));
+    auto held = [&](UINT i) { return kind.pHeld + static_cast<size_t>(first + i) * kind.nSize; };
+    auto holds = [&](UINT i) {
+        return kind.pKnown[first + i] && std::memcmp(held(i), values + per * i, kind.nSize) == 0;
+    };
     HRESULT result = D3D_OK;
     UINT i = 0;
     while (i < count) {
         // Skip the registers that hold their values, then send the run of changed ones.
-        while (i < count && known[first + i] && std::memcmp(held[first + i], values + 4 * i, 16) == 0)
+        while (i < count && holds(i))
             ++i;
         const UINT start = i;
-        while (i < count && !(known[first + i] && std::memcmp(held[first + i], values + 4 * i, 16) == 0))
+        while (i < count && !holds(i))
             ++i;
         if (i == start)
             break;
-        const HRESULT hr = send(first + start, values + 4 * start, i - start);
+        const HRESULT hr = send(first + start, values + per * start, i - start);
         for (UINT r = start; r < i; ++r) {
-            std::memcpy(held[first + r], values + 4 * r, 16);
-            known[first + r] = SUCCEEDED(hr);
+            std::memcpy(held(r), values + per * r, kind.nSize);
+            kind.pKnown[first + r] = SUCCEEDED(hr);
         }
         if (FAILED(hr))
             result = hr;

@@ -1,7 +1,7 @@
 #pragma once
 // What the Direct3D device holds, as this program last sent it: every render, texture-stage and
-// sampler state, texture, shader, declaration, vertex format, stream, index buffer and float
-// constant register. Each setter compares with its copy and calls Direct3D only when the value
+// sampler state, texture, shader, declaration, vertex format, stream, index buffer and float,
+// integer and boolean constant register. Each setter compares with its copy and calls Direct3D only when the value
 // changes, so the device's typed caches, the fixed-function shaders, the 2D batch and the
 // post effects can all set Direct3D values without sending one the device already holds.
 // After a reset (or anything else that changes the device behind these setters) Forget makes
@@ -23,6 +23,9 @@ constexpr uint32_t kSentSamplerStates = 14;
 constexpr uint32_t kSentStreams = 16;
 constexpr uint32_t kSentVertexConstants = 256;
 constexpr uint32_t kSentPixelConstants = 224;
+// Integer (four ints each) and boolean registers of either stage.
+constexpr uint32_t kSentIntConstants = 16;
+constexpr uint32_t kSentBoolConstants = 16;
 
 class CDX9SentStates {
 public:
@@ -45,13 +48,27 @@ public:
     // Only the registers whose four floats changed are sent, each run of them in one call.
     HRESULT SetVertexShaderConstantF(UINT first, const float* values, UINT count);
     HRESULT SetPixelShaderConstantF(UINT first, const float* values, UINT count);
+    // The same for integer registers (four ints each) and boolean registers (one BOOL each).
+    HRESULT SetVertexShaderConstantI(UINT first, const int* values, UINT count);
+    HRESULT SetPixelShaderConstantI(UINT first, const int* values, UINT count);
+    HRESULT SetVertexShaderConstantB(UINT first, const BOOL* values, UINT count);
+    HRESULT SetPixelShaderConstantB(UINT first, const BOOL* values, UINT count);
 
     // The value held for a render state, false when unknown.
     bool GetRenderState(D3DRENDERSTATETYPE state, DWORD& value) const;
 
 private:
     static int SamplerSlot(DWORD sampler);
-    HRESULT SetConstants(bool vertex, UINT first, const float* values, UINT count);
+    // One kind of constant register: the held copies (size bytes each), whether each is known,
+    // and the Direct3D call that sends a run of them.
+    struct S_SENT_REGISTERS {
+        uint8_t* pHeld;
+        bool* pKnown;
+        UINT nLimit;
+        UINT nSize;
+    };
+    template <class T, class Send>
+    HRESULT SetRegisters(const S_SENT_REGISTERS& kind, UINT first, const T* values, UINT count, Send send);
 
     IDirect3DDevice9* m_pDevice = nullptr;
 
@@ -88,6 +105,14 @@ private:
     bool m_abVertexConstants[kSentVertexConstants] = {};
     float m_afPixelConstants[kSentPixelConstants][4] = {};
     bool m_abPixelConstants[kSentPixelConstants] = {};
+    int m_anVertexInts[kSentIntConstants][4] = {};
+    bool m_abVertexInts[kSentIntConstants] = {};
+    int m_anPixelInts[kSentIntConstants][4] = {};
+    bool m_abPixelInts[kSentIntConstants] = {};
+    BOOL m_abVertexBools[kSentBoolConstants] = {};
+    bool m_abVertexBoolsKnown[kSentBoolConstants] = {};
+    BOOL m_abPixelBools[kSentBoolConstants] = {};
+    bool m_abPixelBoolsKnown[kSentBoolConstants] = {};
 };
 
 } // namespace qel2

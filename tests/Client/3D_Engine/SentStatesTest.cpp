@@ -22,6 +22,9 @@ const S_DX9_VERTEX_ELEMENT kPositionUv[2] = {{0, 0, 2, 0, D3DDECLUSAGE_POSITION,
                                              {0, 12, 1, 0, D3DDECLUSAGE_TEXCOORD, 0}};
 
 const float kConstants[2][4] = {{1.0f, 2.0f, 3.0f, 4.0f}, {5.0f, 6.0f, 7.0f, 8.0f}};
+// Integer registers of four ints, and two boolean registers: neither value is Direct3D's default.
+const int kIntConstants[2][4] = {{1, 2, 3, 4}, {5, 6, 7, 8}};
+const BOOL kBoolConstants[2][2] = {{TRUE, FALSE}, {FALSE, TRUE}};
 
 class SentStatesTest : public DeviceTest {
 protected:
@@ -169,6 +172,38 @@ protected:
                  return std::memcmp(x, kConstants[v], sizeof(x)) == 0;
              },
              "SetPixelShaderConstantF"},
+            {"vertex integer register",
+             [d](int v) { d->GetSentStates().SetVertexShaderConstantI(2, kIntConstants[v], 1); },
+             [](IDirect3DDevice9* r, int v) {
+                 int x[4] = {};
+                 r->GetVertexShaderConstantI(2, x, 1);
+                 return std::memcmp(x, kIntConstants[v], sizeof(x)) == 0;
+             },
+             "SetVertexShaderConstantI"},
+            {"pixel integer register as D3DX's constant tables set it",
+             [d](int v) { d->GetStateDevice()->SetPixelShaderConstantI(1, kIntConstants[v], 1); },
+             [](IDirect3DDevice9* r, int v) {
+                 int x[4] = {};
+                 r->GetPixelShaderConstantI(1, x, 1);
+                 return std::memcmp(x, kIntConstants[v], sizeof(x)) == 0;
+             },
+             "SetPixelShaderConstantI"},
+            {"vertex boolean registers as D3DX's constant tables set them",
+             [d](int v) { d->GetStateDevice()->SetVertexShaderConstantB(4, kBoolConstants[v], 2); },
+             [](IDirect3DDevice9* r, int v) {
+                 BOOL x[2] = {};
+                 r->GetVertexShaderConstantB(4, x, 2);
+                 return std::memcmp(x, kBoolConstants[v], sizeof(x)) == 0;
+             },
+             "SetVertexShaderConstantB"},
+            {"pixel boolean registers",
+             [d](int v) { d->GetSentStates().SetPixelShaderConstantB(0, kBoolConstants[v], 2); },
+             [](IDirect3DDevice9* r, int v) {
+                 BOOL x[2] = {};
+                 r->GetPixelShaderConstantB(0, x, 2);
+                 return std::memcmp(x, kBoolConstants[v], sizeof(x)) == 0;
+             },
+             "SetPixelShaderConstantB"},
             {"vertex declaration", [this](int v) { m_pDevice->SetVertexDeclaration(m_apDeclarations[v]); },
              [this](IDirect3DDevice9* r, int v) {
                  IDirect3DVertexDeclaration9* x = nullptr;
