@@ -100,6 +100,11 @@ shot 2-chooser-summary
 PRESET_MARK=$(lines)
 click_rect "start-preset-$PRESET" 0 || exit 1
 say "preset $PRESET chosen"
+CHURN_PID=""
+if [ "${CALYXO_RUN_WINDOW_CHURN:-0}" = 1 ]; then
+  bash "$(dirname "${BASH_SOURCE[0]}")/window-churn.sh" "$OUT" "$SHOTS" "$PRESET_MARK" &
+  CHURN_PID=$!
+fi
 
 # The first run's second talker wears its cap, takes it off with its second line and puts it on
 # again with its fifth. The shots are keyed on the stream's own records, whatever the loading
@@ -279,6 +284,8 @@ REST=$((60 - (SECONDS - RUNS_START)))
 [ "$REST" -gt 0 ] && sleep "$REST"
 shot 3-run
 SCORE_LINE=$(wait_for "benchmark-score " "$PRESET_MARK" "$WAIT_RUNS") || { say "the finish window did not open"; exit 1; }
+# The window churn ends its cycle with the desktop window restored before the finish shot.
+[ -n "$CHURN_PID" ] && wait "$CHURN_PID"
 sleep 2
 shot 4-finish
 read -r _ SCORE FRAMES <<<"$SCORE_LINE"
