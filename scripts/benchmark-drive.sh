@@ -243,22 +243,23 @@ prompt_shot() {
   MARK=$(lines)
   shot "$2"
 }
-# Clicks this prompt's rectangle $1 (the newest since the prompt's own mark).
+# Clicks this prompt's rectangle $1 (the newest since the prompt's own mark). Once the finish
+# window is up a late answer is not clicked: a prompt's old rectangle may lie on its End button
+# (prompts missed while the window churn had the window minimised make the answers late).
 answer() {
   local line
+  [ -n "$(newest_after "benchmark-score " "$PRESET_MARK")" ] && return 1
   line=$(newest_after "ui-rect $1 " "$PROMPT_FROM")
   [ -n "$line" ] && point_at "$line"
 }
 MARK=$PRESET_MARK
 # Run 2: the choice list (the first choice), the text entry ("ok") and the number entry (42).
 prompt_shot info-prompt-choice-0 3c-choice-list && answer info-prompt-choice-0
-if prompt_shot info-prompt-text 3d-text 30; then
-  point_at "$PROMPT_LINE"
+if prompt_shot info-prompt-text 3d-text 30 && answer info-prompt-text; then
   xdotool type --delay 40 "ok"
   answer info-prompt-ok
 fi
-if prompt_shot info-prompt-number 3e-number 30; then
-  point_at "$PROMPT_LINE"
+if prompt_shot info-prompt-number 3e-number 30 && answer info-prompt-number; then
   xdotool type --delay 40 "42"
   answer info-prompt-ok
 fi
@@ -268,7 +269,7 @@ prompt_shot info-prompt-row-0 3f-table && answer info-prompt-ok && touch "$TABLE
 if prompt_shot info-prompt-pick-1 3g-pick 30; then
   # The pointer rests on the first slot (the sword): the item tooltip shows beside the window.
   LINE=$(newest_after "ui-rect info-prompt-pick-0 " "$PROMPT_FROM")
-  if [ -n "$LINE" ]; then
+  if [ -n "$LINE" ] && [ -z "$(newest_after "benchmark-score " "$PRESET_MARK")" ]; then
     point_at "$LINE" hover
     sleep 0.8
     shot 3g-tooltip
