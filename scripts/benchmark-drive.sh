@@ -100,6 +100,11 @@ shot 2-chooser-summary
 PRESET_MARK=$(lines)
 click_rect "start-preset-$PRESET" 0 || exit 1
 say "preset $PRESET chosen"
+CHURN_PID=""
+if [ "${CALYXO_RUN_WINDOW_CHURN:-0}" = 1 ]; then
+  bash "$(dirname "${BASH_SOURCE[0]}")/window-churn.sh" "$OUT" "$SHOTS" "$PRESET_MARK" &
+  CHURN_PID=$!
+fi
 
 # The first run's second talker wears its cap, takes it off with its second line and puts it on
 # again with its fifth. The shots are keyed on the stream's own records, whatever the loading
@@ -238,22 +243,23 @@ prompt_shot() {
   MARK=$(lines)
   shot "$2"
 }
-# Clicks this prompt's rectangle $1 (the newest since the prompt's own mark).
+# Clicks this prompt's rectangle $1 (the newest since the prompt's own mark). Once the finish
+# window is up a late answer is not clicked: a prompt's old rectangle may lie on its End button
+# (prompts missed while the window churn had the window minimised make the answers late).
 answer() {
   local line
+  [ -n "$(newest_after "benchmark-score " "$PRESET_MARK")" ] && return 1
   line=$(newest_after "ui-rect $1 " "$PROMPT_FROM")
   [ -n "$line" ] && point_at "$line"
 }
 MARK=$PRESET_MARK
 # Run 2: the choice list (the first choice), the text entry ("ok") and the number entry (42).
 prompt_shot info-prompt-choice-0 3c-choice-list && answer info-prompt-choice-0
-if prompt_shot info-prompt-text 3d-text 30; then
-  point_at "$PROMPT_LINE"
+if prompt_shot info-prompt-text 3d-text 30 && answer info-prompt-text; then
   xdotool type --delay 40 "ok"
   answer info-prompt-ok
 fi
-if prompt_shot info-prompt-number 3e-number 30; then
-  point_at "$PROMPT_LINE"
+if prompt_shot info-prompt-number 3e-number 30 && answer info-prompt-number; then
   xdotool type --delay 40 "42"
   answer info-prompt-ok
 fi
@@ -263,7 +269,7 @@ prompt_shot info-prompt-row-0 3f-table && answer info-prompt-ok && touch "$TABLE
 if prompt_shot info-prompt-pick-1 3g-pick 30; then
   # The pointer rests on the first slot (the sword): the item tooltip shows beside the window.
   LINE=$(newest_after "ui-rect info-prompt-pick-0 " "$PROMPT_FROM")
-  if [ -n "$LINE" ]; then
+  if [ -n "$LINE" ] && [ -z "$(newest_after "benchmark-score " "$PRESET_MARK")" ]; then
     point_at "$LINE" hover
     sleep 0.8
     shot 3g-tooltip
@@ -279,6 +285,8 @@ REST=$((60 - (SECONDS - RUNS_START)))
 [ "$REST" -gt 0 ] && sleep "$REST"
 shot 3-run
 SCORE_LINE=$(wait_for "benchmark-score " "$PRESET_MARK" "$WAIT_RUNS") || { say "the finish window did not open"; exit 1; }
+# The window churn ends its cycle with the desktop window restored before the finish shot.
+[ -n "$CHURN_PID" ] && wait "$CHURN_PID"
 sleep 2
 shot 4-finish
 read -r _ SCORE FRAMES <<<"$SCORE_LINE"
