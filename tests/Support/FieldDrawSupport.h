@@ -16,6 +16,11 @@
 
 #include "Support/DevicePixels.h"
 
+#include "Client/Base/GameClock.h"
+#include "Client/Data/FileDataManager.h"
+#include "Client/Render/Environment/EnvironmentServices.h"
+#include "Client/Render/Environment/EnvironmentShading.h"
+#include "Client/Render/Environment/EnvironmentTask.h"
 #include "Client/Render/GraphicsTask.h"
 #include "Client/Render/Passes/SceneRenderTask.h"
 #include "Client/Base/RootTask.h"
@@ -63,6 +68,37 @@ inline void CloseFieldTask()
     g_FieldTask.SetCameraLookup(nullptr);
     g_FieldTask.Detach();
     g_FieldState = {0, 0, 0, 0, 0, {0, 0, 0}, 0, -1, -1};
+}
+
+// The shading record the environment task writes for the environment table's area 1 at a clock
+// time and weather, seen from camera slot 0 (the given camera), put in place of the graphics
+// task's.
+inline void UseEnvironmentShading(CFileDataManager& files, qel2::CCamera& camera, int32_t hour, int32_t minute,
+                                  int32_t weather)
+{
+    struct : IEnvironmentServices {
+        qel2::CCamera* pCamera = nullptr;
+        qel2::CCamera* GetCamera(int32_t slot) override { return slot == 0 ? pCamera : nullptr; }
+    } services;
+    services.pCamera = &camera;
+    S_ENVIRONMENT_SHADING shading;
+    SetEnvironmentShadingDefaults(shading);
+    CEnvironmentTask environment;
+    environment.SetServices(&services);
+    environment.SetFiles(&files);
+    environment.SetShadingTarget(&shading);
+    environment.HandleMessage(S_TASK_MESSAGE(kTaskEnvironment, TASK_KIND_NONE, 0));
+    environment.HandleMessage(S_TASK_MESSAGE(kTaskEnvironment, TASK_KIND_DATA, 2, 1, 0, 0)); // area 1
+    environment.HandleMessage(S_TASK_MESSAGE(kTaskEnvironment, TASK_KIND_DATA, 1, 0, 0, 0)); // camera slot 0
+    environment.SetWeather(weather);
+    environment.SetTimeOfDay(0, hour, minute);
+    const float savedDelta = g_afFrameDelta[0];
+    g_afFrameDelta[0] = 0.0f;
+    environment.UpdateState();
+    g_afFrameDelta[0] = savedDelta;
+    environment.OnDestroy();
+    PostedQueueClear(); // the sky module it asks the scene render task for is not made here
+    g_GraphicsTask.GetShading() = shading;
 }
 
 // One frame of the scene render task inside the graphics task's scene.

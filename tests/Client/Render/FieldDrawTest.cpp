@@ -311,27 +311,7 @@ protected:
     // at a clock time and weather, in place of the graphics task's.
     void UseShadingOf(int32_t hour, int32_t minute, int32_t weather)
     {
-        struct : IEnvironmentServices {
-            qel2::CCamera* GetCamera(int32_t slot) override { return slot == 0 ? &s_Camera : nullptr; }
-        } services;
-        S_ENVIRONMENT_SHADING shading;
-        SetEnvironmentShadingDefaults(shading);
-        CEnvironmentTask environment;
-        environment.SetServices(&services);
-        environment.SetFiles(&m_Files);
-        environment.SetShadingTarget(&shading);
-        environment.HandleMessage(S_TASK_MESSAGE(kTaskEnvironment, TASK_KIND_NONE, 0));
-        environment.HandleMessage(S_TASK_MESSAGE(kTaskEnvironment, TASK_KIND_DATA, 2, 1, 0, 0)); // area 1
-        environment.HandleMessage(S_TASK_MESSAGE(kTaskEnvironment, TASK_KIND_DATA, 1, 0, 0, 0)); // camera slot 0
-        environment.SetWeather(weather);
-        environment.SetTimeOfDay(0, hour, minute);
-        const float savedDelta = g_afFrameDelta[0];
-        g_afFrameDelta[0] = 0.0f;
-        environment.UpdateState();
-        g_afFrameDelta[0] = savedDelta;
-        environment.OnDestroy();
-        PostedQueueClear(); // the sky module it asks the scene render task for is not made here
-        g_GraphicsTask.GetShading() = shading;
+        testing_support::UseEnvironmentShading(m_Files, s_Camera, hour, minute, weather);
     }
     // The summed red, green and blue of every pixel of a range of rows.
     int64_t Brightness(int fromRow, int toRow)

@@ -195,28 +195,8 @@ protected:
     // at the run's clock time and weather, as its scene script sets them.
     void UseShadingOfRun(int run)
     {
-        struct : IEnvironmentServices {
-            qel2::CCamera* GetCamera(int32_t slot) override { return slot == kSlot ? &s_Camera : nullptr; }
-        } services;
         const tools::SampleRunSky sky = tools::SampleRunSkyOf(run);
-        S_ENVIRONMENT_SHADING shading;
-        SetEnvironmentShadingDefaults(shading);
-        CEnvironmentTask environment;
-        environment.SetServices(&services);
-        environment.SetFiles(&m_Files);
-        environment.SetShadingTarget(&shading);
-        environment.HandleMessage(S_TASK_MESSAGE(kTaskEnvironment, TASK_KIND_NONE, 0));
-        environment.HandleMessage(S_TASK_MESSAGE(kTaskEnvironment, TASK_KIND_DATA, 2, 1, 0, 0)); // area 1
-        environment.HandleMessage(S_TASK_MESSAGE(kTaskEnvironment, TASK_KIND_DATA, 1, 0, 0, 0)); // camera slot 0
-        environment.SetWeather(sky.weather);
-        environment.SetTimeOfDay(0, sky.hour, sky.minute);
-        const float savedDelta = g_afFrameDelta[0];
-        g_afFrameDelta[0] = 0.0f;
-        environment.UpdateState();
-        g_afFrameDelta[0] = savedDelta;
-        environment.OnDestroy();
-        PostedQueueClear(); // the sky module it asks the scene render task for is not made here
-        g_GraphicsTask.GetShading() = shading;
+        testing_support::UseEnvironmentShading(m_Files, s_Camera, sky.hour, sky.minute, sky.weather);
     }
 
     // One program frame: the field task culls in the draw walk, the scene render task draws.
