@@ -47,6 +47,21 @@ std::vector<uint8_t> KeyexPeer::Parameters(uint32_t status, const std::string& g
     return out;
 }
 
+void KeyexPeer::KeyClient(vce_keyex* client)
+{
+    std::vector<uint8_t> hello(16);
+    vce_stream out{hello.data(), 16, 0};
+    keyex_start_client(client, &out);
+    hello.resize(static_cast<size_t>(out.used));
+    std::vector<uint8_t> parameters = TakeExchange(hello);
+    std::vector<uint8_t> value(2048);
+    vce_stream in{parameters.data(), static_cast<int>(parameters.size()), static_cast<int>(parameters.size())};
+    vce_stream answer{value.data(), static_cast<int>(value.size()), 0};
+    keyex_client_step(client, &in, &answer);
+    value.resize(static_cast<size_t>(answer.used));
+    TakeExchange(value);
+}
+
 std::vector<uint8_t> KeyexPeer::TakeExchange(const std::vector<uint8_t>& bytes)
 {
     m_Incoming.insert(m_Incoming.end(), bytes.begin(), bytes.end());

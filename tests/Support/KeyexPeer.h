@@ -28,6 +28,8 @@ public:
     // step's result code is kept (negative: the exchange failed).
     std::vector<uint8_t> TakeExchange(const std::vector<uint8_t>& bytes);
     int LastResult() const { return m_nLastResult; }
+    // Runs a client's side of the exchange against this peer in memory, so both end keyed.
+    void KeyClient(vce_keyex* client);
     bool IsKeyed() const;
 
     // Enciphers plaintext into as many blocks as it takes.

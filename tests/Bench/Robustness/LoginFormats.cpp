@@ -22,17 +22,7 @@ struct S_KEYED_CLIENT
 {
     explicit S_KEYED_CLIENT(int kind) : peer(kind), client(vce_keyex_create(kind, VCE_KEYEX_KEY_LENGTH))
     {
-        Bytes hello(16);
-        vce_stream out{hello.data(), 16, 0};
-        keyex_start_client(client, &out);
-        hello.resize(static_cast<size_t>(out.used));
-        Bytes parameters = peer.TakeExchange(hello);
-        Bytes value(2048);
-        vce_stream in{parameters.data(), static_cast<int>(parameters.size()), static_cast<int>(parameters.size())};
-        vce_stream answer{value.data(), static_cast<int>(value.size()), 0};
-        keyex_client_step(client, &in, &answer);
-        value.resize(static_cast<size_t>(answer.used));
-        peer.TakeExchange(value);
+        peer.KeyClient(client);
     }
     ~S_KEYED_CLIENT() { vce_keyex_destroy(client); }
 

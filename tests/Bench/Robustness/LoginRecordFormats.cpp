@@ -80,15 +80,9 @@ SFormat LoginRecordFormat()
         sink.GetLoginLists().BuildRequestList(tools::kSampleLoginKey, &pair, 1);
         sink.GetLoginLists().AllocReceiveBuffer();
         sink.SetLoginReplyPending();
-        // The records one by one, as the kit's length-16 parser hands them on.
-        size_t at = 0;
-        while (at + 2 <= n) {
-            const size_t length = (size_t(p[at]) << 8) | p[at + 1];
-            if (length > n - at - 2)
-                break;
-            socket.OnData(p + at + 2, static_cast<int>(length));
-            at += 2 + length;
-        }
+        ForEachLength16Record(p, n, [&](const uint8_t* record, size_t length) {
+            socket.OnData(record, static_cast<int>(length));
+        });
         // The login text as the message window takes it: at most its size, cut into pages.
         const char* text = sink.GetLoginLists().GetReceiveText();
         std::vector<char> pagesText(text, text + strnlen(text, IPreGameSource::kLoginTextBytes));

@@ -124,14 +124,9 @@ SFormat NoticeTextFormat()
         CTextSocket socket;
         socket.SetEventSink(&sink);
         socket.Ready();
-        size_t at = 0;
-        while (at + 2 <= n) {
-            const size_t length = (size_t(p[at]) << 8) | p[at + 1];
-            if (length > n - at - 2)
-                break;
-            socket.OnData(p + at + 2, static_cast<int>(length));
-            at += 2 + length;
-        }
+        ForEachLength16Record(p, n, [&](const uint8_t* record, size_t length) {
+            socket.OnData(record, static_cast<int>(length));
+        });
         const size_t queued = texts.GetQueue().size();
         S_TASK_MESSAGE control(kTaskNoticeText, TASK_KIND_DATA, 0);
         SendTaskMessage(control);

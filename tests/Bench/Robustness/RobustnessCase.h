@@ -83,4 +83,20 @@ inline uint32_t U32At(const uint8_t* p)
     return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24);
 }
 
+// Hands each record of a stream of big-endian 16-bit lengths, each followed by its record, to
+// take(record, length), as the kit's length-16 parser hands them on; stops at a length that
+// runs past the end.
+template <class Take>
+void ForEachLength16Record(const uint8_t* p, size_t n, Take&& take)
+{
+    size_t at = 0;
+    while (at + 2 <= n) {
+        const size_t length = (size_t(p[at]) << 8) | p[at + 1];
+        if (length > n - at - 2)
+            break;
+        take(p + at + 2, length);
+        at += 2 + length;
+    }
+}
+
 } // namespace robust
