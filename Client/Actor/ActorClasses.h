@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "Client/Actor/Actor.h"
-#include "Client/Actor/ActionCommand.h"
-#include "Client/Actor/ActionController.h"
+#include "Client/Actor/MobileActor/ActionCommand.h"
+#include "Client/Actor/MobileActor/ActionController.h"
 #include "Client/Actor/ActorEventSchedule.h"
 #include "Client/Actor/ActorVisual.h"
 #include "Client/Actor/Collision/CollisionHit.h"
-#include "Client/Actor/CharacterController.h"
-#include "Client/Actor/ConditionList.h"
-#include "Client/Actor/Heading.h"
+#include "Client/Actor/Characters/CharacterController.h"
+#include "Client/Actor/Characters/ConditionList.h"
+#include "Client/Actor/MobileActor/Heading.h"
 #include "Client/Base/BodyValue.h"
 
 class CSplinePath;

@@ -4,7 +4,7 @@
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/Models/ActorModelKinds.h"
 #include "Client/Actor/ActorWorld.h"
-#include "Client/Actor/CharacterController.h"
+#include "Client/Actor/Characters/CharacterController.h"
 #include "Client/Actor/Models/ObjectModel.h"
 #include "Client/Actor/PlacedObjects.h"
 #include "Client/Data/GameTableSet.h"

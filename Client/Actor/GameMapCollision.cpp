@@ -1,7 +1,7 @@
 #include "Client/Actor/GameMapCollision.h"
 
 #include "Client/Actor/Collision/CollisionManager.h"
-#include "Client/Actor/GroundProbe.h"
+#include "Client/Actor/MobileActor/GroundProbe.h"
 #include "Client/Data/Resources/CurrentTerrain.h"
 
 CGameMapCollision g_MapCollision;

@@ -10,7 +10,7 @@
 #include "Client/Data/TextTables.h"
 #include "Client/Data/Resources/TypedResources.h"
 #include "Client/Data/UserOptions.h"
-#include "Client/App/GameMenuServices.h"
+#include "Client/App/Services/GameMenuServices.h"
 #include "Client/App/GameSetup.h"
 #include "Client/GameState/GameStateTask.h"
 #include "Client/App/MainFrame.h"

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "Client/Actor/ActorWorld.h"
-#include "Client/Actor/TargetRecord.h"
-#include "Client/Actor/TargetSelector.h"
+#include "Client/Actor/PlayerController/TargetRecord.h"
+#include "Client/Actor/PlayerController/TargetSelector.h"
 #include "Client/Data/SkillBook.h"
 #include "Client/GameState/ActorLookup.h"
 #include "Client/GameState/ActorMap.h"

@@ -3,7 +3,7 @@
 #include "Client/GameState/GameStateTask.h"
 
 #include "Client/Actor/ActorClasses.h"
-#include "Client/Actor/PlayerController.h"
+#include "Client/Actor/PlayerController/PlayerController.h"
 #include "Client/Replay/PacketRecorder.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "Client/GameState/PartyManager.h"
 
 #include "Client/Actor/ActorClasses.h"
-#include "Client/Actor/GroupSkills.h"
+#include "Client/Actor/LocalPlayer/GroupSkills.h"
 #include "Client/Base/ServiceSlot.h"
 #include "Client/Base/TaskAddresses.h"
 #include "Client/Base/TaskMessage.h"

@@ -2,7 +2,7 @@
 
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/ActorIds.h"
-#include "Client/Actor/TargetRecord.h"
+#include "Client/Actor/PlayerController/TargetRecord.h"
 #include "Client/Base/EventBus.h"
 #include "Client/Base/EventIds.h"
 #include "Client/GameState/GameStateTask.h"

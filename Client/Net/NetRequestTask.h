@@ -77,7 +77,7 @@ public:
     void HandleGroup33(const S_TASK_MESSAGE& msg);   // category 37: the timer
     void HandleGroup34(const S_TASK_MESSAGE& msg);   // category 38: the registration
 
-    // The checks of group 28 (Client/Net/Handlers/SkillActionGroup.cpp): 1 or the text id of the
+    // The checks of group 28 (Client/Net/Handlers/TargetsSkills/SkillActionGroup.cpp): 1 or the text id of the
     // refusal. A targeted or position check that passes leaves the command (type 2, skill id,
     // level, target) in the player's current action.
     static int CheckTargetedSkill(CLocalPlayer* player, int32_t skillId, uint8_t level, int32_t targetId,

@@ -3,7 +3,7 @@
 // printed together. The two sides alternate over five rounds and each reports its best round.
 // Usage: bench_ActorMovementBench [frames]
 #include "Client/Actor/ActorClasses.h"
-#include "Client/Actor/ActorMovements.h"
+#include "Client/Actor/MobileActor/ActorMovements.h"
 #include "Client/Actor/ActorWorld.h"
 #include "Client/GameState/GameStateTask.h"
 #include "Client/Base/TaskMessage.h"

@@ -5,8 +5,8 @@
 #include "Client/Data/FileDataManager.h"
 #include "Client/Data/Resources/ResourceManager.h"
 #include "tools/DataBuilder/SampleData.h"
-#include "tools/DataBuilder/SampleModels.h"
-#include "tools/DataBuilder/SampleShaders.h"
+#include "tools/DataBuilder/Characters/SampleModels.h"
+#include "tools/DataBuilder/Effects/SampleShaders.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 
 #include <windows.h>

@@ -16,8 +16,8 @@
 #include "Client/3D_Engine/Scene/SceneContext.h"
 #include "Client/Data/FileDataManager.h"
 #include "Support/SmallDevice.h"
-#include "tools/DataBuilder/SampleEffectTextures.h"
-#include "tools/DataBuilder/SampleEffects.h"
+#include "tools/DataBuilder/Effects/SampleEffectTextures.h"
+#include "tools/DataBuilder/Effects/SampleEffects.h"
 #include "tools/DataWriters/Models/BmpWriter.h"
 
 #include <windows.h>

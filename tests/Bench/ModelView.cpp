@@ -15,8 +15,8 @@
 #include "Client/3D_Engine/Device/DX9Buffers.h"
 #include "Client/Data/FileDataManager.h"
 #include "Support/SmallDevice.h"
-#include "tools/DataBuilder/SampleModels.h"
-#include "tools/DataBuilder/SampleMotions.h"
+#include "tools/DataBuilder/Characters/SampleModels.h"
+#include "tools/DataBuilder/Characters/SampleMotions.h"
 #include "tools/DataWriters/Models/BmpWriter.h"
 
 #include <d3dx9.h>

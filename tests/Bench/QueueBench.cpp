@@ -8,7 +8,7 @@
 #include "Client/3D_Engine/Scene/Scene.h"
 #include "Client/Render/Passes/RenderQueue.h"
 #include "Support/SmallDevice.h"
-#include "tools/DataBuilder/SampleModels.h"
+#include "tools/DataBuilder/Characters/SampleModels.h"
 
 #include <windows.h>
 

@@ -20,8 +20,8 @@
 #include "Client/3D_Engine/Scene/MotionData.h"
 #include "Client/3D_Engine/Scene/Scene.h"
 #include "Support/SmallDevice.h"
-#include "tools/DataBuilder/SampleModels.h"
-#include "tools/DataBuilder/SampleMotions.h"
+#include "tools/DataBuilder/Characters/SampleModels.h"
+#include "tools/DataBuilder/Characters/SampleMotions.h"
 #include "tools/DataWriters/Models/ModelFileWriter.h"
 #include "tools/DataWriters/Models/MotionFileWriter.h"
 

@@ -25,7 +25,7 @@
 #include "Bench/D3DCallTiming.h"
 #include "Support/TestWindow.h"
 #include "tools/DataBuilder/SampleData.h"
-#include "tools/DataBuilder/SampleModels.h"
+#include "tools/DataBuilder/Characters/SampleModels.h"
 
 #include <windows.h>
 

@@ -28,7 +28,7 @@
 #include "Bench/D3DCallTiming.h"
 #include "Support/QuietModules.h"
 #include "Support/TestWindow.h"
-#include "tools/DataBuilder/SampleModels.h"
+#include "tools/DataBuilder/Characters/SampleModels.h"
 
 #include <windows.h>
 

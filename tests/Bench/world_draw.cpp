@@ -20,7 +20,7 @@
 #include "Bench/BenchGraphics.h"
 #include "Bench/D3DCallTiming.h"
 #include "Support/TestWindow.h"
-#include "tools/DataBuilder/SampleModels.h"
+#include "tools/DataBuilder/Characters/SampleModels.h"
 
 #include <windows.h>
 

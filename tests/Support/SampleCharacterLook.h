@@ -2,7 +2,7 @@
 // The look the actor tests and benches dress a character with: the sample body with the sample
 // sword in its right hand, both with the body's texture.
 #include "Client/Actor/Looks/ActorLook.h"
-#include "tools/DataBuilder/SampleModels.h"
+#include "tools/DataBuilder/Characters/SampleModels.h"
 
 #include <cstdint>
 

@@ -36,8 +36,8 @@
 #include "Client/Render/GraphicsTask.h"
 #include "Client/Render/Passes/RenderModules.h"
 #include "Client/Render/Passes/SceneRenderTask.h"
-#include "tools/DataBuilder/SampleModels.h"
-#include "tools/DataBuilder/SampleShaders.h"
+#include "tools/DataBuilder/Characters/SampleModels.h"
+#include "tools/DataBuilder/Effects/SampleShaders.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 
 namespace testing_support {

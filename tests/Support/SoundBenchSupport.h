@@ -2,7 +2,7 @@
 // folder, and plain vorbisfile callbacks over unscrambled Ogg bytes in memory for comparison.
 #pragma once
 
-#include "tools/DataBuilder/SampleSounds.h"
+#include "tools/DataBuilder/Sound/SampleSounds.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 
 #include <vorbis/vorbisfile.h>

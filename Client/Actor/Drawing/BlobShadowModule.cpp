@@ -9,7 +9,7 @@
 #include "Client/Actor/ActorIds.h"
 #include "Client/Actor/Models/ActorModel.h"
 #include "Client/Actor/ActorTask.h"
-#include "Client/Actor/GroundProbe.h"
+#include "Client/Actor/MobileActor/GroundProbe.h"
 #include "Client/Actor/Drawing/ShadowMapModule.h"
 #include "Client/Render/Field/GameFieldHost.h"
 #include "Client/Render/GraphicsTask.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "Client/Actor/Actor.h"
-#include "Client/Actor/TargetRecord.h"
+#include "Client/Actor/PlayerController/TargetRecord.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/ActorIds.h"
 #include "Client/Actor/Collision/CollisionManager.h"
-#include "Client/Actor/GroundProbe.h"
+#include "Client/Actor/MobileActor/GroundProbe.h"
 #include "Client/Actor/Collision/MapCollision.h"
 #include "Client/Visual/Cameras/CameraTask.h"
 #include "Client/Data/DataTableRegistry.h"

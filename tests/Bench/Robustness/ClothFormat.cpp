@@ -11,7 +11,7 @@
 #include "Client/3D_Engine/Scene/ModelData.h"
 #include "Client/3D_Engine/Scene/ModelInstance.h"
 #include "Client/3D_Engine/Scene/Scene.h"
-#include "tools/DataBuilder/SampleModels.h"
+#include "tools/DataBuilder/Characters/SampleModels.h"
 
 #include <algorithm>
 #include <cstring>

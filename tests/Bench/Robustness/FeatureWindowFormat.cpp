@@ -27,9 +27,9 @@
 #include "Client/UI/Windows/Storage/StorageController.h"
 #include "Client/UI/Windows/Target/TargetController.h"
 #include "Client/UI/Windows/Trade/TradeController.h"
-#include "tools/DataBuilder/SampleReplay.h"
-#include "tools/DataBuilder/SampleTextsAndTables.h"
-#include "tools/DataBuilder/SampleUI.h"
+#include "tools/DataBuilder/Runs/SampleReplay.h"
+#include "tools/DataBuilder/UI/SampleTextsAndTables.h"
+#include "tools/DataBuilder/UI/SampleUI.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 
 #include <windows.h>

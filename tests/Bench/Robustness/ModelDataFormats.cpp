@@ -8,7 +8,7 @@
 #include "Client/Data/ModelDataResources.h"
 #include "Client/Data/Formats/TerrainGrid.h"
 #include "Client/GameState/GameStateTask.h"
-#include "Client/Net/Handlers/OwnPlayerReplies.h"
+#include "Client/Net/Handlers/World/OwnPlayerReplies.h"
 #include "Client/Net/Messages/Category2.h"
 #include "tools/DataWriters/Messages/CharacterReplyWriters.h"
 #include "tools/DataWriters/DataFileWriters.h"

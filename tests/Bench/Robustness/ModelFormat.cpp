@@ -13,8 +13,8 @@
 #include "Client/Render/Passes/RenderQueue.h"
 #include "Support/ShaderFiles.h"
 #include "Support/ModelFixtures.h"
-#include "tools/DataBuilder/SampleModels.h"
-#include "tools/DataBuilder/SampleMotions.h"
+#include "tools/DataBuilder/Characters/SampleModels.h"
+#include "tools/DataBuilder/Characters/SampleMotions.h"
 #include "tools/DataWriters/Models/ModelFileWriter.h"
 #include "tools/DataWriters/Models/MotionFileWriter.h"
 

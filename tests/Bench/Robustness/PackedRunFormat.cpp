@@ -9,7 +9,7 @@
 #include "Client/Net/GameClientSocket.h"
 #include "Client/Net/Handlers/CategoryHandlerTable.h"
 #include "Client/Net/NetEventSink.h"
-#include "tools/DataBuilder/SampleReplay.h"
+#include "tools/DataBuilder/Runs/SampleReplay.h"
 #include "tools/DataWriters/Messages/ActorPathWriters.h"
 #include "tools/DataWriters/Messages/PackedRunWriter.h"
 #include "tools/DataWriters/Messages/TargetNoticeWriters.h"

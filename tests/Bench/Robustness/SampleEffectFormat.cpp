@@ -13,7 +13,7 @@
 #include "Client/3D_Engine/Effect/ParticleBlockPool.h"
 #include "Client/3D_Engine/Effect/Particles/ParticleSystem.h"
 #include "Client/3D_Engine/MemoryAllocator.h"
-#include "tools/DataBuilder/SampleEffects.h"
+#include "tools/DataBuilder/Effects/SampleEffects.h"
 
 #include <algorithm>
 #include <vector>

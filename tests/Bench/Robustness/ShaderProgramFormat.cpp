@@ -6,7 +6,7 @@
 #include "Client/Data/Files/IFileDataManager.h"
 #include "Client/Data/Files/MemoryBlockInputStream.h"
 #include "Client/Render/Shaders/ShaderTable.h"
-#include "tools/DataBuilder/SampleShaders.h"
+#include "tools/DataBuilder/Effects/SampleShaders.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 
 namespace robust {

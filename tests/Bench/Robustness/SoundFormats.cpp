@@ -9,7 +9,7 @@
 #include "Client/Data/Files/ByteArrayInputStream.h"
 #include "Client/3D_Engine/SoundDevice.h"
 #include "Support/TestWindow.h"
-#include "tools/DataBuilder/SampleSounds.h"
+#include "tools/DataBuilder/Sound/SampleSounds.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 #include "tools/DataWriters/SoundWriters.h"
 

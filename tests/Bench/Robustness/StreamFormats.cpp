@@ -10,7 +10,7 @@
 #include "Client/Replay/SceneScriptCompiler.h"
 #include "Platform/VCE/Vce.h"
 #include "Platform/VCE/VceBinary.h"
-#include "tools/DataBuilder/SampleReplay.h"
+#include "tools/DataBuilder/Runs/SampleReplay.h"
 #include "tools/DataWriters/Messages/ProtocolRecordWriter.h"
 #include "tools/DataWriters/Messages/ReplayStreamWriter.h"
 #include "tools/DataWriters/Messages/SceneScriptWriter.h"

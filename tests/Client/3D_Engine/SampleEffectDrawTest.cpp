@@ -18,8 +18,8 @@
 #include "Client/3D_Engine/Effect/Particles/ParticleSystem.h"
 #include "Client/3D_Engine/Scene/Scene.h"
 #include "Client/3D_Engine/Scene/SceneContext.h"
-#include "tools/DataBuilder/SampleEffectTextures.h"
-#include "tools/DataBuilder/SampleEffects.h"
+#include "tools/DataBuilder/Effects/SampleEffectTextures.h"
+#include "tools/DataBuilder/Effects/SampleEffects.h"
 
 #include <algorithm>
 #include <cmath>

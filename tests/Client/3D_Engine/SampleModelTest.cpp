@@ -17,7 +17,7 @@
 #include "Client/Data/FileDataManager.h"
 #include "BmpFile.h"
 #include "DeviceFixture.h"
-#include "tools/DataBuilder/SampleModels.h"
+#include "tools/DataBuilder/Characters/SampleModels.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 #include "tools/DataWriters/Models/ModelFileWriter.h"
 

@@ -9,10 +9,10 @@
 #include "Client/3D_Engine/Cloth/PonytailObject.h"
 #include "Client/3D_Engine/MemoryAllocator.h"
 #include "PoseFixture.h"
-#include "tools/DataBuilder/SampleCapeModel.h"
-#include "tools/DataBuilder/SampleCreatures.h"
-#include "tools/DataBuilder/SampleModels.h"
-#include "tools/DataBuilder/SampleMotions.h"
+#include "tools/DataBuilder/Characters/SampleCapeModel.h"
+#include "tools/DataBuilder/Characters/SampleCreatures.h"
+#include "tools/DataBuilder/Characters/SampleModels.h"
+#include "tools/DataBuilder/Characters/SampleMotions.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "BmpFile.h"
 #include "PoseFixture.h"
-#include "tools/DataBuilder/SampleModels.h"
-#include "tools/DataBuilder/SampleMotions.h"
+#include "tools/DataBuilder/Characters/SampleModels.h"
+#include "tools/DataBuilder/Characters/SampleMotions.h"
 
 namespace {
 

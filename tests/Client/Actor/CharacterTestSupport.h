@@ -15,7 +15,7 @@
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/ActorTask.h"
 #include "Client/Actor/ActorWorld.h"
-#include "Client/Actor/CharacterController.h"
+#include "Client/Actor/Characters/CharacterController.h"
 #include "Client/Net/Messages/Category2.h"
 #include "Client/Base/RootTask.h"
 #include "Client/Base/TaskMessage.h"

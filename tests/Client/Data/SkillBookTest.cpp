@@ -5,8 +5,8 @@
 #include "Client/Data/SkillBook.h"
 
 #include "tests/Client/Data/DataTestSupport.h"
-#include "tools/DataBuilder/SampleGameTables.h"
-#include "tools/DataBuilder/SampleTextsAndTables.h"
+#include "tools/DataBuilder/UI/SampleGameTables.h"
+#include "tools/DataBuilder/UI/SampleTextsAndTables.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 
 #include <gtest/gtest.h>

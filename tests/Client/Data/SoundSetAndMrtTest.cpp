@@ -10,7 +10,7 @@
 
 #include "tests/Client/Data/DataTestSupport.h"
 #include "tests/Client/Data/ResourceTestSupport.h"
-#include "tools/DataBuilder/SampleGameTables.h"
+#include "tools/DataBuilder/UI/SampleGameTables.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 #include "tools/DataWriters/Tables/GameTableWriters.h"
 

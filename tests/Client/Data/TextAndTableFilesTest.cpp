@@ -5,8 +5,8 @@
 #include "Client/Data/TextTables.h"
 
 #include "tests/Client/Data/DataTestSupport.h"
-#include "tools/DataBuilder/SampleGameTables.h"
-#include "tools/DataBuilder/SampleTextsAndTables.h"
+#include "tools/DataBuilder/UI/SampleGameTables.h"
+#include "tools/DataBuilder/UI/SampleTextsAndTables.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 #include "tools/DataWriters/Tables/DataTableWriter.h"
 #include "tools/DataWriters/Tables/TextTableWriter.h"

@@ -6,7 +6,7 @@
 #include "Client/GameState/GameConnection.h"
 #include "Client/Net/CharName.h"
 #include "Client/Net/NetTestSupport.h"
-#include "Client/Actor/PlayerController.h"
+#include "Client/Actor/PlayerController/PlayerController.h"
 #include "Client/Base/EventIds.h"
 #include "Client/TaskTestSupport.h"
 

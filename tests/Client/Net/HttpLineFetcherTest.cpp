@@ -7,7 +7,7 @@
 #include "Support/LoopbackHttpServer.h"
 #include "Support/LoopbackTlsServer.h"
 #include "Support/TestWindow.h"
-#include "tools/DataBuilder/SampleWebReply.h"
+#include "tools/DataBuilder/Runs/SampleWebReply.h"
 
 #include <gtest/gtest.h>
 #include <wininet.h>

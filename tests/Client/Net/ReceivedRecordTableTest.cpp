@@ -6,7 +6,7 @@
 
 #include "Client/Net/Messages/ReceivedRecordTable.h"
 #include "Client/Net/PackedRun.h"
-#include "tools/DataBuilder/SampleReplay.h"
+#include "tools/DataBuilder/Runs/SampleReplay.h"
 #include "tools/DataWriters/Messages/PackedRunWriter.h"
 
 #include <gtest/gtest.h>

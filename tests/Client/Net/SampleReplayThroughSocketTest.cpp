@@ -5,7 +5,7 @@
 #include "Client/Net/AppPacketPlayerLink.h"
 #include "Client/Replay/PacketRecorder.h"
 #include "Support/NullReplayHost.h"
-#include "tools/DataBuilder/SampleReplay.h"
+#include "tools/DataBuilder/Runs/SampleReplay.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "Client/Net/NetRequestTask.h"
 #include "Client/Net/PendingRequests.h"
 #include "Client/Net/ServerMessageRoute.h"
-#include "tools/DataBuilder/SampleClanRelation.h"
+#include "tools/DataBuilder/Runs/SampleClanRelation.h"
 
 #include <gtest/gtest.h>
 

@@ -15,8 +15,8 @@
 #include "Client/Net/PendingRequests.h"
 #include "Client/Net/ServerMessageRoute.h"
 #include "Client/Replay/PacketRecorder.h"
-#include "tools/DataBuilder/SampleClan.h"
-#include "tools/DataBuilder/SampleReplay.h"
+#include "tools/DataBuilder/Runs/SampleClan.h"
+#include "tools/DataBuilder/Runs/SampleReplay.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 // answered, as the benchmark's unattended user answers it, and waits while nobody does.
 #include "SampleRunSupport.h"
 
-#include "Client/App/GameDestinationSource.h"
-#include "Client/App/GameEntryTrackerSource.h"
+#include "Client/App/Sources/GameDestinationSource.h"
+#include "Client/App/Sources/GameEntryTrackerSource.h"
 #include "Client/Base/EventBus.h"
 #include "Client/Base/EventIds.h"
 #include "Client/Base/TaskAddresses.h"
@@ -19,7 +19,7 @@
 #include "Client/UI/UIController.h"
 #include "Client/UI/Windows/Destination/DestinationController.h"
 #include "Client/UI/Windows/EntryTracker/EntryTrackerController.h"
-#include "tools/DataBuilder/SampleEntryTracker.h"
+#include "tools/DataBuilder/Runs/SampleEntryTracker.h"
 #include "tools/DataWriters/Tables/DataTableWriter.h"
 
 #include <gtest/gtest.h>

@@ -15,8 +15,8 @@
 #include "Client/Replay/PacketRecorder.h"
 #include "Support/NullReplayHost.h"
 #include "Support/SampleDataFolder.h"
-#include "tools/DataBuilder/SampleItems.h"
-#include "tools/DataBuilder/SampleReplay.h"
+#include "tools/DataBuilder/Runs/SampleItems.h"
+#include "tools/DataBuilder/Runs/SampleReplay.h"
 
 #include <gtest/gtest.h>
 

@@ -9,13 +9,13 @@
 #include "Client/GameState/GameStateTask.h"
 #include "Client/Net/AppPacketPlayerLink.h"
 #include "Client/Net/Handlers/CategoryHandlerTable.h"
-#include "Client/Net/Handlers/PartyHandlers.h"
+#include "Client/Net/Handlers/PartyRaid/PartyHandlers.h"
 #include "Client/Net/NetRequestTask.h"
 #include "Client/Net/PendingRequests.h"
 #include "Client/Net/ServerMessageRoute.h"
 #include "Client/Replay/PacketRecorder.h"
-#include "tools/DataBuilder/SampleParty.h"
-#include "tools/DataBuilder/SampleReplay.h"
+#include "tools/DataBuilder/Runs/SampleParty.h"
+#include "tools/DataBuilder/Runs/SampleReplay.h"
 
 #include <gtest/gtest.h>
 

@@ -14,9 +14,9 @@
 #include "Client/Net/PendingRequests.h"
 #include "Client/Net/ServerMessageRoute.h"
 #include "Client/Replay/PacketRecorder.h"
-#include "tools/DataBuilder/SampleItems.h"
-#include "tools/DataBuilder/SampleReplay.h"
-#include "tools/DataBuilder/SampleStorage.h"
+#include "tools/DataBuilder/Runs/SampleItems.h"
+#include "tools/DataBuilder/Runs/SampleReplay.h"
+#include "tools/DataBuilder/Runs/SampleStorage.h"
 
 #include <gtest/gtest.h>
 

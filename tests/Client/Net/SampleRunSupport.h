@@ -15,7 +15,7 @@
 #include "Client/Net/ServerMessageRoute.h"
 #include "Client/Replay/PacketRecorder.h"
 #include "Support/NullReplayHost.h"
-#include "tools/DataBuilder/SampleReplay.h"
+#include "tools/DataBuilder/Runs/SampleReplay.h"
 
 #include <vector>
 

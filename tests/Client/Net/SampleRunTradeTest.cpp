@@ -16,9 +16,9 @@
 #include "Client/Net/NetRequestTask.h"
 #include "Client/Net/PendingRequests.h"
 #include "Client/Replay/PacketRecorder.h"
-#include "tools/DataBuilder/SampleItems.h"
-#include "tools/DataBuilder/SampleReplay.h"
-#include "tools/DataBuilder/SampleTrade.h"
+#include "tools/DataBuilder/Runs/SampleItems.h"
+#include "tools/DataBuilder/Runs/SampleReplay.h"
+#include "tools/DataBuilder/Runs/SampleTrade.h"
 #include "tools/DataWriters/Messages/TradeMessageWriters.h"
 
 #include <gtest/gtest.h>

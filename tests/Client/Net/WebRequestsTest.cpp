@@ -1,7 +1,7 @@
 // The web requests' texts: form encoding, the request builders (address and POST body), the
 // authentication reply with its bounds, the field readers and the date rating.
 #include "Client/Net/WebRequests.h"
-#include "tools/DataBuilder/SampleWebReply.h"
+#include "tools/DataBuilder/Runs/SampleWebReply.h"
 #include "tools/DataWriters/Web/WebReplyWriter.h"
 
 #include <gtest/gtest.h>

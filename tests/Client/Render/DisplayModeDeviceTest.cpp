@@ -3,7 +3,7 @@
 // resets nothing.
 #include "Client/Data/UserOptions.h"
 #include "Client/Base/DisplaySettings.h"
-#include "Client/App/GameMenuServices.h"
+#include "Client/App/Services/GameMenuServices.h"
 #include "Client/Render/GraphicsTask.h"
 #include "Client/UI/Windows/Options/DisplayModeOption.h"
 #include "Support/DevicePixels.h"

@@ -7,7 +7,7 @@
 #include "Client/3D_Engine/Device/DX9Texture.h"
 #include "Client/Render/Shaders/BuiltinPrograms.h"
 #include "Client/Render/EffectPrimitives.h"
-#include "tools/DataBuilder/SamplePrimitiveTextures.h"
+#include "tools/DataBuilder/Effects/SamplePrimitiveTextures.h"
 
 #include <gtest/gtest.h>
 

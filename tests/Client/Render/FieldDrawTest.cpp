@@ -37,9 +37,9 @@
 #include "Client/Base/TaskMessage.h"
 #include "Support/FieldDrawSupport.h"
 #include "Support/TestWindow.h"
-#include "tools/DataBuilder/SampleModels.h"
-#include "tools/DataBuilder/SampleShaders.h"
-#include "tools/DataBuilder/SampleSky.h"
+#include "tools/DataBuilder/Characters/SampleModels.h"
+#include "tools/DataBuilder/Effects/SampleShaders.h"
+#include "tools/DataBuilder/World/SampleSky.h"
 #include "tools/DataWriters/Models/BmpWriter.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 

@@ -26,7 +26,7 @@
 #include "Support/CountingDirect3D.h"
 #include "Support/FieldDrawSupport.h"
 #include "Support/TestWindow.h"
-#include "tools/DataBuilder/SampleShaders.h"
+#include "tools/DataBuilder/Effects/SampleShaders.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 #include "tools/DataWriters/Effects/EffectFileWriter.h"
 

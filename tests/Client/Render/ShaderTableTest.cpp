@@ -18,7 +18,7 @@
 #include "Support/DevicePixels.h"
 #include "Support/SmallDevice.h"
 #include "Support/TestInputs.h"
-#include "tools/DataBuilder/SampleShaders.h"
+#include "tools/DataBuilder/Effects/SampleShaders.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 
 #include <gtest/gtest.h>

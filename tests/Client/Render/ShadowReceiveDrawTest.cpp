@@ -13,7 +13,7 @@
 #include "Client/Render/GraphicsTask.h"
 #include "Client/Render/Passes/RenderModules.h"
 #include "Support/SceneDrawFixture.h"
-#include "tools/DataBuilder/SampleModels.h"
+#include "tools/DataBuilder/Characters/SampleModels.h"
 #include "tools/DataWriters/Models/BmpWriter.h"
 
 #include <gtest/gtest.h>

@@ -28,8 +28,8 @@
 #include "Support/CountingDirect3D.h"
 #include "Support/FieldDrawSupport.h"
 #include "Support/TestWindow.h"
-#include "tools/DataBuilder/SampleShaders.h"
-#include "tools/DataBuilder/SampleSky.h"
+#include "tools/DataBuilder/Effects/SampleShaders.h"
+#include "tools/DataBuilder/World/SampleSky.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 
 namespace {

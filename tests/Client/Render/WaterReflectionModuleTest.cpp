@@ -19,7 +19,7 @@
 #include "Support/DevicePixels.h"
 #include "Support/FieldDrawSupport.h"
 #include "Support/TestWindow.h"
-#include "tools/DataBuilder/SampleShaders.h"
+#include "tools/DataBuilder/Effects/SampleShaders.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 #include "tools/DataWriters/Shaders/ShaderAssembler.h"
 

@@ -10,7 +10,7 @@
 #include "Client/Render/Shaders/ShaderTable.h"
 #include "Client/Render/Shaders/WaterShader.h"
 #include "Support/SmallDevice.h"
-#include "tools/DataBuilder/SampleShaders.h"
+#include "tools/DataBuilder/Effects/SampleShaders.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // its colour rows over the cleared reflection, and the wall's mirror image brightens it.
 #include "Client/Render/GraphicsTask.h"
 #include "Support/SceneDrawFixture.h"
-#include "tools/DataBuilder/SampleModels.h"
+#include "tools/DataBuilder/Characters/SampleModels.h"
 
 #include <gtest/gtest.h>
 

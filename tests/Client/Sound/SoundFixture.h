@@ -15,7 +15,7 @@
 #include "Client/Sound/SoundWorld.h"
 #include "Client/Base/StartupSwitches.h"
 #include "Client/3D_Engine/Sound/SoundFixtures.h"
-#include "tools/DataBuilder/SampleSounds.h"
+#include "tools/DataBuilder/Sound/SampleSounds.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 #include "tools/DataWriters/Tables/GameTableWriters.h"
 #include "tools/DataWriters/Tables/SoundTableWriters.h"

@@ -2,7 +2,7 @@
 // Text tables 1 and 3 holding the sample data's popup texts (the benchmark's own), with texts of
 // a test's own over them where it needs another format.
 #include "Client/Data/TextTables.h"
-#include "tools/DataBuilder/SamplePopupTexts.h"
+#include "tools/DataBuilder/UI/SamplePopupTexts.h"
 #include "tools/DataWriters/Tables/TextTableWriter.h"
 
 #include <algorithm>

@@ -34,8 +34,8 @@
 #include "Support/FieldDrawSupport.h"
 #include "Support/TestWindow.h"
 #include "tools/DataBuilder/SampleData.h"
-#include "tools/DataBuilder/SampleLooks.h"
-#include "tools/DataBuilder/SampleModels.h"
+#include "tools/DataBuilder/Characters/SampleLooks.h"
+#include "tools/DataBuilder/Characters/SampleModels.h"
 #include "tools/DataWriters/Models/ActorDetailWriters.h"
 
 #include <gtest/gtest.h>

@@ -29,7 +29,7 @@
 #include "Support/FieldDrawSupport.h"
 #include "Support/TestWindow.h"
 #include "tools/DataBuilder/SampleData.h"
-#include "tools/DataBuilder/SampleField997.h"
+#include "tools/DataBuilder/World/SampleField997.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include "Support/DevicePixels.h"
 #include "Support/FieldDrawSupport.h"
 #include "Support/TestWindow.h"
-#include "tools/DataBuilder/SampleBeams.h"
-#include "tools/DataBuilder/SampleShaders.h"
+#include "tools/DataBuilder/Effects/SampleBeams.h"
+#include "tools/DataBuilder/Effects/SampleShaders.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 
 namespace {

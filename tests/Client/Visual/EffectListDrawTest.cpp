@@ -9,7 +9,7 @@
 #include "Client/Render/Shaders/BuiltinPrograms.h"
 #include "Client/Visual/Effects/EffectList.h"
 #include "EffectTaskSupport.h"
-#include "tools/DataBuilder/SamplePrimitiveTextures.h"
+#include "tools/DataBuilder/Effects/SamplePrimitiveTextures.h"
 
 #include <gtest/gtest.h>
 

@@ -22,9 +22,9 @@
 #include "Support/FieldDrawSupport.h"
 #include "Support/TestWindow.h"
 #include "tools/DataBuilder/SampleData.h"
-#include "tools/DataBuilder/SampleEffectTables.h"
-#include "tools/DataBuilder/SampleEffects.h"
-#include "tools/DataBuilder/SamplePrimitiveTextures.h"
+#include "tools/DataBuilder/Effects/SampleEffectTables.h"
+#include "tools/DataBuilder/Effects/SampleEffects.h"
+#include "tools/DataBuilder/Effects/SamplePrimitiveTextures.h"
 
 #include <gtest/gtest.h>
 

@@ -27,8 +27,8 @@
 #include "Client/Visual/Cameras/GameCamera.h"
 #include "Support/FieldDrawSupport.h"
 #include "Support/TestWindow.h"
-#include "tools/DataBuilder/SampleShaders.h"
-#include "tools/DataBuilder/SampleTextures.h"
+#include "tools/DataBuilder/Effects/SampleShaders.h"
+#include "tools/DataBuilder/World/SampleTextures.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 #include "tools/DataWriters/World/FieldDataWriters.h"
 

@@ -4,7 +4,7 @@
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/ActorWorld.h"
 #include "Client/Actor/PlacedObjects.h"
-#include "Client/Actor/TargetRecord.h"
+#include "Client/Actor/PlayerController/TargetRecord.h"
 #include "Client/Visual/Effects/MarkerWorld.h"
 #include "tools/DataWriters/Models/ObjectGeometryWriter.h"
 

@@ -29,8 +29,8 @@
 #include "Client/Visual/Field/MapObjects.h"
 #include "Support/FieldDrawSupport.h"
 #include "Support/TestWindow.h"
-#include "tools/DataBuilder/SampleModels.h"
-#include "tools/DataBuilder/SampleShaders.h"
+#include "tools/DataBuilder/Characters/SampleModels.h"
+#include "tools/DataBuilder/Effects/SampleShaders.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 #include "tools/DataWriters/World/FieldDataWriters.h"
 

@@ -9,7 +9,7 @@
 #include "Client/Visual/Field/PlacedObject.h"
 #include "Client/Visual/Field/PlacedObjectPart.h"
 #include "Client/Visual/Field/PlacedObjectResources.h"
-#include "tools/DataBuilder/SampleModels.h"
+#include "tools/DataBuilder/Characters/SampleModels.h"
 
 #include <gtest/gtest.h>
 

@@ -25,8 +25,8 @@
 #include "Support/DevicePixels.h"
 #include "Support/FieldDrawSupport.h"
 #include "Support/TestWindow.h"
-#include "tools/DataBuilder/SamplePrecipitation.h"
-#include "tools/DataBuilder/SampleShaders.h"
+#include "tools/DataBuilder/World/SamplePrecipitation.h"
+#include "tools/DataBuilder/Effects/SampleShaders.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 
 namespace {

@@ -42,8 +42,8 @@
 #include "Support/SampleDataFolder.h"
 #include "Support/StoredPicture.h"
 #include "Support/TestWindow.h"
-#include "tools/DataBuilder/SampleField.h"
-#include "tools/DataBuilder/SampleReplay.h"
+#include "tools/DataBuilder/World/SampleField.h"
+#include "tools/DataBuilder/Runs/SampleReplay.h"
 #include "tools/DataWriters/Models/BmpWriter.h"
 
 namespace {

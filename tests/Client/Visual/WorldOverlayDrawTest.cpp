@@ -19,7 +19,7 @@
 #include "Client/Net/PendingRequests.h"
 #include "Client/Data/UserOptions.h"
 #include "Client/Base/GameClock.h"
-#include "Client/App/GameOverlayWorld.h"
+#include "Client/App/Services/GameOverlayWorld.h"
 #include "Client/GameState/GameStateTask.h"
 #include "Client/Net/GameClientSocket.h"
 #include "Client/Render/Passes/RenderModules.h"

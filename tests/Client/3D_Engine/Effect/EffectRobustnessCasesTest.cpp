@@ -15,7 +15,7 @@
 #include "Client/3D_Engine/Effect/Particles/ParticleEmitter.h"
 #include "Client/3D_Engine/Effect/Particles/ParticleGroup.h"
 #include "Client/3D_Engine/MemoryAllocator.h"
-#include "tools/DataBuilder/SampleEffects.h"
+#include "tools/DataBuilder/Effects/SampleEffects.h"
 #include "Support/ParticleImageRun.h"
 #include "Support/TestWindow.h"
 

@@ -21,7 +21,7 @@
 #include "Client/3D_Engine/Effect/Particles/ParticleSystem.h"
 #include "Client/3D_Engine/Effect/Particles/VectorField.h"
 #include "Client/3D_Engine/MemoryAllocator.h"
-#include "tools/DataBuilder/SampleEffects.h"
+#include "tools/DataBuilder/Effects/SampleEffects.h"
 #include "tools/DataWriters/Effects/EffectFileWriter.h"
 #include "tools/DataWriters/Effects/ParticleRecordWriters.h"
 #include "tools/DataWriters/Effects/ParticleSystemWriter.h"

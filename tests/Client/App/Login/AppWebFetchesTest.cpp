@@ -3,7 +3,7 @@
 #include "Client/App/AppWebFetches.h"
 #include "Support/LoopbackHttpServer.h"
 #include "Support/TestWindow.h"
-#include "tools/DataBuilder/SampleWebReply.h"
+#include "tools/DataBuilder/Runs/SampleWebReply.h"
 
 #include <gtest/gtest.h>
 

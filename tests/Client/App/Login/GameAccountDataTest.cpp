@@ -1,9 +1,9 @@
 // The account data as the program installs it: the sample account resource read from a data
 // folder through the file manager.
-#include "Client/App/GameAccountProfile.h"
+#include "Client/App/Services/GameAccountProfile.h"
 #include "Client/Data/FileDataManager.h"
 #include "Support/FieldDrawSupport.h"
-#include "tools/DataBuilder/SampleAccount.h"
+#include "tools/DataBuilder/Runs/SampleAccount.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 
 #include <gtest/gtest.h>

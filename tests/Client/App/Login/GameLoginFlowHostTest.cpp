@@ -4,11 +4,11 @@
 // without a connection.
 #include "Client/App/AppProfile.h"
 #include "Client/App/BenchmarkApp.h"
-#include "Client/App/GameLoginFlowHost.h"
+#include "Client/App/Services/GameLoginFlowHost.h"
 #include "Client/Net/VceSocket.h"
 #include "Client/UI/Windows/CharacterPreview/CharacterPreviewTask.h"
 #include "Support/LoopbackListener.h"
-#include "tools/DataBuilder/SampleWebReply.h"
+#include "tools/DataBuilder/Runs/SampleWebReply.h"
 
 #include <gtest/gtest.h>
 

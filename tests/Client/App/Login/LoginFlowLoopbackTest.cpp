@@ -6,8 +6,8 @@
 // socket, sink and web fetches, its login-flow host, the game state and the request router.
 #include "Client/App/AppProfile.h"
 #include "Client/App/BenchmarkApp.h"
-#include "Client/App/GameLoginFlowHost.h"
-#include "Client/App/GameMenuServices.h"
+#include "Client/App/Services/GameLoginFlowHost.h"
+#include "Client/App/Services/GameMenuServices.h"
 #include "Client/Base/DelayedMessageTask.h"
 #include "Client/Base/EventBus.h"
 #include "Client/Data/FileDataManager.h"
@@ -20,7 +20,7 @@
 #include "Support/LoginFlowServers.h"
 #include "Support/SampleDataFolder.h"
 #include "Support/TestWindow.h"
-#include "tools/DataBuilder/SampleWebReply.h"
+#include "tools/DataBuilder/Runs/SampleWebReply.h"
 
 #include "../../TaskTestSupport.h"
 

@@ -51,7 +51,7 @@
 #include "Support/LoginFlowServers.h"
 #include "Support/TestWindow.h"
 #include "tools/DataBuilder/SampleData.h"
-#include "tools/DataBuilder/SampleWebReply.h"
+#include "tools/DataBuilder/Runs/SampleWebReply.h"
 #include "tools/DataWriters/Messages/CharacterRequestWriters.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/ActorVisual.h"
 #include "Client/Base/EffectCommandBuilders.h"
-#include "Client/Net/Handlers/ChatHandlers.h"
+#include "Client/Net/Handlers/Social/ChatHandlers.h"
 #include "Client/Net/Messages/Category1.h"
 #include "Client/Net/Messages/Category129.h"
 #include "Client/Net/Messages/Category139.h"

@@ -6,7 +6,7 @@
 #include "Client/UI/Controls/UILabel.h"
 #include "Client/UI/Windows/Friend/FriendListPanel.h"
 #include "Client/UI/Windows/Friend/FriendWindow.h"
-#include "tools/DataBuilder/SampleFriends.h"
+#include "tools/DataBuilder/Runs/SampleFriends.h"
 #include "../PopupTextsSupport.h"
 #include "../UIDeviceTestSupport.h"
 #include "FriendTestSupport.h"

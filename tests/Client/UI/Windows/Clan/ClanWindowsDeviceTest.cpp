@@ -10,7 +10,7 @@
 #include "Client/UI/Windows/Clan/ClanHeaderPanel.h"
 #include "Client/UI/Windows/Clan/ClanMemberSource.h"
 #include "Client/UI/Windows/Clan/ClanWindow.h"
-#include "tools/DataBuilder/SampleClan.h"
+#include "tools/DataBuilder/Runs/SampleClan.h"
 #include "tools/DataWriters/Tables/DataTableWriter.h"
 #include "../../PopupTextsSupport.h"
 #include "../../UIDeviceTestSupport.h"

@@ -9,7 +9,7 @@
 #include "Client/UI/Controls/UILabel.h"
 #include "Client/UI/Controls/UINumberLabel.h"
 #include "Client/UI/Windows/ClanRelation/ClanRelationWindow.h"
-#include "tools/DataBuilder/SampleClanRelation.h"
+#include "tools/DataBuilder/Runs/SampleClanRelation.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include "Client/UI/Controls/UIGauge.h"
 #include "Client/UI/Controls/UILabel.h"
-#include "Client/Net/Handlers/MatchWindows.h"
+#include "Client/Net/Handlers/Matches/MatchWindows.h"
 #include "Client/UI/Controls/UINumberLabel.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "Client/UI/Windows/Popups/StatusValuesPopup.h"
 #include "Client/UI/Windows/Tooltip/SkillTooltipWindow.h"
 #include "Client/UI/Windows/Tooltip/TooltipPopup.h"
-#include "tools/DataBuilder/SampleStatusTexts.h"
+#include "tools/DataBuilder/UI/SampleStatusTexts.h"
 #include "tools/DataWriters/Tables/DataTableWriter.h"
 #include "../../PopupTextsSupport.h"
 #include "../../UIDeviceTestSupport.h"

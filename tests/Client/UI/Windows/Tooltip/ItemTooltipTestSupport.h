@@ -11,7 +11,7 @@
 #include "Client/UI/UIElement.h"
 #include "Client/UI/Windows/Tooltip/ItemTooltipContext.h"
 #include "Client/UI/Windows/Tooltip/TooltipSources.h"
-#include "tools/DataBuilder/SampleTooltipTexts.h"
+#include "tools/DataBuilder/UI/SampleTooltipTexts.h"
 #include "tools/DataWriters/Tables/DataTableWriter.h"
 #include "../../PopupTextsSupport.h"
 
