@@ -108,10 +108,15 @@ function(calyxo_program name)
 endfunction()
 
 # calyxo_library(<name> SOURCES ... LIBS ...): a static library, or an interface library while
-# the folder holds no source yet, so that dependents link either way.
+# the folder holds no source yet, so that dependents link either way. The objects-only build
+# archives nothing (its objects are empty files).
 function(calyxo_library name)
   cmake_parse_arguments(L "" "" "SOURCES;LIBS" ${ARGN})
-  if(L_SOURCES)
+  if(L_SOURCES AND CALYXO_OBJECTS_ONLY)
+    add_library(${name} OBJECT ${L_SOURCES})
+    target_link_libraries(${name} PUBLIC ${L_LIBS})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  elseif(L_SOURCES)
     add_library(${name} STATIC ${L_SOURCES})
     target_link_libraries(${name} PUBLIC ${L_LIBS})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
