@@ -561,10 +561,30 @@ public:
     int SendRequest(R& record, int sendFlag);
 
 private:
+    // Builds the request zero-filled, lets fill set its fields and sends it with the next serial
+    // through inner: the serial, or -1.
+    template <class R, class Fill>
+    int SendNew(int (CGameClientSocket::*inner)(R&, int), Fill fill)
+    {
+        R record;
+        ConstructRecord(record);
+        fill(record);
+        return SendWithSerial(record, inner);
+    }
+    // The same through the shared inner sender.
+    template <class R, class Fill>
+    int SendNew(Fill fill)
+    {
+        return SendNew(&CGameClientSocket::SendRequest<R>, fill);
+    }
+    // A request without fields.
+    template <class R>
+    int RequestEmpty(int (CGameClientSocket::*inner)(R&, int) = &CGameClientSocket::SendRequest<R>)
+    {
+        return SendNew(inner, [](R&) {});
+    }
     template <class R>
     int RequestText(const char* text, int (CGameClientSocket::*inner)(R&, int));
-    template <class R>
-    int RequestEmpty(int (CGameClientSocket::*inner)(R&, int));
     template <class R>
     int SendWithSerial12(R& record)
     {

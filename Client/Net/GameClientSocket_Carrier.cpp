@@ -5,40 +5,29 @@
 
 int CGameClientSocket::Request_33_7()
 {
-    S_REQ_33_7 record;
-    ConstructRecord(record);
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_33_7>);
+    return RequestEmpty<S_REQ_33_7>();
 }
 
 int CGameClientSocket::Request_33_8(int32_t value)
 {
-    S_REQ_33_8 record;
-    ConstructRecord(record);
-    record.value = value;
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_33_8>);
+    return SendNew<S_REQ_33_8>([&](auto& record) { record.value = value; });
 }
 
 int CGameClientSocket::Request_33_11(int32_t value)
 {
-    S_REQ_33_11 record;
-    ConstructRecord(record);
-    record.value = value;
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_33_11>);
+    return SendNew<S_REQ_33_11>([&](auto& record) { record.value = value; });
 }
 
 int CGameClientSocket::Request_33_12()
 {
-    S_REQ_33_12 record;
-    ConstructRecord(record);
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_33_12>);
+    return RequestEmpty<S_REQ_33_12>();
 }
 
 int CGameClientSocket::Request_33_17(int32_t value1, int32_t value2, int32_t value3)
 {
-    S_REQ_33_17 record;
-    ConstructRecord(record);
-    record.value1 = value1;
-    record.value2 = value2;
-    record.value3 = value3;
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_33_17>);
+    return SendNew<S_REQ_33_17>([&](auto& record) {
+        record.value1 = value1;
+        record.value2 = value2;
+        record.value3 = value3;
+    });
 }

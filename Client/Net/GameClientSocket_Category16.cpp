@@ -6,42 +6,31 @@
 
 int CGameClientSocket::Request_16_1(int32_t value1, const char* text1, const char* text2)
 {
-    S_REQ_16_1 record;
-    ConstructRecord(record);
-    record.value1 = value1;
-    SetRequestText(record.text1, text1);
-    SetRequestText(record.text2, text2);
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_16_1>);
+    return SendNew<S_REQ_16_1>([&](auto& record) {
+        record.value1 = value1;
+        SetRequestText(record.text1, text1);
+        SetRequestText(record.text2, text2);
+    });
 }
 
 int CGameClientSocket::Request_16_2()
 {
-    S_REQ_16_2 record;
-    ConstructRecord(record);
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_16_2>);
+    return RequestEmpty<S_REQ_16_2>();
 }
 
 int CGameClientSocket::Request_16_3(const char* text)
 {
-    S_REQ_16_3 record;
-    ConstructRecord(record);
-    SetRequestText(record.text, text);
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_16_3>);
+    return SendNew<S_REQ_16_3>([&](auto& record) { SetRequestText(record.text, text); });
 }
 
 int CGameClientSocket::Request_16_4()
 {
-    S_REQ_16_4 record;
-    ConstructRecord(record);
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_16_4>);
+    return RequestEmpty<S_REQ_16_4>();
 }
 
 int CGameClientSocket::Request_16_5(const char* text)
 {
-    S_REQ_16_5 record;
-    ConstructRecord(record);
-    SetRequestText(record.text, text);
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_16_5>);
+    return SendNew<S_REQ_16_5>([&](auto& record) { SetRequestText(record.text, text); });
 }
 
 int CGameClientSocket::Request_17_1(const char* text)

@@ -6,97 +6,72 @@
 
 int CGameClientSocket::Request_36_1()
 {
-    S_REQ_36_1 record;
-    ConstructRecord(record);
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_36_1>);
+    return RequestEmpty<S_REQ_36_1>();
 }
 
 int CGameClientSocket::Request_36_4()
 {
-    S_REQ_36_4 record;
-    ConstructRecord(record);
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_36_4>);
+    return RequestEmpty<S_REQ_36_4>();
 }
 
 int CGameClientSocket::Request_36_5()
 {
-    S_REQ_36_5 record;
-    ConstructRecord(record);
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_36_5>);
+    return RequestEmpty<S_REQ_36_5>();
 }
 
 int CGameClientSocket::Request_36_7()
 {
-    S_REQ_36_7 record;
-    ConstructRecord(record);
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_36_7>);
+    return RequestEmpty<S_REQ_36_7>();
 }
 
 int CGameClientSocket::Request_36_13()
 {
-    S_REQ_36_13 record;
-    ConstructRecord(record);
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_36_13>);
+    return RequestEmpty<S_REQ_36_13>();
 }
 
 int CGameClientSocket::Request_36_18()
 {
-    S_REQ_36_18 record;
-    ConstructRecord(record);
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_36_18>);
+    return RequestEmpty<S_REQ_36_18>();
 }
 
 int CGameClientSocket::Request_36_19()
 {
-    S_REQ_36_19 record;
-    ConstructRecord(record);
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_36_19>);
+    return RequestEmpty<S_REQ_36_19>();
 }
 
 int CGameClientSocket::Request_36_3(const char* name)
 {
-    S_REQ_36_3 record;
-    ConstructRecord(record);
-    SetRequestText(record.name, name);
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_36_3>);
+    return SendNew<S_REQ_36_3>([&](auto& record) { SetRequestText(record.name, name); });
 }
 
 int CGameClientSocket::Request_36_9(uint8_t value1)
 {
-    S_REQ_36_9 record;
-    ConstructRecord(record);
-    record.value1 = value1;
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_36_9>);
+    return SendNew<S_REQ_36_9>([&](auto& record) { record.value1 = value1; });
 }
 
 int CGameClientSocket::Request_36_10(const int32_t* ids, int32_t count)
 {
-    S_REQ_36_10 record;
-    ConstructRecord(record);
-    SetRequestIds(record.clanIds, ids, count);
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_36_10>);
+    return SendNew<S_REQ_36_10>([&](auto& record) { SetRequestIds(record.clanIds, ids, count); });
 }
 
 int CGameClientSocket::Request_36_11(int32_t clanId, int16_t value1, int16_t value2, uint8_t value3)
 {
-    S_REQ_36_11 record;
-    ConstructRecord(record);
-    record.clanId = clanId;
-    record.value1 = value1;   // sign-extended into the 32-bit field
-    record.value2 = value2;
-    record.value3 = value3;
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_36_11>);
+    return SendNew<S_REQ_36_11>([&](auto& record) {
+        record.clanId = clanId;
+        record.value1 = value1;   // sign-extended into the 32-bit field
+        record.value2 = value2;
+        record.value3 = value3;
+    });
 }
 
 int CGameClientSocket::Request_36_12(const char* clanName, int32_t value1, int16_t value2, uint8_t value3)
 {
-    S_REQ_36_12 record;
-    ConstructRecord(record);
-    SetRequestText(record.clanName, clanName);
-    record.value1 = value1;
-    record.value2 = value2;
-    record.value3 = value3;
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_36_12>);
+    return SendNew<S_REQ_36_12>([&](auto& record) {
+        SetRequestText(record.clanName, clanName);
+        record.value1 = value1;
+        record.value2 = value2;
+        record.value3 = value3;
+    });
 }
 
 // The relation-text request of the older protocol: the server no longer takes it, so nothing

@@ -6,57 +6,40 @@
 
 int CGameClientSocket::Request_13_1(int32_t actorId)
 {
-    S_REQ_13_1 record;
-    ConstructRecord(record);
-    record.actorId = actorId;
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_13_1>);
+    return SendNew<S_REQ_13_1>([&](auto& record) { record.actorId = actorId; });
 }
 
 int CGameClientSocket::Request_13_2(const char* name)
 {
-    S_REQ_13_2 record;
-    ConstructRecord(record);
-    SetRequestText(record.name, name);
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_13_2>);
+    return SendNew<S_REQ_13_2>([&](auto& record) { SetRequestText(record.name, name); });
 }
 
 int CGameClientSocket::Request_13_3()
 {
-    S_REQ_13_3 record;
-    ConstructRecord(record);
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_13_3>);
+    return RequestEmpty<S_REQ_13_3>();
 }
 
 int CGameClientSocket::Request_13_4(uint8_t answer)
 {
-    S_REQ_13_4 record;
-    ConstructRecord(record);
-    record.answer = answer;
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_13_4>);
+    return SendNew<S_REQ_13_4>([&](auto& record) { record.answer = answer; });
 }
 
 int CGameClientSocket::Request_13_5()
 {
-    S_REQ_13_5 record;
-    ConstructRecord(record);
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_13_5>);
+    return RequestEmpty<S_REQ_13_5>();
 }
 
 int CGameClientSocket::Request_13_6(int32_t friendId)
 {
-    S_REQ_13_6 record;
-    ConstructRecord(record);
-    record.friendId = friendId;
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_13_6>);
+    return SendNew<S_REQ_13_6>([&](auto& record) { record.friendId = friendId; });
 }
 
 int CGameClientSocket::Request_13_7(uint8_t group, int32_t friendId)
 {
-    S_REQ_13_7 record;
-    ConstructRecord(record);
-    record.group = group;
-    record.friendId = friendId;
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_13_7>);
+    return SendNew<S_REQ_13_7>([&](auto& record) {
+        record.group = group;
+        record.friendId = friendId;
+    });
 }
 
 int CGameClientSocket::Request_13_8(const uint8_t* groups, const char* const* names, int count)
@@ -75,30 +58,20 @@ int CGameClientSocket::Request_13_8(const uint8_t* groups, const char* const* na
 
 int CGameClientSocket::Request_13_11()
 {
-    S_REQ_13_11 record;
-    ConstructRecord(record);
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_13_11>);
+    return RequestEmpty<S_REQ_13_11>();
 }
 
 int CGameClientSocket::Request_13_12(const int32_t* ids, int count)
 {
-    S_REQ_13_12 record;
-    ConstructRecord(record);
-    SetRequestIds(record.ids, ids, count);
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_13_12>);
+    return SendNew<S_REQ_13_12>([&](auto& record) { SetRequestIds(record.ids, ids, count); });
 }
 
 int CGameClientSocket::Request_13_13(const int32_t* ids, int count)
 {
-    S_REQ_13_13 record;
-    ConstructRecord(record);
-    SetRequestIds(record.ids, ids, count);
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_13_13>);
+    return SendNew<S_REQ_13_13>([&](auto& record) { SetRequestIds(record.ids, ids, count); });
 }
 
 int CGameClientSocket::Request_13_14()
 {
-    S_REQ_13_14 record;
-    ConstructRecord(record);
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_13_14>);
+    return RequestEmpty<S_REQ_13_14>();
 }

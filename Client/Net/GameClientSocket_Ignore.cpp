@@ -5,42 +5,34 @@
 
 int CGameClientSocket::Request_14_1()
 {
-    S_REQ_14_1 record;
-    ConstructRecord(record);
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_14_1>);
+    return RequestEmpty<S_REQ_14_1>();
 }
 
 int CGameClientSocket::Request_14_2(int32_t characterId, uint8_t value)
 {
-    S_REQ_14_2 record;
-    ConstructRecord(record);
-    record.characterId = characterId;
-    record.value = value;
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_14_2>);
+    return SendNew<S_REQ_14_2>([&](auto& record) {
+        record.characterId = characterId;
+        record.value = value;
+    });
 }
 
 int CGameClientSocket::Request_14_3(const char* name, uint8_t value)
 {
-    S_REQ_14_3 record;
-    ConstructRecord(record);
-    SetRequestText(record.name, name);
-    record.value = value;
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_14_3>);
+    return SendNew<S_REQ_14_3>([&](auto& record) {
+        SetRequestText(record.name, name);
+        record.value = value;
+    });
 }
 
 int CGameClientSocket::Request_14_4(int32_t characterId)
 {
-    S_REQ_14_4 record;
-    ConstructRecord(record);
-    record.characterId = characterId;
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_14_4>);
+    return SendNew<S_REQ_14_4>([&](auto& record) { record.characterId = characterId; });
 }
 
 int CGameClientSocket::Request_14_5(int32_t characterId, uint8_t value)
 {
-    S_REQ_14_5 record;
-    ConstructRecord(record);
-    record.characterId = characterId;
-    record.value = value;
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_14_5>);
+    return SendNew<S_REQ_14_5>([&](auto& record) {
+        record.characterId = characterId;
+        record.value = value;
+    });
 }

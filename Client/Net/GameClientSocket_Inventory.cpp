@@ -5,112 +5,100 @@
 
 #include <cstring>
 
-namespace {
-
-template <class R>
-R SlotValueRecord(int32_t index, int32_t page, int32_t value)
-{
-    R record;
-    ConstructRecord(record);
-    record.index = index;
-    record.page = static_cast<int16_t>(page);
-    record.value = value;
-    return record;
-}
-
-} // namespace
-
 int CGameClientSocket::Request_28_1(int32_t index, int32_t page, int32_t equipmentSlot)
 {
-    S_REQ_28_1 record = SlotValueRecord<S_REQ_28_1>(index, page, equipmentSlot);
-    return SendWithSerial(record, &CGameClientSocket::Send_28<S_REQ_28_1>);
+    return SendNew(&CGameClientSocket::Send_28<S_REQ_28_1>, [&](auto& record) {
+        record.index = index;
+        record.page = static_cast<int16_t>(page);
+        record.value = equipmentSlot;
+    });
 }
 
 int CGameClientSocket::Request_28_2(int32_t equipmentSlot, int32_t index, int32_t page)
 {
-    S_REQ_28_2 record;
-    ConstructRecord(record);
-    record.equipmentSlot = equipmentSlot;
-    record.index = index;
-    record.page = static_cast<int16_t>(page);
-    return SendWithSerial(record, &CGameClientSocket::Send_28<S_REQ_28_2>);
+    return SendNew(&CGameClientSocket::Send_28<S_REQ_28_2>, [&](auto& record) {
+        record.equipmentSlot = equipmentSlot;
+        record.index = index;
+        record.page = static_cast<int16_t>(page);
+    });
 }
 
 int CGameClientSocket::Request_28_3(int32_t index, int32_t page, int32_t count)
 {
-    S_REQ_28_3 record = SlotValueRecord<S_REQ_28_3>(index, page, count);
-    return SendWithSerial(record, &CGameClientSocket::Send_28<S_REQ_28_3>);
+    return SendNew(&CGameClientSocket::Send_28<S_REQ_28_3>, [&](auto& record) {
+        record.index = index;
+        record.page = static_cast<int16_t>(page);
+        record.value = count;
+    });
 }
 
 int CGameClientSocket::Request_28_4(int32_t index1, int32_t page1, int32_t index2, int32_t page2, int32_t count)
 {
-    S_REQ_28_4 record;
-    ConstructRecord(record);
-    record.index1 = index1;
-    record.page1 = static_cast<int16_t>(page1);
-    record.index2 = index2;
-    record.page2 = static_cast<int16_t>(page2);
-    record.count = count;
-    return SendWithSerial(record, &CGameClientSocket::Send_28<S_REQ_28_4>);
+    return SendNew(&CGameClientSocket::Send_28<S_REQ_28_4>, [&](auto& record) {
+        record.index1 = index1;
+        record.page1 = static_cast<int16_t>(page1);
+        record.index2 = index2;
+        record.page2 = static_cast<int16_t>(page2);
+        record.count = count;
+    });
 }
 
 int CGameClientSocket::Request_28_5(int32_t index, int32_t page, int32_t targetId)
 {
-    S_REQ_28_5 record = SlotValueRecord<S_REQ_28_5>(index, page, targetId);
-    return SendWithSerial(record, &CGameClientSocket::Send_28<S_REQ_28_5>);
+    return SendNew(&CGameClientSocket::Send_28<S_REQ_28_5>, [&](auto& record) {
+        record.index = index;
+        record.page = static_cast<int16_t>(page);
+        record.value = targetId;
+    });
 }
 
 int CGameClientSocket::Request_28_9(int32_t index, int32_t page, int32_t quickSlot)
 {
-    S_REQ_28_9 record = SlotValueRecord<S_REQ_28_9>(index, page, quickSlot);
-    return SendWithSerial(record, &CGameClientSocket::Send_28<S_REQ_28_9>);
+    return SendNew(&CGameClientSocket::Send_28<S_REQ_28_9>, [&](auto& record) {
+        record.index = index;
+        record.page = static_cast<int16_t>(page);
+        record.value = quickSlot;
+    });
 }
 
 int CGameClientSocket::Request_28_10(int32_t quickSlot)
 {
-    S_REQ_28_10 record;
-    ConstructRecord(record);
-    record.quickSlot = quickSlot;
-    return SendWithSerial(record, &CGameClientSocket::Send_28<S_REQ_28_10>);
+    return SendNew(&CGameClientSocket::Send_28<S_REQ_28_10>, [&](auto& record) { record.quickSlot = quickSlot; });
 }
 
 int CGameClientSocket::Request_28_11(int32_t quickSlotA, int32_t quickSlotB)
 {
-    S_REQ_28_11 record;
-    ConstructRecord(record);
-    record.quickSlotA = quickSlotA;
-    record.quickSlotB = quickSlotB;
-    return SendWithSerial(record, &CGameClientSocket::Send_28<S_REQ_28_11>);
+    return SendNew(&CGameClientSocket::Send_28<S_REQ_28_11>, [&](auto& record) {
+        record.quickSlotA = quickSlotA;
+        record.quickSlotB = quickSlotB;
+    });
 }
 
 int CGameClientSocket::Request_28_12(int32_t index, int32_t page)
 {
-    S_REQ_28_12 record;
-    ConstructRecord(record);
-    record.index = index;
-    record.page = static_cast<int16_t>(page);
-    return SendWithSerial(record, &CGameClientSocket::Send_28<S_REQ_28_12>);
+    return SendNew(&CGameClientSocket::Send_28<S_REQ_28_12>, [&](auto& record) {
+        record.index = index;
+        record.page = static_cast<int16_t>(page);
+    });
 }
 
 int CGameClientSocket::Request_28_13(int32_t index, int32_t page)
 {
-    S_REQ_28_13 record;
-    ConstructRecord(record);
-    record.index = index;
-    record.page = static_cast<int16_t>(page);
-    return SendWithSerial(record, &CGameClientSocket::Send_28<S_REQ_28_13>);
+    return SendNew(&CGameClientSocket::Send_28<S_REQ_28_13>, [&](auto& record) {
+        record.index = index;
+        record.page = static_cast<int16_t>(page);
+    });
 }
 
 int CGameClientSocket::Request_28_16(int32_t page1, int32_t index1, int32_t page2, int32_t index2, int32_t value1)
 {
-    S_REQ_28_16 record;
-    ConstructRecord(record);
-    record.page1 = static_cast<uint8_t>(page1);
-    record.index1 = static_cast<uint8_t>(index1);
-    record.page2 = static_cast<uint8_t>(page2);
-    record.index2 = static_cast<uint8_t>(index2);
-    record.value1 = static_cast<uint8_t>(value1);
-    return SendWithSerial(record, &CGameClientSocket::Send_28<S_REQ_28_16>);
+    return SendNew(&CGameClientSocket::Send_28<S_REQ_28_16>, [&](auto& record) {
+        record.page1 = static_cast<uint8_t>(page1);
+        record.index1 = static_cast<uint8_t>(index1);
+        record.page2 = static_cast<uint8_t>(page2);
+        record.index2 = static_cast<uint8_t>(index2);
+        record.value1 = static_cast<uint8_t>(value1);
+    });
 }
 
 int CGameClientSocket::Request_28_17(int32_t page, int32_t length, const uint8_t* list)
@@ -143,9 +131,8 @@ int CGameClientSocket::Request_28_18(const char* text)
 
 int CGameClientSocket::Request_28_19(uint32_t low, uint32_t high)
 {
-    S_REQ_28_19 record;
-    ConstructRecord(record);
-    record.value1.low = low;
-    record.value1.high = high;
-    return SendWithSerial(record, &CGameClientSocket::Send_28<S_REQ_28_19>);
+    return SendNew(&CGameClientSocket::Send_28<S_REQ_28_19>, [&](auto& record) {
+        record.value1.low = low;
+        record.value1.high = high;
+    });
 }

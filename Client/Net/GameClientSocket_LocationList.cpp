@@ -5,9 +5,7 @@
 
 int CGameClientSocket::Request_31_1()
 {
-    S_REQ_31_1 record;
-    ConstructRecord(record);
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_31_1>);
+    return RequestEmpty<S_REQ_31_1>();
 }
 
 int CGameClientSocket::Request_31_2(S_REQ_31_2& record)
@@ -30,9 +28,8 @@ int CGameClientSocket::Request_31_3(uint8_t kind, const int32_t* ids, int32_t co
 
 int CGameClientSocket::Request_31_4(uint8_t kind, int32_t entryId)
 {
-    S_REQ_31_4 record;
-    ConstructRecord(record);
-    record.kind = kind;
-    record.entryId = entryId;
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_31_4>);
+    return SendNew<S_REQ_31_4>([&](auto& record) {
+        record.kind = kind;
+        record.entryId = entryId;
+    });
 }

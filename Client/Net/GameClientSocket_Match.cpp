@@ -6,85 +6,57 @@
 
 int CGameClientSocket::Request_30_1(int16_t areaKey)
 {
-    S_REQ_30_1 record;
-    ConstructRecord(record);
-    record.areaKey = areaKey;
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_30_1>);
+    return SendNew<S_REQ_30_1>([&](auto& record) { record.areaKey = areaKey; });
 }
 
 int CGameClientSocket::Request_30_2()
 {
-    S_REQ_30_2 record;
-    ConstructRecord(record);
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_30_2>);
+    return RequestEmpty<S_REQ_30_2>();
 }
 
 int CGameClientSocket::Request_30_3()
 {
-    S_REQ_30_3 record;
-    ConstructRecord(record);
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_30_3>);
+    return RequestEmpty<S_REQ_30_3>();
 }
 
 int CGameClientSocket::Request_30_5(int32_t value)
 {
-    S_REQ_30_5 record;
-    ConstructRecord(record);
-    record.value = value;
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_30_5>);
+    return SendNew<S_REQ_30_5>([&](auto& record) { record.value = value; });
 }
 
 int CGameClientSocket::Request_30_6(int32_t value)
 {
-    S_REQ_30_6 record;
-    ConstructRecord(record);
-    record.value = value;
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_30_6>);
+    return SendNew<S_REQ_30_6>([&](auto& record) { record.value = value; });
 }
 
 int CGameClientSocket::Request_30_7()
 {
-    S_REQ_30_7 record;
-    ConstructRecord(record);
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_30_7>);
+    return RequestEmpty<S_REQ_30_7>();
 }
 
 int CGameClientSocket::Request_30_18()
 {
-    S_REQ_30_18 record;
-    ConstructRecord(record);
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_30_18>);
+    return RequestEmpty<S_REQ_30_18>();
 }
 
 int CGameClientSocket::Request_30_22()
 {
-    S_REQ_30_22 record;
-    ConstructRecord(record);
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_30_22>);
+    return RequestEmpty<S_REQ_30_22>();
 }
 
 int CGameClientSocket::Request_30_25(int32_t entryId)
 {
-    S_REQ_30_25 record;
-    ConstructRecord(record);
-    record.value = entryId;
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_30_25>);
+    return SendNew<S_REQ_30_25>([&](auto& record) { record.value = entryId; });
 }
 
 int CGameClientSocket::Request_30_26(int32_t value)
 {
-    S_REQ_30_26 record;
-    ConstructRecord(record);
-    record.value = value;
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_30_26>);
+    return SendNew<S_REQ_30_26>([&](auto& record) { record.value = value; });
 }
 
 int CGameClientSocket::Request_38_1(uint8_t value)
 {
-    S_REQ_38_1 record;
-    ConstructRecord(record);
-    record.value = value;
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_38_1>);
+    return SendNew<S_REQ_38_1>([&](auto& record) { record.value = value; });
 }
 
 int CGameClientSocket::Request_38_2(const int32_t* ids, int32_t count)
@@ -101,29 +73,20 @@ int CGameClientSocket::Request_38_2(const int32_t* ids, int32_t count)
 
 int CGameClientSocket::Request_38_3(int16_t value)
 {
-    S_REQ_38_3 record;
-    ConstructRecord(record);
-    record.value = value;
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_38_3>);
+    return SendNew<S_REQ_38_3>([&](auto& record) { record.value = value; });
 }
 
 int CGameClientSocket::Request_38_4()
 {
-    S_REQ_38_4 record;
-    ConstructRecord(record);
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_38_4>);
+    return RequestEmpty<S_REQ_38_4>();
 }
 
 int CGameClientSocket::Request_38_5()
 {
-    S_REQ_38_5 record;
-    ConstructRecord(record);
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_38_5>);
+    return RequestEmpty<S_REQ_38_5>();
 }
 
 int CGameClientSocket::Request_38_14()
 {
-    S_REQ_38_14 record;
-    ConstructRecord(record);
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_38_14>);
+    return RequestEmpty<S_REQ_38_14>();
 }

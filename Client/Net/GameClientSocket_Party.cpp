@@ -3,76 +3,45 @@
 
 #include "Client/Net/Messages/Category4.h"
 
-namespace {
-
-template <class R>
-void SetId(R& record, int32_t id)
-{
-    record.targetId = id;
-}
-
-} // namespace
-
 int CGameClientSocket::Request_4_1(int32_t targetId)
 {
-    S_REQ_4_1 record;
-    ConstructRecord(record);
-    SetId(record, targetId);
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_4_1>);
+    return SendNew<S_REQ_4_1>([&](auto& record) { record.targetId = targetId; });
 }
 
 int CGameClientSocket::Request_4_2(const char* name)
 {
-    S_REQ_4_2 record;
-    ConstructRecord(record);
-    SetRequestText(record.name, name);
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_4_2>);
+    return SendNew<S_REQ_4_2>([&](auto& record) { SetRequestText(record.name, name); });
 }
 
 int CGameClientSocket::Request_4_3(int32_t inviterId, uint8_t answer)
 {
-    S_REQ_4_3 record;
-    ConstructRecord(record);
-    record.inviterId = inviterId;
-    record.answer = answer;
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_4_3>);
+    return SendNew<S_REQ_4_3>([&](auto& record) {
+        record.inviterId = inviterId;
+        record.answer = answer;
+    });
 }
 
 int CGameClientSocket::Request_4_4(int32_t targetId)
 {
-    S_REQ_4_4 record;
-    ConstructRecord(record);
-    SetId(record, targetId);
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_4_4>);
+    return SendNew<S_REQ_4_4>([&](auto& record) { record.targetId = targetId; });
 }
 
 int CGameClientSocket::Request_4_7(int32_t inviterId)
 {
-    S_REQ_4_7 record;
-    ConstructRecord(record);
-    SetId(record, inviterId);
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_4_7>);
+    return SendNew<S_REQ_4_7>([&](auto& record) { record.targetId = inviterId; });
 }
 
 int CGameClientSocket::Request_4_8()
 {
-    S_REQ_4_8 record;
-    ConstructRecord(record);
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_4_8>);
+    return RequestEmpty<S_REQ_4_8>();
 }
 
 int CGameClientSocket::Request_4_9(int32_t memberId)
 {
-    S_REQ_4_9 record;
-    ConstructRecord(record);
-    SetId(record, memberId);
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_4_9>);
+    return SendNew<S_REQ_4_9>([&](auto& record) { record.targetId = memberId; });
 }
 
 int CGameClientSocket::Request_4_10(int32_t memberId)
 {
-    S_REQ_4_10 record;
-    ConstructRecord(record);
-    SetId(record, memberId);
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_4_10>);
+    return SendNew<S_REQ_4_10>([&](auto& record) { record.targetId = memberId; });
 }

@@ -15,31 +15,19 @@
 template <class R>
 int CGameClientSocket::RequestText(const char* text, int (CGameClientSocket::*inner)(R&, int))
 {
-    R record;
-    ConstructRecord(record);
-    SetRequestText(record.text, text);
-    return SendWithSerial(record, inner);
-}
-
-template <class R>
-int CGameClientSocket::RequestEmpty(int (CGameClientSocket::*inner)(R&, int))
-{
-    R record;
-    ConstructRecord(record);
-    return SendWithSerial(record, inner);
+    return SendNew(inner, [&](R& record) { SetRequestText(record.text, text); });
 }
 
 int CGameClientSocket::Request_1_1(int32_t worldId, int32_t loginKind, const char* accountId, const char* password,
                                    int32_t clientValue)
 {
-    S_REQ_1_1 record;
-    ConstructRecord(record);
-    record.worldId = worldId;
-    record.loginKind = loginKind;
-    SetRequestText(record.accountId, accountId);
-    SetRequestText(record.password, password);
-    record.clientValue = clientValue;
-    return SendWithSerial(record, &CGameClientSocket::Send_1_1);
+    return SendNew(&CGameClientSocket::Send_1_1, [&](auto& record) {
+        record.worldId = worldId;
+        record.loginKind = loginKind;
+        SetRequestText(record.accountId, accountId);
+        SetRequestText(record.password, password);
+        record.clientValue = clientValue;
+    });
 }
 
 // The password does not outlive the send: the encode buffer and the record's copy are wiped
@@ -60,23 +48,21 @@ int CGameClientSocket::Send_1_1(S_REQ_1_1& record, int sendFlag)
 
 int CGameClientSocket::Request_20_1(int32_t actorId, int32_t x, int32_t y, int32_t z)
 {
-    S_REQ_20_1 record;
-    ConstructRecord(record);
-    record.mode = 1;
-    record.actorId = actorId;
-    record.x = x;
-    record.y = y;
-    record.z = z;
-    return SendWithSerial(record, &CGameClientSocket::Send_20_1);
+    return SendNew(&CGameClientSocket::Send_20_1, [&](auto& record) {
+        record.mode = 1;
+        record.actorId = actorId;
+        record.x = x;
+        record.y = y;
+        record.z = z;
+    });
 }
 
 int CGameClientSocket::Request_20_1_Secondary(int32_t actorId)
 {
-    S_REQ_20_1 record;
-    ConstructRecord(record);
-    record.mode = 2;
-    record.actorId = actorId;
-    return SendWithSerial(record, &CGameClientSocket::Send_20_1);
+    return SendNew(&CGameClientSocket::Send_20_1, [&](auto& record) {
+        record.mode = 2;
+        record.actorId = actorId;
+    });
 }
 
 int CGameClientSocket::Send_20_1(S_REQ_20_1& record, int sendFlag)
@@ -86,18 +72,12 @@ int CGameClientSocket::Send_20_1(S_REQ_20_1& record, int sendFlag)
 
 int CGameClientSocket::Request_20_16()
 {
-    S_REQ_20_16 record;
-    ConstructRecord(record);
-    record.mode = 1;
-    return SendWithSerial(record, &CGameClientSocket::Send_20_16);
+    return SendNew(&CGameClientSocket::Send_20_16, [&](auto& record) { record.mode = 1; });
 }
 
 int CGameClientSocket::Request_20_16_Secondary()
 {
-    S_REQ_20_16 record;
-    ConstructRecord(record);
-    record.mode = 2;
-    return SendWithSerial(record, &CGameClientSocket::Send_20_16);
+    return SendNew(&CGameClientSocket::Send_20_16, [&](auto& record) { record.mode = 2; });
 }
 
 int CGameClientSocket::Send_20_16(S_REQ_20_16& record, int sendFlag)
@@ -107,9 +87,7 @@ int CGameClientSocket::Send_20_16(S_REQ_20_16& record, int sendFlag)
 
 int CGameClientSocket::Request_20_4()
 {
-    S_REQ_20_4 record;
-    ConstructRecord(record);
-    return SendWithSerial(record, &CGameClientSocket::Send_20_4);
+    return RequestEmpty(&CGameClientSocket::Send_20_4);
 }
 
 int CGameClientSocket::Send_20_4(S_REQ_20_4& record, int sendFlag)
@@ -119,11 +97,10 @@ int CGameClientSocket::Send_20_4(S_REQ_20_4& record, int sendFlag)
 
 int CGameClientSocket::Request_20_38(int32_t actorId, int16_t value1)
 {
-    S_REQ_20_38 record;
-    ConstructRecord(record);
-    record.actorId = actorId;
-    record.value1 = value1;
-    return SendWithSerial(record, &CGameClientSocket::Send_20_38);
+    return SendNew(&CGameClientSocket::Send_20_38, [&](auto& record) {
+        record.actorId = actorId;
+        record.value1 = value1;
+    });
 }
 
 int CGameClientSocket::Send_20_38(S_REQ_20_38& record, int sendFlag)
@@ -142,20 +119,18 @@ int CGameClientSocket::Request_3_12(const char* text) { return RequestText<S_REQ
 
 int CGameClientSocket::Request_3_3(int32_t targetActorId, const char* text)
 {
-    S_REQ_3_3 record;
-    ConstructRecord(record);
-    record.targetActorId = targetActorId;
-    SetRequestText(record.text, text);
-    return SendWithSerial(record, &CGameClientSocket::Send_3_3);
+    return SendNew(&CGameClientSocket::Send_3_3, [&](auto& record) {
+        record.targetActorId = targetActorId;
+        SetRequestText(record.text, text);
+    });
 }
 
 int CGameClientSocket::Request_3_4(const char* targetName, const char* text)
 {
-    S_REQ_3_4 record;
-    ConstructRecord(record);
-    SetRequestText(record.targetName, targetName);
-    SetRequestText(record.text, text);
-    return SendWithSerial(record, &CGameClientSocket::Send_3_4);
+    return SendNew(&CGameClientSocket::Send_3_4, [&](auto& record) {
+        SetRequestText(record.targetName, targetName);
+        SetRequestText(record.text, text);
+    });
 }
 
 int CGameClientSocket::Send_3_1(S_REQ_3_1& record, int sendFlag) { return SendRequest(record, sendFlag); }
@@ -171,9 +146,7 @@ int CGameClientSocket::Send_3_12(S_REQ_3_12& record, int sendFlag) { return Send
 
 int CGameClientSocket::Request_24_1()
 {
-    S_REQ_24_1 record;
-    ConstructRecord(record);
-    return SendWithSerial(record, &CGameClientSocket::Send_24_1);
+    return RequestEmpty(&CGameClientSocket::Send_24_1);
 }
 
 int CGameClientSocket::Send_24_1(S_REQ_24_1& record, int sendFlag)
@@ -183,11 +156,10 @@ int CGameClientSocket::Send_24_1(S_REQ_24_1& record, int sendFlag)
 
 int CGameClientSocket::Request_2_75(int32_t actorId, int32_t mask)
 {
-    S_REQ_2_75 record;
-    ConstructRecord(record);
-    record.actorId = actorId;
-    record.mask = mask;
-    return SendWithSerial(record, &CGameClientSocket::Send_2_75);
+    return SendNew(&CGameClientSocket::Send_2_75, [&](auto& record) {
+        record.actorId = actorId;
+        record.mask = mask;
+    });
 }
 
 int CGameClientSocket::Send_2_75(S_REQ_2_75& record, int sendFlag)
@@ -197,11 +169,10 @@ int CGameClientSocket::Send_2_75(S_REQ_2_75& record, int sendFlag)
 
 int CGameClientSocket::Request_33_19(int32_t objectId, int32_t mask)
 {
-    S_REQ_33_19 record;
-    ConstructRecord(record);
-    record.objectId = objectId;
-    record.mask = mask;
-    return SendWithSerial(record, &CGameClientSocket::Send_33_19);
+    return SendNew(&CGameClientSocket::Send_33_19, [&](auto& record) {
+        record.objectId = objectId;
+        record.mask = mask;
+    });
 }
 
 int CGameClientSocket::Send_33_19(S_REQ_33_19& record, int sendFlag)
@@ -215,33 +186,19 @@ int CGameClientSocket::Send_6_Query(S_REQ_6_ACTOR_QUERY<I>& record, int sendFlag
     return SendRequest(record, sendFlag);
 }
 
-namespace {
-template <uint8_t I>
-S_REQ_6_ACTOR_QUERY<I> ActorQuery(int32_t actorId)
-{
-    S_REQ_6_ACTOR_QUERY<I> record;
-    ConstructRecord(record);
-    record.actorId = actorId;
-    return record;
-}
-} // namespace
-
 int CGameClientSocket::Request_6_26(int32_t actorId)
 {
-    S_REQ_6_26 record = ActorQuery<26>(actorId);
-    return SendWithSerial(record, &CGameClientSocket::Send_6_Query<26>);
+    return SendNew(&CGameClientSocket::Send_6_Query<26>, [&](auto& record) { record.actorId = actorId; });
 }
 
 int CGameClientSocket::Request_6_48(int32_t actorId)
 {
-    S_REQ_6_48 record = ActorQuery<48>(actorId);
-    return SendWithSerial(record, &CGameClientSocket::Send_6_Query<48>);
+    return SendNew(&CGameClientSocket::Send_6_Query<48>, [&](auto& record) { record.actorId = actorId; });
 }
 
 int CGameClientSocket::Request_6_128(int32_t actorId)
 {
-    S_REQ_6_128 record = ActorQuery<128>(actorId);
-    return SendWithSerial(record, &CGameClientSocket::Send_6_Query<128>);
+    return SendNew(&CGameClientSocket::Send_6_Query<128>, [&](auto& record) { record.actorId = actorId; });
 }
 
 int CGameClientSocket::Request_2_2(S_REQ_2_2& record) { return SendWithSerial(record, &CGameClientSocket::Send_2_2); }
@@ -249,10 +206,7 @@ int CGameClientSocket::Request_2_3(S_REQ_2_3& record) { return SendWithSerial(re
 
 int CGameClientSocket::Request_2_4(int32_t characterId)
 {
-    S_REQ_2_4 record;
-    ConstructRecord(record);
-    record.characterId = characterId;
-    return SendWithSerial(record, &CGameClientSocket::Send_2_4);
+    return SendNew(&CGameClientSocket::Send_2_4, [&](auto& record) { record.characterId = characterId; });
 }
 
 int CGameClientSocket::Request_2_5() { return RequestEmpty<S_REQ_2_5>(&CGameClientSocket::Send_2_5); }
@@ -271,20 +225,16 @@ int CGameClientSocket::Request_34_1() { return RequestEmpty<S_REQ_34_1>(&CGameCl
 
 int CGameClientSocket::Request_2_27(const char* firstPart, const char* secondPart, const char* text3)
 {
-    S_REQ_2_27 record;
-    ConstructRecord(record);
-    SetRequestText(record.nameFirst, firstPart);
-    SetRequestText(record.nameSecond, secondPart);
-    SetRequestText(record.text3, text3);
-    return SendWithSerial(record, &CGameClientSocket::Send_2_27);
+    return SendNew(&CGameClientSocket::Send_2_27, [&](auto& record) {
+        SetRequestText(record.nameFirst, firstPart);
+        SetRequestText(record.nameSecond, secondPart);
+        SetRequestText(record.text3, text3);
+    });
 }
 
 int CGameClientSocket::Request_2_37(int16_t flags)
 {
-    S_REQ_2_37 record;
-    ConstructRecord(record);
-    record.flags = flags;
-    return SendWithSerial(record, &CGameClientSocket::Send_2_37);
+    return SendNew(&CGameClientSocket::Send_2_37, [&](auto& record) { record.flags = flags; });
 }
 
 int CGameClientSocket::Request_2_41(const char* text) { return RequestText<S_REQ_2_41>(text, &CGameClientSocket::Send_2_41); }
@@ -293,10 +243,7 @@ int CGameClientSocket::Request_2_49(const char* text) { return RequestText<S_REQ
 
 int CGameClientSocket::Request_2_58(int32_t value)
 {
-    S_REQ_2_58 record;
-    ConstructRecord(record);
-    record.value = value;
-    return SendWithSerial(record, &CGameClientSocket::Send_2_58);
+    return SendNew(&CGameClientSocket::Send_2_58, [&](auto& record) { record.value = value; });
 }
 
 int CGameClientSocket::Send_2_2(S_REQ_2_2& record, int sendFlag) { return SendRequest(record, sendFlag); }

@@ -5,101 +5,90 @@
 
 #include <cstring>
 
-namespace {
-
-template <class R>
-R PairRecord(int32_t value1, int32_t value2)
-{
-    R record;
-    ConstructRecord(record);
-    record.value1 = value1;
-    record.value2 = value2;
-    return record;
-}
-
-} // namespace
-
 int CGameClientSocket::Request_11_23(int32_t value1, int32_t amount)
 {
-    S_REQ_11_23 record = PairRecord<S_REQ_11_23>(value1, amount);
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_11_23>);
+    return SendNew<S_REQ_11_23>([&](auto& record) {
+        record.value1 = value1;
+        record.value2 = amount;
+    });
 }
 
 int CGameClientSocket::Request_11_24(int32_t value1, int32_t amount)
 {
-    S_REQ_11_24 record = PairRecord<S_REQ_11_24>(value1, amount);
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_11_24>);
+    return SendNew<S_REQ_11_24>([&](auto& record) {
+        record.value1 = value1;
+        record.value2 = amount;
+    });
 }
 
 int CGameClientSocket::Request_11_26(int32_t value1, int32_t index, int16_t page, int32_t storageSlot, int32_t count)
 {
-    S_REQ_11_26 record;
-    ConstructRecord(record);
-    record.value1 = value1;
-    record.index = index;
-    record.page = page;
-    record.storageSlot = storageSlot;
-    record.count = count;
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_11_26>);
+    return SendNew<S_REQ_11_26>([&](auto& record) {
+        record.value1 = value1;
+        record.index = index;
+        record.page = page;
+        record.storageSlot = storageSlot;
+        record.count = count;
+    });
 }
 
 int CGameClientSocket::Request_11_27(int32_t value1, int32_t index, int16_t page)
 {
-    S_REQ_11_27 record;
-    ConstructRecord(record);
-    record.value1 = value1;
-    record.index = index;
-    record.page = page;
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_11_27>);
+    return SendNew<S_REQ_11_27>([&](auto& record) {
+        record.value1 = value1;
+        record.index = index;
+        record.page = page;
+    });
 }
 
 int CGameClientSocket::Request_11_28(int32_t value1, int32_t storageSlot, int32_t index, int16_t page, int32_t count)
 {
-    S_REQ_11_28 record;
-    ConstructRecord(record);
-    record.value1 = value1;
-    record.storageSlot = storageSlot;
-    record.index = index;
-    record.page = page;
-    record.count = count;
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_11_28>);
+    return SendNew<S_REQ_11_28>([&](auto& record) {
+        record.value1 = value1;
+        record.storageSlot = storageSlot;
+        record.index = index;
+        record.page = page;
+        record.count = count;
+    });
 }
 
 int CGameClientSocket::Request_11_29(int32_t value1, int32_t storageSlot)
 {
-    S_REQ_11_29 record = PairRecord<S_REQ_11_29>(value1, storageSlot);
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_11_29>);
+    return SendNew<S_REQ_11_29>([&](auto& record) {
+        record.value1 = value1;
+        record.value2 = storageSlot;
+    });
 }
 
 int CGameClientSocket::Request_11_30(int32_t value1, int32_t fromSlot, int32_t toSlot, int32_t count)
 {
-    S_REQ_11_30 record;
-    ConstructRecord(record);
-    record.value1 = value1;
-    record.fromSlot = fromSlot;
-    record.toSlot = toSlot;
-    record.count = count;
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_11_30>);
+    return SendNew<S_REQ_11_30>([&](auto& record) {
+        record.value1 = value1;
+        record.fromSlot = fromSlot;
+        record.toSlot = toSlot;
+        record.count = count;
+    });
 }
 
 int CGameClientSocket::Request_11_31(int32_t value1, int32_t storageSlot)
 {
-    S_REQ_11_31 record = PairRecord<S_REQ_11_31>(value1, storageSlot);
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_11_31>);
+    return SendNew<S_REQ_11_31>([&](auto& record) {
+        record.value1 = value1;
+        record.value2 = storageSlot;
+    });
 }
 
 int CGameClientSocket::Request_11_32(int32_t value1, int32_t storageSlot)
 {
-    S_REQ_11_32 record = PairRecord<S_REQ_11_32>(value1, storageSlot);
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_11_32>);
+    return SendNew<S_REQ_11_32>([&](auto& record) {
+        record.value1 = value1;
+        record.value2 = storageSlot;
+    });
 }
 
 int CGameClientSocket::Request_11_33(int32_t value1)
 {
-    S_REQ_11_33 record;
-    ConstructRecord(record);
-    record.value1 = value1;
-    return SendWithSerial(record, &CGameClientSocket::SendRequest<S_REQ_11_33>);
+    return SendNew<S_REQ_11_33>([&](auto& record) { record.value1 = value1; });
 }
 
 int CGameClientSocket::Request_11_34(uint8_t count, const uint8_t* bytes)

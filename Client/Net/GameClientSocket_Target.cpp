@@ -7,10 +7,7 @@
 
 int CGameClientSocket::Request_20_2(int32_t actorId)
 {
-    S_REQ_20_2 record;
-    ConstructRecord(record);
-    record.actorId = actorId;
-    return SendWithSerial(record, &CGameClientSocket::Send_20_2);
+    return SendNew(&CGameClientSocket::Send_20_2, [&](auto& record) { record.actorId = actorId; });
 }
 
 int CGameClientSocket::Send_20_2(S_REQ_20_2& record, int sendFlag)
@@ -20,11 +17,10 @@ int CGameClientSocket::Send_20_2(S_REQ_20_2& record, int sendFlag)
 
 int CGameClientSocket::Request_20_13(int32_t value1, int32_t value2)
 {
-    S_REQ_20_13 record;
-    ConstructRecord(record);
-    record.value1 = value1;
-    record.value2 = value2;
-    return SendWithSerial(record, &CGameClientSocket::Send_20_13);
+    return SendNew(&CGameClientSocket::Send_20_13, [&](auto& record) {
+        record.value1 = value1;
+        record.value2 = value2;
+    });
 }
 
 int CGameClientSocket::Send_20_13(S_REQ_20_13& record, int sendFlag)
@@ -56,11 +52,10 @@ int CGameClientSocket::Send_20_14(S_REQ_20_14& record, int sendFlag)
 
 int CGameClientSocket::Request_20_25(int32_t offerId, int32_t entry)
 {
-    S_REQ_20_25 record;
-    ConstructRecord(record);
-    record.offerId = offerId;
-    record.entry = entry;
-    return SendWithSerial(record, &CGameClientSocket::Send_20_25);
+    return SendNew(&CGameClientSocket::Send_20_25, [&](auto& record) {
+        record.offerId = offerId;
+        record.entry = entry;
+    });
 }
 
 int CGameClientSocket::Send_20_25(S_REQ_20_25& record, int sendFlag)
@@ -70,13 +65,12 @@ int CGameClientSocket::Send_20_25(S_REQ_20_25& record, int sendFlag)
 
 int CGameClientSocket::Request_20_26(int32_t offerId, int32_t entry, int32_t index, int16_t page)
 {
-    S_REQ_20_26 record;
-    ConstructRecord(record);
-    record.offerId = offerId;
-    record.entry = entry;
-    record.index = index;
-    record.page = page;
-    return SendWithSerial(record, &CGameClientSocket::Send_20_26);
+    return SendNew(&CGameClientSocket::Send_20_26, [&](auto& record) {
+        record.offerId = offerId;
+        record.entry = entry;
+        record.index = index;
+        record.page = page;
+    });
 }
 
 int CGameClientSocket::Send_20_26(S_REQ_20_26& record, int sendFlag)
@@ -86,10 +80,7 @@ int CGameClientSocket::Send_20_26(S_REQ_20_26& record, int sendFlag)
 
 int CGameClientSocket::Request_20_27(int32_t offerId)
 {
-    S_REQ_20_27 record;
-    ConstructRecord(record);
-    record.offerId = offerId;
-    return SendWithSerial(record, &CGameClientSocket::Send_20_27);
+    return SendNew(&CGameClientSocket::Send_20_27, [&](auto& record) { record.offerId = offerId; });
 }
 
 int CGameClientSocket::Send_20_27(S_REQ_20_27& record, int sendFlag)
@@ -99,10 +90,7 @@ int CGameClientSocket::Send_20_27(S_REQ_20_27& record, int sendFlag)
 
 int CGameClientSocket::Request_20_28(int32_t offerId)
 {
-    S_REQ_20_28 record;
-    ConstructRecord(record);
-    record.offerId = offerId;
-    return SendWithSerial(record, &CGameClientSocket::Send_20_28);
+    return SendNew(&CGameClientSocket::Send_20_28, [&](auto& record) { record.offerId = offerId; });
 }
 
 int CGameClientSocket::Send_20_28(S_REQ_20_28& record, int sendFlag)
@@ -112,10 +100,7 @@ int CGameClientSocket::Send_20_28(S_REQ_20_28& record, int sendFlag)
 
 int CGameClientSocket::Request_20_39(int32_t actorId)
 {
-    S_REQ_20_39 record;
-    ConstructRecord(record);
-    record.actorId = actorId;
-    return SendWithSerial(record, &CGameClientSocket::Send_20_39);
+    return SendNew(&CGameClientSocket::Send_20_39, [&](auto& record) { record.actorId = actorId; });
 }
 
 int CGameClientSocket::Send_20_39(S_REQ_20_39& record, int sendFlag)

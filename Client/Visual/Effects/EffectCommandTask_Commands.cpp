@@ -96,12 +96,10 @@ int CEffectCommandTask::OnEffectCommand(S_TASK_MESSAGE& msg)
         break;
     case 7:
     case 8:
-        m_abFadeColour[0] = static_cast<uint8_t>(p[0]);
-        m_abFadeColour[1] = static_cast<uint8_t>(p[1]);
-        m_abFadeColour[2] = static_cast<uint8_t>(p[2]);
-        m_FadeTimer.SetDuration(1.0f);
-        m_fFadeFrom = m_fFadeAlpha;
-        m_fFadeTo = n == 7 ? 0.0f : 1.0f;
+        // A one-second fade in (7) or out (8) in the message's colour; the timer keeps any
+        // completion message it still holds.
+        StartScreenFade(static_cast<int>(p[0]), static_cast<int>(p[1]), static_cast<int>(p[2]), 1.0f,
+                        n == 7 ? 0.0f : 1.0f);
         m_nFadeOn = n == 7 ? 0 : 1;
         m_FadeTimer.Restart();
         break;

@@ -78,6 +78,31 @@ int32_t ResultOf(const S_RECEIVED& received, bool applied)
     return received.status == 1 && !applied ? CCategory5Handler::kNotApplied : received.status;
 }
 
+// A reply to the removal of the raid member at the request's (row, place): the member's name goes
+// with the reply in payload word 2, taken before remove drops the member, and the request's flag
+// (flagSubId) is cleared whether or not the request is still pending.
+template <class Remove>
+int RemoveNamedMember(const S_HANDLER_CONTEXT& context, const S_RECEIVED& received, uint16_t serial,
+                      int32_t flagSubId, Remove remove)
+{
+    S_PENDING_REQUEST* pending = PendingOf(context, serial);
+    if (pending) {
+        bool applied = true;
+        wchar_t name[kKeptNameUnits + 1] = {};
+        if (received.status == 1) {
+            CPartyManager* party = PartyOf(context);
+            const int row = Kept(*pending, 0);
+            const int place = Kept(*pending, 1);
+            KeepMemberName(party, row, place, name);
+            pending->msg.anParam[2] = reinterpret_cast<TaskPayloadWord>(name);
+            applied = party && remove(*party, row, place);
+        }
+        CompleteAtOnce(context, *pending, ResultOf(received, applied));
+    }
+    ClearFlag(context, flagSubId);
+    return 1;
+}
+
 // Declines an invitation at once with the client's own answer: request 5/5 with 254.
 void AutoDecline(int32_t inviterId)
 {
@@ -157,22 +182,9 @@ int CCategory5Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED& rece
 
 int CCategory5Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED& received, S_RES_5_STATUS<6>& reply)
 {
-    S_PENDING_REQUEST* pending = PendingOf(context, reply.serial);
-    if (pending) {
-        bool applied = true;
-        wchar_t name[kKeptNameUnits + 1] = {};
-        if (received.status == 1) {
-            CPartyManager* party = PartyOf(context);
-            const int row = Kept(*pending, 0);
-            const int place = Kept(*pending, 1);
-            KeepMemberName(party, row, place, name);
-            pending->msg.anParam[2] = reinterpret_cast<TaskPayloadWord>(name);
-            applied = party && party->RemoveInvitation(row, place);
-        }
-        CompleteAtOnce(context, *pending, ResultOf(received, applied));
-    }
-    ClearFlag(context, 6);
-    return 1;
+    return RemoveNamedMember(context, received, reply.serial, 6, [](CPartyManager& party, int row, int place) {
+        return party.RemoveInvitation(row, place);
+    });
 }
 
 namespace {
@@ -239,22 +251,9 @@ int CCategory5Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED& rece
 
 int CCategory5Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED& received, S_RES_5_STATUS<19>& reply)
 {
-    S_PENDING_REQUEST* pending = PendingOf(context, reply.serial);
-    if (pending) {
-        bool applied = true;
-        wchar_t name[kKeptNameUnits + 1] = {};
-        if (received.status == 1) {
-            CPartyManager* party = PartyOf(context);
-            const int row = Kept(*pending, 0);
-            const int place = Kept(*pending, 1);
-            KeepMemberName(party, row, place, name);
-            pending->msg.anParam[2] = reinterpret_cast<TaskPayloadWord>(name);
-            applied = party && party->RemoveRaidSlot(row, place, true);
-        }
-        CompleteAtOnce(context, *pending, ResultOf(received, applied));
-    }
-    ClearFlag(context, 14);
-    return 1;
+    return RemoveNamedMember(context, received, reply.serial, 14, [](CPartyManager& party, int row, int place) {
+        return party.RemoveRaidSlot(row, place, true);
+    });
 }
 
 int CCategory5Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED& received, S_RES_5_STATUS<20>& reply)

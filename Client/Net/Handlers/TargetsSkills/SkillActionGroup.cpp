@@ -397,26 +397,17 @@ void CNetRequestTask::HandleGroup28(const S_TASK_MESSAGE& msg)
         if (socket)
             send.serial = socket->Request_29_4(Low16(d[1]));
         break;
-    case 6: {
-        const int32_t level = LowByte(d[2]);
-        const int32_t slot = Low16(d[3]);
-        send.result = CheckSlotAssign(d[1], slot);
-        reply.anParam[0] = d[1];
-        reply.anParam[1] = slot;
-        reply.anParam[2] = level;
-        if (send.result == SKILL_OK && socket)
-            send.serial = socket->Request_29_5(d[1], level, slot);
-        break;
-    }
+    case 6:
     case 7: {
+        // Sub-id 6 puts the skill into the slot, 7 empties the slot; both answer with the same words.
         const int32_t level = LowByte(d[2]);
         const int32_t slot = Low16(d[3]);
-        send.result = CheckSlotClear(slot);
+        send.result = subId == 6 ? CheckSlotAssign(d[1], slot) : CheckSlotClear(slot);
         reply.anParam[0] = d[1];
         reply.anParam[1] = slot;
         reply.anParam[2] = level;
         if (send.result == SKILL_OK && socket)
-            send.serial = socket->Request_29_6(slot);
+            send.serial = subId == 6 ? socket->Request_29_5(d[1], level, slot) : socket->Request_29_6(slot);
         break;
     }
     case 8:
