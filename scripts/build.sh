@@ -13,6 +13,8 @@ DEPS_CACHE="${CALYXO_DEPS_CACHE:-/var/cache/calyxo-deps}"
 # ccache keys on paths relative to the checkout and not on the build folder, so a fresh clone in
 # another folder (as CI makes) reuses the objects an earlier build cached.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$TOP}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
+# The test programs share a precompiled header, which ccache caches only with these allowances.
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros}"
 EXTRA=()
 BUILD_TYPE="${CALYXO_BUILD_TYPE:-RelWithDebInfo}"
 if [ "$ARCH" = i686 ]; then

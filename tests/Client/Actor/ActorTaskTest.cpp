@@ -165,14 +165,14 @@ TEST_F(ActorTaskTest, DetailFlagsFollowTheFarDistanceAndTheListPosition)
 
     struct Case {
         int32_t id;
-        int32_t far, near;
+        int32_t farFlag, nearFlag;
     };
     const Case cases[] = {{20000, 0, 1}, {20015, 0, 1}, {20016, 0, 0}, {20017, 0, 0}, {20018, 1, 0}, {300, 0, 1}};
     for (const Case& c : cases) {
         const CActorModel* model = g_ActorTask.FindActorModel(c.id);
         ASSERT_NE(nullptr, model);
-        EXPECT_EQ(c.far, model->m_nFar) << c.id;
-        EXPECT_EQ(c.near, model->m_nNear) << c.id;
+        EXPECT_EQ(c.farFlag, model->m_nFar) << c.id;
+        EXPECT_EQ(c.nearFlag, model->m_nNear) << c.id;
     }
 }
 
@@ -200,7 +200,7 @@ TEST_F(ActorTaskTest, TheHeldAsideModelIsNeverCutByTheCapAndComesLast)
 
 TEST_F(ActorTaskTest, ModelsOutOfRangeOrOutsideTheFrustumAreNotListedAndAFadedReleaseIsDeleted)
 {
-    m_Camera.far = 50.0f;
+    m_Camera.farDistance = 50.0f;
     AddRow(2);                                                        // in range
     g_ActorTask.InsertModel(new CShapedModel(20100, 60.0f));          // beyond the far distance
     g_ActorTask.InsertModel(new CShapedModel(300, 60.0f));            // special: never out of range

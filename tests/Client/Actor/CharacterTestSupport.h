@@ -113,7 +113,7 @@ public:
     ~CFixedCamera() override { SetActorCamera(m_pPrevious); }
     bool HasCamera() const override { return present; }
     S_VECTOR4 GetEye() const override { return eye; }
-    float GetFarDistance() const override { return far; }
+    float GetFarDistance() const override { return farDistance; }
     int32_t TestSphere(float, const S_VECTOR4&) const override { return sphere; }
     // The field pick answers pickHit with pickBlock and records each direction.
     int32_t PickRay(const S_VECTOR4& direction, int32_t& blockId) const override
@@ -130,7 +130,7 @@ public:
     // At the height of the reference points of models standing at y = 0, so that camera
     // distances are the models' distances along the ground.
     S_VECTOR4 eye = {0.0f, 150.0f, 0.0f, 1.0f};
-    float far = 100000.0f;
+    float farDistance = 100000.0f;
     int32_t sphere = 1;
 
 private:

@@ -246,8 +246,8 @@ TEST(DataTable, CellsOutsideTheImageReadAsZero)
     // Column 40 of the row reads whatever lies there; a column offset pointing far away is refused.
     uint32_t columns;
     std::memcpy(&columns, image.data() + 0x28 + 8, 4);
-    const int16_t far = 0x7FFF;
-    std::memcpy(image.data() + columns, &far, 2);
+    const int16_t farValue = 0x7FFF;
+    std::memcpy(image.data() + columns, &farValue, 2);
     const CTableRowRef r{&t, 0};
     EXPECT_EQ(0, r.GetInt(0));
     EXPECT_EQ(L"", r.GetText(0));

@@ -24,7 +24,7 @@ TEST_F(InventoryState, ItemInformationComesFromTheTables)
     EXPECT_TRUE(info.IsStackable());
     EXPECT_EQ(60, info.GetKindSortKey());
     EXPECT_EQ(std::wstring(L"Potion"), std::wstring(info.szName));
-    EXPECT_EQ(std::wstring(L""), std::wstring(info.szTextA));   // the cell reads "NULL"
+    EXPECT_EQ(std::wstring(), std::wstring(info.szTextA));   // the cell reads "NULL"
     info.Assign(0);
     EXPECT_EQ(0, info.nItemId);
     EXPECT_EQ(0, info.GetKindId());
@@ -49,7 +49,7 @@ TEST_F(InventoryState, LoadKeepsTheNameMemberThatAssignEmpties)
     EXPECT_EQ(9, info.anShortWords[1]);
     EXPECT_EQ(std::wstring(L"Potion"), std::wstring(info.szName));
     info.Assign(kPotion);
-    EXPECT_EQ(std::wstring(L""), std::wstring(info.szShortText));
+    EXPECT_EQ(std::wstring(), std::wstring(info.szShortText));
     EXPECT_EQ(0, info.anShortWords[0]);
     EXPECT_EQ(0, info.anShortWords[1]);
 }

@@ -94,13 +94,13 @@ TEST(PlacedObject, TheNearFlagKeepsItsValueBetweenTheDistanceAndOnePointThreeTim
     // D' = 100: set beyond 130, cleared below 100, kept between.
     const struct {
         float distance;
-        bool near;
+        bool nearFlag;
     } steps[] = {{120.0f, false}, {131.0f, true}, {120.0f, true}, {100.0f, true}, {99.0f, false}, {129.0f, false}};
     CObjectAt at(0.0f);
     for (const auto& s : steps) {
         at.Move(s.distance);
         at.object.UpdateNearFlag(100.0f);
-        EXPECT_EQ(s.near, at.object.GetNearFlag()) << s.distance;
+        EXPECT_EQ(s.nearFlag, at.object.GetNearFlag()) << s.distance;
     }
 }
 

@@ -232,8 +232,8 @@ TEST_F(EffectEmitterVolumeTest, FalloffsMapDistancesToWeights)
     EXPECT_EQ(Falloff(stream).Evaluate(2), 6.0f);
     SImage zeroFade = FalloffImage(FO_LINEAR, 1, 0);
     EXPECT_EQ(ValidateFalloff(zeroFade.Bytes(), zeroFade.Size(), 0), 0u);
-    const tools::SStreamExpr far = tools::Load(4);
-    SImage farStream = FalloffImage(FO_STREAM, 0, 0, &far);
+    const tools::SStreamExpr fromX = tools::Load(4);
+    SImage farStream = FalloffImage(FO_STREAM, 0, 0, &fromX);
     EXPECT_EQ(ValidateFalloff(farStream.Bytes(), farStream.Size(), 0), 0u) << "the stream may read only x";
 }
 

@@ -277,12 +277,12 @@ TEST_F(CollisionManagerTest, QueryBlockVisitsEachElementOnceAndOnlyTheAskedBlock
     CCountingVisitor second;
     m_Manager.QueryBlock(second, 0, 1);
     EXPECT_EQ(2u, second.triangles.size());
-    CCountingVisitor far;
-    far.m_vCentre = At(500.0f, 0.0f, 500.0f);
-    far.m_nUseArea = 1;
-    far.m_fHalfSize = 5.0f;
-    m_Manager.QueryBlock(far, 0, 1);
-    EXPECT_TRUE(far.triangles.empty());
+    CCountingVisitor distant;
+    distant.m_vCentre = At(500.0f, 0.0f, 500.0f);
+    distant.m_nUseArea = 1;
+    distant.m_fHalfSize = 5.0f;
+    m_Manager.QueryBlock(distant, 0, 1);
+    EXPECT_TRUE(distant.triangles.empty());
 }
 
 TEST(CollisionMeshVisit, AreaVisitsEveryLeafOnceAndFlaggedOnlyEdges)

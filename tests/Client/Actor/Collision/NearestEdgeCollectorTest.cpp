@@ -37,14 +37,14 @@ TEST(NearestEdgeCollector, FindsTheNearestPointOfAnEdgeOrItsEnds)
 TEST(NearestEdgeCollector, KeepsTheNearerPointPerKeyAndIgnoresKeyZero)
 {
     const S_COLLISION_VERTEX vertices[6] = {{0, 0, 10}, {10, 0, 10}, {0, 0, 3}, {10, 0, 3}, {0, 0, 1}, {10, 0, 1}};
-    const S_COLLISION_EDGE far = {5, 0, 1, 0};
+    const S_COLLISION_EDGE farther = {5, 0, 1, 0};
     const S_COLLISION_EDGE nearer = {5, 2, 3, 0};
     const S_COLLISION_EDGE untagged = {0, 4, 5, 0};
     CNearestEdgeCollector collector;
     collector.Setup(100.0f, {5.0f, 0.0f, 0.0f, 1.0f});
-    collector.VisitEdge(&far, vertices, nullptr);
+    collector.VisitEdge(&farther, vertices, nullptr);
     collector.VisitEdge(&nearer, vertices, nullptr);
-    collector.VisitEdge(&far, vertices, nullptr);
+    collector.VisitEdge(&farther, vertices, nullptr);
     collector.VisitEdge(&untagged, vertices, nullptr);
     ASSERT_EQ(1u, collector.GetPoints().size());
     EXPECT_FLOAT_EQ(9.0f, collector.GetPoints().at(5).fDistanceSq);

@@ -125,8 +125,8 @@ TEST_F(LocalPlayerUpdateTest, TheGateFlagClosesOnlyForDetailByteOneWithTheGateIt
 TEST_F(LocalPlayerUpdateTest, NearbyPartyMembersAreCountedWithinFifteenHundredUnitsOfTheFirst)
 {
     CLoadedMember first(0x101, 100.0f, 100.0f, kLocation);
-    CLoadedMember near(0x102, 1100.0f, 1100.0f, kLocation);      // 1414 units away
-    CLoadedMember far(0x103, 1700.0f, 100.0f, kLocation);        // 1600 units away
+    CLoadedMember nearby(0x102, 1100.0f, 1100.0f, kLocation);      // 1414 units away
+    CLoadedMember distant(0x103, 1700.0f, 100.0f, kLocation);        // 1600 units away
     CLoadedMember elsewhere(0x104, 100.0f, 200.0f, 0x400001);     // another place
     CPlayerCharacter unknown(0x105);                              // details not loaded
     unknown.m_nLocationCode = kLocation;
@@ -137,11 +137,11 @@ TEST_F(LocalPlayerUpdateTest, NearbyPartyMembersAreCountedWithinFifteenHundredUn
         uint8_t count;
     };
     const Case cases[] = {
-        {"counted with the first", 1, {&first, &near, &far, &elsewhere, &unknown}, 2},
+        {"counted with the first", 1, {&first, &nearby, &distant, &elsewhere, &unknown}, 2},
         {"the first alone", 1, {&first}, 1},
-        {"the first not loaded", 1, {&unknown, &first, &near}, 0},
+        {"the first not loaded", 1, {&unknown, &first, &nearby}, 0},
         {"no party", 1, {}, 0},
-        {"party count off: kept", 0, {&first, &near}, 9},
+        {"party count off: kept", 0, {&first, &nearby}, 9},
     };
     for (const Case& c : cases) {
         m_Own.m_nNearbyPartyCount = 9;

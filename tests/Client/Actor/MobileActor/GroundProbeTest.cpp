@@ -274,8 +274,8 @@ TEST(GroundProbe, RaisedStepsBackOffWallsAndWalkPathsSeeThem)
     EXPECT_EQ(12000, point[1]);
     // Into the wall at x = 300, heading -45 (+x): backed off 25 units from the stop and slid.
     int32_t wall[3] = {320000, 0, 200000};
-    const int32_t near[3] = {280000, 10000, 200000};
-    MoveRaisedStep(wall, actor, near, 0, -45);
+    const int32_t nearby[3] = {280000, 10000, 200000};
+    MoveRaisedStep(wall, actor, nearby, 0, -45);
     EXPECT_LT(wall[0], 300000);
     EXPECT_GT(wall[0], 270000);
     EXPECT_EQ(200000, wall[2]);

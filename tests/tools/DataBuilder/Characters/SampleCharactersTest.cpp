@@ -138,11 +138,11 @@ TEST(SampleCharacters, TheBodyIsSmoothWithAFewThousandTriangles)
     const auto models = tools::SampleModelSources();
     const tools::S_M1G_MODEL* body = Find(models, tools::kSampleBodyModelId);
     ASSERT_NE(body, nullptr);
-    const std::uint32_t near = body->submeshes[0].ranges[0][4] / 3 + body->submeshes[1].ranges[0][4] / 3;
-    const std::uint32_t far = body->submeshes[2].ranges[0][4] / 3;
-    EXPECT_GE(near, 2000u);
-    EXPECT_LE(near, 8000u);
-    EXPECT_LT(far, near / 2) << "the far level of detail is lighter";
+    const std::uint32_t nearCount = body->submeshes[0].ranges[0][4] / 3 + body->submeshes[1].ranges[0][4] / 3;
+    const std::uint32_t farCount = body->submeshes[2].ranges[0][4] / 3;
+    EXPECT_GE(nearCount, 2000u);
+    EXPECT_LE(nearCount, 8000u);
+    EXPECT_LT(farCount, nearCount / 2) << "the far level of detail is lighter";
     EXPECT_LT(body->vertexBuffers[0].nCount, 65536u) << "16-bit indices";
 }
 
@@ -287,14 +287,14 @@ TEST(SampleCharacters, TheAnimalsAreSmoothFourLeggedSkinsOnTheirFeetWithALighter
             }
         }
         EXPECT_NEAR(m->boundsMin[1], 0.0f, 1.0f) << "the feet reach the ground";
-        std::uint32_t near = 0, far = 0;
+        std::uint32_t nearCount = 0, farCount = 0;
         for (const auto& g : m->groups)
             for (const auto& item : g.items)
                 for (std::uint32_t s : item.submeshes)
-                    (g.nSkeleton == 0 ? near : far) += m->submeshes[s].ranges[0][4] / 3;
-        EXPECT_GE(near, 1000u);
-        EXPECT_LE(near, 8000u);
-        EXPECT_LT(far, near / 2) << "the far level of detail is lighter";
+                    (g.nSkeleton == 0 ? nearCount : farCount) += m->submeshes[s].ranges[0][4] / 3;
+        EXPECT_GE(nearCount, 1000u);
+        EXPECT_LE(nearCount, 8000u);
+        EXPECT_LT(farCount, nearCount / 2) << "the far level of detail is lighter";
     }
 }
 
