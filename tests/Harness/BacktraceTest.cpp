@@ -71,6 +71,8 @@ TEST(Backtrace, APlantedNullReadNamesItsFunctionFileAndLine)
     // The faulting frame: "ReadThroughPlantedPointer(...) [...PlantedFaultMain.cpp:<line>]".
     const std::regex frame("ReadThroughPlantedPointer[^\\n]*PlantedFaultMain\\.cpp:" + planted[1].str() + "\\]");
     EXPECT_TRUE(std::regex_search(output, frame)) << output;
-    // The caller is named with its file too.
-    EXPECT_TRUE(std::regex_search(output, std::regex("main[^\\n]*PlantedFaultMain\\.cpp:[0-9]+\\]"))) << output;
+    // The caller is named with its file too: "main+0x..(...) [...PlantedFaultMain.cpp:<line>]" (the
+    // function's name with its offset, so that a folder named "main" in the path does not count).
+    EXPECT_TRUE(std::regex_search(output, std::regex("\\bmain\\+0x[0-9a-f]+\\([^\\n]*PlantedFaultMain\\.cpp:[0-9]+\\]")))
+        << output;
 }

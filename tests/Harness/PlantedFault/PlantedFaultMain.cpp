@@ -20,5 +20,9 @@ int main(int argc, char**)
     // remove the read.
     static int value = 0;
     volatile int* pointer = argc > 8 ? &value : nullptr;
-    return ReadThroughPlantedPointer(pointer);
+    const int read = ReadThroughPlantedPointer(pointer);
+    // Work after the call keeps main's own frame on the stack (the call is not made a jump), so
+    // the backtrace has a caller to name.
+    std::printf("read %d\n", read);
+    return 0;
 }
