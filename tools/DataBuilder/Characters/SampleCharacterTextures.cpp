@@ -27,7 +27,7 @@ struct S_TINT {
 // One band's worth of a material, its brightness kept and its colour taken from the tint.
 void FillBand(std::vector<S_RGBA>& image, std::uint32_t band, const S_TINT& tint)
 {
-    const std::vector<S_RGBA> source = SampleMaterialImage(tint.material, kSize);
+    const std::vector<S_RGBA>& source = KeptSampleMaterialImage(tint.material, kSize);
     float mean = 0.0f;
     for (const S_RGBA& c : source)
         mean += float(c.r) + float(c.g) + float(c.b);

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <mutex>
+#include <tuple>
 
 namespace tools {
 
@@ -638,6 +641,49 @@ std::vector<S_RGBA> SampleMaterialNormalImage(ESampleMaterial material, std::uin
     return px;
 }
 
+namespace {
+
+// The images made so far in this process, by material, size and kind. Making a pattern is most of
+// the time a sample folder takes to write, and a process that writes folders again and again (the
+// tests write one for each case) asks for the same few patterns each time.
+class CKeptImages {
+public:
+    const std::vector<S_RGBA>& Get(ESampleMaterial material, std::uint32_t size, bool normals)
+    {
+        const std::lock_guard<std::mutex> hold(m_Lock);
+        const auto key = std::make_tuple(static_cast<int>(material), size, normals);
+        auto it = m_Images.find(key);
+        if (it == m_Images.end())
+            it = m_Images
+                     .emplace(key, normals ? SampleMaterialNormalImage(material, size)
+                                           : SampleMaterialImage(material, size))
+                     .first;
+        return it->second; // a map's elements stay where they are when others join
+    }
+
+private:
+    std::mutex m_Lock;
+    std::map<std::tuple<int, std::uint32_t, bool>, std::vector<S_RGBA>> m_Images;
+};
+
+CKeptImages& KeptImages()
+{
+    static CKeptImages images;
+    return images;
+}
+
+} // namespace
+
+const std::vector<S_RGBA>& KeptSampleMaterialImage(ESampleMaterial material, std::uint32_t size)
+{
+    return KeptImages().Get(material, size, false);
+}
+
+const std::vector<S_RGBA>& KeptSampleMaterialNormalImage(ESampleMaterial material, std::uint32_t size)
+{
+    return KeptImages().Get(material, size, true);
+}
+
 std::uint32_t SampleMaterialLevelCount(std::uint32_t sizeLog2)
 {
     return sizeLog2 < 2 ? 1u : sizeLog2 - 1u;
@@ -651,7 +697,7 @@ bool AddSampleMaterialTexture(CDataFolderWriter& writer, std::uint32_t id, ESamp
         return false;
     }
     return AddLevels(writer, id, HasAlpha(material) ? GT1G_DXT5 : GT1G_DXT1,
-                     SampleMaterialImage(material, 1u << sizeLog2), sizeLog2, error);
+                     KeptSampleMaterialImage(material, 1u << sizeLog2), sizeLog2, error);
 }
 
 bool AddSampleMaterialNormalTexture(CDataFolderWriter& writer, std::uint32_t id, ESampleMaterial material,
@@ -662,7 +708,7 @@ bool AddSampleMaterialNormalTexture(CDataFolderWriter& writer, std::uint32_t id,
         return false;
     }
     // Uncompressed: block compression would smear the directions.
-    return AddLevels(writer, id, GT1G_A8R8G8B8, SampleMaterialNormalImage(material, 1u << sizeLog2), sizeLog2, error);
+    return AddLevels(writer, id, GT1G_A8R8G8B8, KeptSampleMaterialNormalImage(material, 1u << sizeLog2), sizeLog2, error);
 }
 
 } // namespace tools

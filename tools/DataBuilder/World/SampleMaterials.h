@@ -43,6 +43,11 @@ std::vector<S_RGBA> SampleMaterialImage(ESampleMaterial material, std::uint32_t 
 // red, green and blue (0..255 for -1..1; y points to the top of the image), the height in alpha.
 std::vector<S_RGBA> SampleMaterialNormalImage(ESampleMaterial material, std::uint32_t size);
 
+// The same images, made once per process and kept for later calls: what the texture writers
+// below use, since a process may write the sample data many times over.
+const std::vector<S_RGBA>& KeptSampleMaterialImage(ESampleMaterial material, std::uint32_t size);
+const std::vector<S_RGBA>& KeptSampleMaterialNormalImage(ESampleMaterial material, std::uint32_t size);
+
 // Levels a material texture of 2^sizeLog2 texels has: every level down to 4 x 4.
 std::uint32_t SampleMaterialLevelCount(std::uint32_t sizeLog2);
 

@@ -96,6 +96,27 @@ TEST(SampleMaterials, NormalImagesPointOutOfTheSurface)
     }
 }
 
+TEST(SampleMaterials, KeptImagesAreTheImagesOfTheirMaterialSizeAndKind)
+{
+    for (ESampleMaterial material : {ESampleMaterial::Grass, ESampleMaterial::Glass}) {
+        for (std::uint32_t size : {16u, 32u}) {
+            SCOPED_TRACE(int(material) * 100 + int(size));
+            // Asked in both orders, so that an image kept under the wrong key shows.
+            const std::vector<tools::S_RGBA>& normals = tools::KeptSampleMaterialNormalImage(material, size);
+            const std::vector<tools::S_RGBA>& colours = tools::KeptSampleMaterialImage(material, size);
+            const std::vector<tools::S_RGBA> freshColours = tools::SampleMaterialImage(material, size);
+            const std::vector<tools::S_RGBA> freshNormals = tools::SampleMaterialNormalImage(material, size);
+            ASSERT_EQ(freshColours.size(), colours.size());
+            ASSERT_EQ(freshNormals.size(), normals.size());
+            for (std::size_t i = 0; i < colours.size(); ++i) {
+                ASSERT_EQ(0, Difference(freshColours[i], colours[i])) << i;
+                ASSERT_EQ(0, Difference(freshNormals[i], normals[i])) << i;
+            }
+            EXPECT_EQ(&colours, &tools::KeptSampleMaterialImage(material, size)); // made once
+        }
+    }
+}
+
 // The world textures and the model textures of the sample folder, with their sizes.
 struct S_TEXTURE_CASE {
     std::uint32_t nId;
