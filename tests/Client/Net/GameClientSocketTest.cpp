@@ -23,9 +23,11 @@ protected:
     }
     void TearDown() override { socket.Close(); }
 
-    CCapturingClientSocket socket;
-    CLoggingApp app;
+    // The player and the sink outlive the socket, whose destructor still tells the player to stop
+    // recording.
     CFakePlayer player;
+    CLoggingApp app;
+    CCapturingClientSocket socket;
 };
 
 uint32_t s_clockValue = 0;

@@ -38,6 +38,7 @@ protected:
     }
     void TearDown() override
     {
+        socket.SetPacketPlayer(nullptr); // a test's own player is gone by now
         pending.Clear();
         gameState.Detach();
         window.Detach();

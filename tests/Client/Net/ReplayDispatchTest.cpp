@@ -52,10 +52,11 @@ void Feed(CGameClientSocket& socket, const Bytes& stream)
 
 TEST(ReplayDispatch, StreamReachesCategoryHandlersInOrder)
 {
+    // Declared before the socket, whose destructor still tells the player to stop recording.
+    CFakePlayer player;
     CCapturingClientSocket socket;
     ASSERT_EQ(socket.Init(), 1);
     CLoggingApp app;
-    CFakePlayer player;
     player.playing = true;
     app.player = &player;
     socket.SetEventSink(&app);

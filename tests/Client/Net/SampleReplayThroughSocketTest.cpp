@@ -74,8 +74,9 @@ void PlayRun(int run, CCapturingClientSocket& socket, CLoggingApp& app, CReplayH
 
 TEST(SampleReplayThroughSocket, FirstRunReachesHandlersInRecordedOrder)
 {
-    CCapturingClientSocket socket;
+    // Declared before the socket, whose destructor still tells the link to stop recording.
     CAppPacketPlayerLink link;
+    CCapturingClientSocket socket;
     CLoggingApp app;
     CReplayHost host;
     PlayRun(0, socket, app, host, link);
@@ -129,8 +130,9 @@ TEST(SampleReplayThroughSocket, FirstRunReachesHandlersInRecordedOrder)
 // record through the talkers' sides and the start to the entries, the result and the end.
 TEST(SampleReplayThroughSocket, ThirdRunMatchReachesItsHandlersInRecordedOrder)
 {
-    CCapturingClientSocket socket;
+    // Declared before the socket, whose destructor still tells the link to stop recording.
     CAppPacketPlayerLink link;
+    CCapturingClientSocket socket;
     CLoggingApp app;
     CReplayHost host;
     PlayRun(2, socket, app, host, link);
@@ -166,8 +168,9 @@ TEST(SampleReplayThroughSocket, ThirdRunMatchReachesItsHandlersInRecordedOrder)
 // the second talker's sale title, the offered list and its close.
 TEST(SampleReplayThroughSocket, ThirdRunTradeNoticesReachTheirHandlersInOrder)
 {
-    CCapturingClientSocket socket;
+    // Declared before the socket, whose destructor still tells the link to stop recording.
     CAppPacketPlayerLink link;
+    CCapturingClientSocket socket;
     CLoggingApp app;
     CReplayHost host;
     PlayRun(2, socket, app, host, link);

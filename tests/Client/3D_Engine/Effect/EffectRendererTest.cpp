@@ -160,12 +160,17 @@ TEST_F(EffectRendererBuild, ItemsOutsideTheFixedTablesAreSkipped)
 }
 
 // A callback item and the matrix its callback last received.
+// The matrix a callback was handed: the pointer only to tell null from not (it points into the
+// renderer's own frame, gone once the build returns), the value copied during the call.
 const S_MATRIX44* g_pSeenMatrix = nullptr;
+S_MATRIX44 g_SeenMatrix = {};
 int g_nCalls = 0;
 bool RecordMatrix(const S_EFFECT_PRIMITIVE*, CEffectRenderer*, const S_MATRIX44* matrix)
 {
     ++g_nCalls;
     g_pSeenMatrix = matrix;
+    if (matrix)
+        g_SeenMatrix = *matrix;
     return true;
 }
 
@@ -200,7 +205,7 @@ TEST_F(EffectRendererBuild, TransformsReachCallbacksAndNestOuterFirst)
     Build({&s->outer});
     ASSERT_EQ(g_nCalls, 1);
     ASSERT_NE(g_pSeenMatrix, nullptr);
-    EXPECT_EQ(g_pSeenMatrix->m[0][0], 2.0f);
+    EXPECT_EQ(g_SeenMatrix.m[0][0], 2.0f);
 
     // Outer (scale 2) applies before inner (move 1): the billboard at x = 1 lands at 3.
     s->billboard = Billboard(1.0f, 0.0f);

@@ -102,9 +102,10 @@ protected:
 
 TEST_F(SampleFriendRun, StreamLoadsTheListAndItsNoticesChangeIt)
 {
+    // Declared before the socket, whose destructor still tells the link to stop recording.
+    CAppPacketPlayerLink link;
     CCapturingClientSocket socket;
     ASSERT_EQ(socket.Init(), 1);
-    CAppPacketPlayerLink link;
     CFriendRunApp app;
     app.player = &link;
     app.table = &table;

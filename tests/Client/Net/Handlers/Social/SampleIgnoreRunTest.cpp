@@ -94,9 +94,10 @@ protected:
 
 TEST_F(SampleIgnoreRun, StreamFillsTheListThenAddsOneAndSwitchesAKind)
 {
+    // Declared before the socket, whose destructor still tells the link to stop recording.
+    CAppPacketPlayerLink link;
     CCapturingClientSocket socket;
     ASSERT_EQ(socket.Init(), 1);
-    CAppPacketPlayerLink link;
     CIgnoreRunApp app;
     app.player = &link;
     app.table = &table;

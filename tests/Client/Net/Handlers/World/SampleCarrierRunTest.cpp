@@ -114,9 +114,10 @@ TEST_F(SampleCarrierRun, StreamPlacesTheCarrierSeatsItsRidersAndSendsItOff)
     MakeOwn(kOwnId);
     game->FindOrCreateActor(kFirstTalker);
     game->FindOrCreateActor(tools::kSampleCarrierId);
+    // Declared before the socket, whose destructor still tells the link to stop recording.
+    CAppPacketPlayerLink link;
     CCapturingClientSocket socket;
     ASSERT_EQ(socket.Init(), 1);
-    CAppPacketPlayerLink link;
     CCarrierRunApp app;
     app.player = &link;
     app.table = &table;
