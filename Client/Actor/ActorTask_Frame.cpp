@@ -34,7 +34,7 @@ void CActorTask::UpdateRangeVisibility()
     const IActorCamera& camera = GetActorCamera();
     const bool hasCamera = camera.HasCamera();
     const S_VECTOR4 eye = hasCamera ? camera.GetEye() : S_VECTOR4{0.0f, 0.0f, 0.0f, 1.0f};
-    const float far = hasCamera ? camera.GetFarDistance() : 0.0f;
+    const float farDistance = hasCamera ? camera.GetFarDistance() : 0.0f;
     if (!hasCamera) {
         // Without a camera nothing is measured: every model counts as in range.
         for (CActorModel* model : ModelsInOrder()) {
@@ -43,9 +43,9 @@ void CActorTask::UpdateRangeVisibility()
         }
         return;
     }
-    const float farSquared = far * far;
+    const float farSquared = farDistance * farDistance;
     for (CActorModel* model : ModelsInOrder()) {
-        const float squared = model->SetCameraDistance(eye, far);
+        const float squared = model->SetCameraDistance(eye, farDistance);
         model->m_nVisible = IsSpecialModelId(model->GetActorId()) || squared <= farSquared ? 1 : 0;
     }
 }
@@ -260,9 +260,9 @@ void CActorTask::RunFrame(float dt)
             continue;
         }
         const float distance = model.m_fCameraDistance;
-        const int32_t far = distance > kFarDetailDistance || j > 40 ? 1 : 0;
-        const int32_t near = !far && j <= 15 && distance <= kFarDetailDistance * 0.5f ? 1 : 0;
-        model.SetDetailFlags(far, near);
+        const int32_t farFlag = distance > kFarDetailDistance || j > 40 ? 1 : 0;
+        const int32_t nearFlag = !farFlag && j <= 15 && distance <= kFarDetailDistance * 0.5f ? 1 : 0;
+        model.SetDetailFlags(farFlag, nearFlag);
     }
     if (heldAside) {
         m_DrawList.push_back(heldAside);

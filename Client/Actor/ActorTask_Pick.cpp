@@ -73,16 +73,16 @@ int32_t CActorTask::PickModel(const S_VECTOR4& screenPoint, const S_VECTOR4& dir
     if (!camera.HasCamera())
         return 0;
     const S_VECTOR4 eye = camera.GetEye();
-    const float far = camera.GetFarDistance();
-    std::vector<CActorModel*> near;
-    near.reserve(m_Models.size());
+    const float farDistance = camera.GetFarDistance();
+    std::vector<CActorModel*> inRange;
+    inRange.reserve(m_Models.size());
     for (const auto& entry : m_Models)
-        if (entry.second->m_fCameraDistance < far)
-            near.push_back(entry.second);
-    std::stable_sort(near.begin(), near.end(), [](const CActorModel* a, const CActorModel* b) {
+        if (entry.second->m_fCameraDistance < farDistance)
+            inRange.push_back(entry.second);
+    std::stable_sort(inRange.begin(), inRange.end(), [](const CActorModel* a, const CActorModel* b) {
         return a->m_fCameraDistance < b->m_fCameraDistance;
     });
-    for (CActorModel* model : near) {
+    for (CActorModel* model : inRange) {
         S_PICK_HIT hit;
         if (TestModelPick(screenPoint, eye, direction, *model, hit)) {
             id = hit.nId;

@@ -78,13 +78,13 @@ int CPlacedObject::UpdateSizeClassFade()
     return 0;
 }
 
-int CPlacedObject::UpdateFarFade(float far)
+int CPlacedObject::UpdateFarFade(float farDistance)
 {
     const float d = m_State.fDistance;
-    if (d >= far)
+    if (d >= farDistance)
         return 1;
-    const float start = 0.9f * far;
-    m_fFarFade = d > start ? (far * far - d * d) / (far * far - start * start) : 1.0f;
+    const float start = 0.9f * farDistance;
+    m_fFarFade = d > start ? (farDistance * farDistance - d * d) / (farDistance * farDistance - start * start) : 1.0f;
     return 0;
 }
 

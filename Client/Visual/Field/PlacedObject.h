@@ -72,7 +72,7 @@ public:
     int UpdateSizeClassFade();
     // 1 (hidden) at or beyond F; beyond 0.9 F the far-fade factor is (F^2 - d^2) / (F^2 - (0.9 F)^2),
     // else 1. 0 otherwise.
-    int UpdateFarFade(float far);
+    int UpdateFarFade(float farDistance);
     // Hysteresis: cleared while D^2 > d^2, set once d^2 > 1.3 D^2, kept between.
     void UpdateDetailFlag(float distance);
     // The same on plain distances: cleared while D > d, set once d > 1.3 D, kept between.

@@ -304,16 +304,16 @@ S_M1G_MODEL BodyModel()
             AddLegPiece(mesh, detail, side, 97.0f, 30.0f, 0.0f, BAND_SECOND, BAND_TRIM, true);
         }
     };
-    CSampleCharacterMesh body, head, far;
+    CSampleCharacterMesh body, head, farMesh;
     addBody(body, S_CHARACTER_DETAIL());
     AddHeadPiece(head, S_CHARACTER_DETAIL());
-    addBody(far, S_CHARACTER_DETAIL{7, 10, 10});
+    addBody(farMesh, S_CHARACTER_DETAIL{7, 10, 10});
     const std::vector<std::uint32_t> bodyNodes = SkinNodes(body), headNodes = SkinNodes(head);
     m.palettes.push_back(SkinPalette(bodyNodes));
     m.palettes.push_back(SkinPalette(headNodes));
     const std::uint32_t bodyFirst = AppendSkinMesh(m, body, bodyNodes);
     const std::uint32_t headFirst = AppendSkinMesh(m, head, headNodes);
-    const std::uint32_t farFirst = AppendSkinMesh(m, far, bodyNodes);
+    const std::uint32_t farFirst = AppendSkinMesh(m, farMesh, bodyNodes);
     const std::uint32_t end = std::uint32_t(m.indexBuffers[0].indices.size());
     AddCharacterGroup(m, bodyFirst, headFirst - bodyFirst, 0);
     AddCharacterGroup(m, headFirst, farFirst - headFirst, 1);

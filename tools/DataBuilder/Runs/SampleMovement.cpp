@@ -181,8 +181,8 @@ void AddSampleMovementStep(CReplayStreamWriter& w, const SampleMovementPlace& p,
     if (k % 2 == 1 && !ThirdSeated(p, k))
         run.Turn(idx[2], static_cast<uint8_t>(static_cast<int8_t>(-67)));
     if (k == 2) {
-        const Point near = RingPoint(p, 0, 5);
-        run.Chase(idx[0], near.x, near.y, near.z);
+        const Point nearPoint = RingPoint(p, 0, 5);
+        run.Chase(idx[0], nearPoint.x, nearPoint.y, nearPoint.z);
     }
     // A cast begins on odd steps and strikes a step later, so it is seen under way (with its
     // caster's light) for the two seconds between. The results carry their event code first and

@@ -48,15 +48,15 @@ void AddSampleRaidOpening(CReplayStreamWriter& w, int run, const S_SAMPLE_RAID_P
         e.name = name;
         return e;
     };
-    const uint32_t far = kSampleRaidFarLocation;
+    const uint32_t farLocation = kSampleRaidFarLocation;
     const std::vector<S_RAID_MEMBER_FIELDS> members = {
         entry(0, p.own, p.location, 24, p.ownName),
         entry(1, p.talkers[0], p.location, 21, p.talkerNames[0]),
         entry(kHomePosition, p.talkers[1], p.location, 19, p.talkerNames[1]),
         entry(5, p.talkers[2], p.location, 22, p.talkerNames[2]),
-        entry(6, static_cast<uint32_t>(kSampleRaidFarIds[0]), far, 26, kFarNames[0]),
-        entry(10, static_cast<uint32_t>(kSampleRaidFarIds[1]), far, 23, kFarNames[1]),
-        entry(11, static_cast<uint32_t>(kSampleRaidFarIds[2]), far, 25, kFarNames[2]),
+        entry(6, static_cast<uint32_t>(kSampleRaidFarIds[0]), farLocation, 26, kFarNames[0]),
+        entry(10, static_cast<uint32_t>(kSampleRaidFarIds[1]), farLocation, 23, kFarNames[1]),
+        entry(11, static_cast<uint32_t>(kSampleRaidFarIds[2]), farLocation, 25, kFarNames[2]),
     };
     w.Received(0, WriteRaidStateNotice(0, static_cast<int32_t>(members.size()), members, {0, 0, 0, 0, 0}));
 }
@@ -83,7 +83,7 @@ void AddSampleRaidLine(CReplayStreamWriter& w, int run, int line, const S_SAMPLE
     if (line == kSampleRaidFormationEndLine)
         w.Received(0, WriteRaidGroupNotice(0));
     if (line % 3 == 0) {
-        const uint32_t far = kSampleRaidFarLocation;
+        const uint32_t farLocation = kSampleRaidFarLocation;
         std::vector<uint8_t> positions = {0, 1, line == kSampleRaidMoveLine ? kAwayPosition : kHomePosition, 5, 6, 10,
                                           11};
         std::vector<S_PARTY_MEMBER_FIELDS> members = {
@@ -91,13 +91,13 @@ void AddSampleRaidLine(CReplayStreamWriter& w, int run, int line, const S_SAMPLE
             StatusOf(p.talkers[0], p.location, "", 21, 2, line),
             StatusOf(p.talkers[1], p.location, "", 19, 3, line),
             StatusOf(p.talkers[2], p.location, "", 22, 5, line),
-            StatusOf(static_cast<uint32_t>(kSampleRaidFarIds[0]), far, "", 26, 6, line),
-            StatusOf(static_cast<uint32_t>(kSampleRaidFarIds[1]), far, "", 23, 1, line),
-            StatusOf(static_cast<uint32_t>(kSampleRaidFarIds[2]), far, "", 25, 2, line),
+            StatusOf(static_cast<uint32_t>(kSampleRaidFarIds[0]), farLocation, "", 26, 6, line),
+            StatusOf(static_cast<uint32_t>(kSampleRaidFarIds[1]), farLocation, "", 23, 1, line),
+            StatusOf(static_cast<uint32_t>(kSampleRaidFarIds[2]), farLocation, "", 25, 2, line),
         };
         if (line > kSampleRaidJoinLine && line < kSampleRaidLeaveLine) {
             positions.push_back(kJoinPosition);
-            members.push_back(StatusOf(static_cast<uint32_t>(kSampleRaidFarIds[3]), far, "", 20, 4, line));
+            members.push_back(StatusOf(static_cast<uint32_t>(kSampleRaidFarIds[3]), farLocation, "", 20, 4, line));
         }
         w.Received(0, WriteRaidStatusNotice(static_cast<int32_t>(members.size()), positions, members));
     }
