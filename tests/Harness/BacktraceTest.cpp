@@ -9,6 +9,8 @@
 
 #include <windows.h>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 std::wstring OwnFolder()
@@ -76,3 +78,5 @@ TEST(Backtrace, APlantedNullReadNamesItsFunctionFileAndLine)
     EXPECT_TRUE(std::regex_search(output, std::regex("\\bmain\\+0x[0-9a-f]+\\([^\\n]*PlantedFaultMain\\.cpp:[0-9]+\\]")))
         << output;
 }
+
+}  // namespace CALYXO_TEST_FILE

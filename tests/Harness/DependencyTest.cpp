@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 TEST(Dependencies, ZlibInflatesAKnownDeflateBlock)
 {
     // Made once with a reference deflate at level 9.
@@ -201,3 +203,5 @@ TEST(Dependencies, OpenSslModularExponentiationMatchesKnownAnswer)
     BN_free(mod);
     BN_free(base);
 }
+
+}  // namespace CALYXO_TEST_FILE

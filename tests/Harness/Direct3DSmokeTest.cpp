@@ -8,6 +8,8 @@
 #include <d3dx9.h>
 #include <gtest/gtest.h>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 template <class T> void SafeRelease(T*& p)
@@ -129,3 +131,5 @@ TEST(Direct3DSmoke, DrawsShadedTriangleOverClearColourAndReadsItBack)
     SafeRelease(dev);
     SafeRelease(d3d);
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -5,6 +5,8 @@
 #include <dinput.h>
 #include <gtest/gtest.h>
 
+namespace CALYXO_TEST_FILE {
+
 TEST(DirectInputSmoke, CreatesKeyboardDeviceForAWindow)
 {
     testing_support::TestWindow window(32, 32);
@@ -24,3 +26,5 @@ TEST(DirectInputSmoke, CreatesKeyboardDeviceForAWindow)
     kb->Release();
     di->Release();
 }
+
+}  // namespace CALYXO_TEST_FILE

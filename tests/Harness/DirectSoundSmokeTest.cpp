@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+namespace CALYXO_TEST_FILE {
+
 TEST(DirectSoundSmoke, SecondaryBufferPlaysAndPositionAdvances)
 {
     testing_support::TestWindow window(32, 32);
@@ -57,3 +59,5 @@ TEST(DirectSoundSmoke, SecondaryBufferPlaysAndPositionAdvances)
     buf->Release();
     ds->Release();
 }
+
+}  // namespace CALYXO_TEST_FILE

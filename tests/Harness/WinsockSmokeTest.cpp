@@ -7,6 +7,8 @@
 #include <cstring>
 #include <thread>
 
+namespace CALYXO_TEST_FILE {
+
 TEST(WinsockSmoke, LoopbackConnectionCarriesBytesBothWays)
 {
     WSADATA wsa;
@@ -57,3 +59,5 @@ TEST(WinsockSmoke, LoopbackConnectionCarriesBytesBothWays)
     ASSERT_EQ(got, 5);
     EXPECT_EQ(std::memcmp(reply, "IBM:\x02", 5), 0);
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -15,6 +15,8 @@
 #include "Launcher/ShellActions.h"
 #include "Shared/AppStart/ProgramFolder.h"
 
+namespace CALYXO_TEST_FILE {
+
 using namespace launcher;
 
 namespace {
@@ -449,3 +451,5 @@ TEST(LauncherStartUp, OfLaunchersStartingTogetherExactlyOneClaimsTheInstance)
     b.join();
     EXPECT_EQ(bad, 0) << "rounds in which not exactly one launcher claimed the instance";
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -14,6 +14,8 @@
 #include "Shared/AppStart/ProgramFolder.h"
 #include "tools/DataWriters/Models/BmpWriter.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 std::wstring BinFolder()
@@ -504,3 +506,5 @@ TEST_F(LauncherRun, ADragFromTheBackgroundMovesTheFrameWithThePointerAlsoPastIts
     EXPECT_EQ(after.right - after.left, before.right - before.left);
     EXPECT_FALSE(Ends(n, 0));
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -30,8 +30,9 @@ inline S_VECTOR4 Vec3Cross(const S_VECTOR4& a, const S_VECTOR4& b)
 inline S_VECTOR4 Vec4Add(const S_VECTOR4& a, const S_VECTOR4& b) { return {a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w}; }
 inline S_VECTOR4 Vec4Sub(const S_VECTOR4& a, const S_VECTOR4& b) { return {a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w}; }
 inline S_VECTOR4 Vec4Scale(const S_VECTOR4& a, float s) { return {a.x * s, a.y * s, a.z * s, a.w * s}; }
-inline float Vec3LengthSq(const S_VECTOR4& a) { return Vec3Dot(a, a); }
-inline float Vec3Length(const S_VECTOR4& a) { return std::sqrt(Vec3Dot(a, a)); }
+// Qualified: the global Vec3Dot of Client/Base/VectorMath.h takes the same arguments.
+inline float Vec3LengthSq(const S_VECTOR4& a) { return qel2::Vec3Dot(a, a); }
+inline float Vec3Length(const S_VECTOR4& a) { return std::sqrt(qel2::Vec3Dot(a, a)); }
 // 1 / sqrt(x).
 float ReciprocalSqrt(float x);
 // out = a - b t on four components.

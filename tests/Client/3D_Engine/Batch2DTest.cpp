@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+namespace CALYXO_TEST_FILE {
+
 using namespace qel2;
 using test3d::DeviceTest;
 
@@ -208,3 +210,5 @@ TEST_F(DeviceTest, CustomPixelFunctionDrawsWithTheHeldShaderAndUnbindsItAfterwar
     EXPECT_EQ(ps->GetRefCount(), 1);
     ps->Release();
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -11,6 +11,8 @@
 #include "Client/Base/VectorMath.h"
 #include "D3DXMatrix.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using test3d::FromD3DX;
@@ -351,3 +353,5 @@ TEST(Camera, AttachmentSlotsIgnoreTheNodeAndGiveTheCameraWorld)
         EXPECT_EQ(nullptr, camera.FindNodeMatrix(node));
     }
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using namespace qel2;
@@ -693,3 +695,5 @@ TEST_F(EffectDraw, ALitListOfEveryBlendAndModeDrawsTheExpectedColours)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -9,6 +9,8 @@
 #include "Client/3D_Engine/Scene/EngineMath.h"
 #include "D3DXMatrix.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using test3d::FromD3DX;
@@ -146,3 +148,5 @@ TEST(EngineMathInverse, TranslationAndScalingProductsAgreeWithD3DX)
     EXPECT_GE(r, 0);
     EXPECT_LE(r, 32767);
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -1,5 +1,7 @@
 #include "DeviceFixture.h"
 
+namespace CALYXO_TEST_FILE {
+
 using namespace qel2;
 using test3d::DeviceTest;
 
@@ -333,3 +335,5 @@ TEST_F(DeviceTest, ScissorRectComesBackWhenItsTargetIsSetAgain)
     m_pDevice->EndScene();
     rt->Release();
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 using namespace qel2;
 
 namespace {
@@ -334,3 +336,5 @@ TEST(ByteArrayStream, ReadsSkipsAndStopsAtTheEnd)
     s.Close();
     EXPECT_EQ(s.Read(out, 0, 1), 0u);
 }
+
+}  // namespace CALYXO_TEST_FILE

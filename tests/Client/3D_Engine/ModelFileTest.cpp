@@ -18,6 +18,8 @@
 #include "Support/ModelFixtures.h"
 #include "tools/DataWriters/Models/ModelFileWriter.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -402,3 +404,5 @@ TEST_F(ModelFileTest, RemappingTexturesCallsEachItemShaderOncePerTextureReferenc
     m_pScene->SetPassShader(16, nullptr);
     model->Release();
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -7,6 +7,8 @@
 #include "Client/3D_Engine/Scene/EngineMath.h"
 #include "PoseFixture.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 S_MATRIX44 Identity()
@@ -314,3 +316,5 @@ TEST_F(ModelInstanceTest, BrokenSkeletonsAreRefusedWhenBoundAndLeaveTheirMatrice
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -10,6 +10,8 @@
 #include "Client/Data/Resources/ResourceRef.h"
 #include "PoseFixture.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using tools::ConstantCurve;
@@ -384,3 +386,5 @@ TEST_F(MotionTest, EveryUnsafeFieldIsRefusedAndEveryTruncationLeavesThePoolAsItW
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

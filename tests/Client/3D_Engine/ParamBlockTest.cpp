@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 using namespace qel2;
 using test3d::DeviceTest;
 
@@ -326,3 +328,5 @@ TEST(ParamBlockLookup, SelectingRowsThreeAndFortyOfAMaskedBlockNumbersThemZeroAn
     EXPECT_EQ(b->GetSelection()->nCount, 48u);
     EXPECT_EQ(b->GetSelection()->nMask, (uint64_t(1) << 48) - 1);
 }
+
+}  // namespace CALYXO_TEST_FILE

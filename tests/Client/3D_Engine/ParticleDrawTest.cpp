@@ -25,6 +25,8 @@
 #include <filesystem>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using namespace qel2;
@@ -244,3 +246,5 @@ TEST_F(ParticleDraw, SparksFromAContainerUnderACameraFallFrameByFrame)
     ParticleGroup::Release(group);
     m_pEffects->GetPoolA().Free(image);
 }
+
+}  // namespace CALYXO_TEST_FILE

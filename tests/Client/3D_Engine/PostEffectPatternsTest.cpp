@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace CALYXO_TEST_FILE {
+
 using namespace qel2;
 
 TEST(PostEffectPatterns, Grid4x4OfAFourTexelSquareHitsItsSixteenTexelCentres)
@@ -118,3 +120,5 @@ TEST(PostEffectPatterns, StarTablesAndColours)
     // Row 0, colour 2 (base red 1.0): 0.5 (0.21 + 0.6667) + 0.315.
     EXPECT_NEAR(c[0][2][0], 0.5f * (0.63f / 3.0f + 2.0f / 3.0f) + 0.315f, 1e-6f);
 }
+
+}  // namespace CALYXO_TEST_FILE

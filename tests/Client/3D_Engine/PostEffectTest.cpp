@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 using namespace qel2;
 using test3d::DeviceTest;
 
@@ -711,3 +713,5 @@ TEST_F(PostEffectTest, HdrFrameWhoseStepCannotTargetAnswersFalseWithNothingLeftP
     m_pDevice->EndScene();
     hdr->Release();
 }
+
+}  // namespace CALYXO_TEST_FILE

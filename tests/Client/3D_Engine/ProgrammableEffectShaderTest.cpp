@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using namespace qel2;
@@ -396,3 +398,5 @@ TEST_F(ProgrammableEffectShader, ModesOnlyItDrawsPutTheirItemsOnScreen)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

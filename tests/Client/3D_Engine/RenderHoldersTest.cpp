@@ -6,6 +6,8 @@
 #include "Client/3D_Engine/Device/RenderHolders.h"
 #include "Support/ShaderFiles.h"
 
+namespace CALYXO_TEST_FILE {
+
 using namespace qel2;
 using test3d::DeviceTest;
 
@@ -53,3 +55,5 @@ TEST_F(DeviceTest, ATextureReferenceBindsOnlyWhenItHoldsATexture)
     m_pDevice->SetTexContext(1, nullptr);
     ref.Set(nullptr);
 }
+
+}  // namespace CALYXO_TEST_FILE

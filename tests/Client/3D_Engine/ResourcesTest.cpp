@@ -1,6 +1,8 @@
 #include "DeviceFixture.h"
 #include "Support/ShaderFiles.h"
 
+namespace CALYXO_TEST_FILE {
+
 using namespace qel2;
 using test3d::DeviceTest;
 
@@ -225,3 +227,5 @@ TEST_F(DeviceTest, TexContextPointsAtItsListEntries)
     c->Release();
     EXPECT_EQ(m_pDevice->GetPool().CountAllocations(), allocations - 2);
 }
+
+}  // namespace CALYXO_TEST_FILE

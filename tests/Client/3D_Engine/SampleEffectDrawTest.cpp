@@ -30,6 +30,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using namespace qel2;
@@ -338,3 +340,5 @@ TEST_F(SampleEffectDraw, TheRibbonCirclesItsContainerWhereverItStandsAndStaysUnt
     auto* e = static_cast<CParticleEffect*>(m_pObject->GetContainer(0)->GetElement(0));
     EXPECT_TRUE(e->IsAlive());
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -21,6 +21,8 @@
 #include "tools/DataWriters/DataFolderWriter.h"
 #include "tools/DataWriters/Models/ModelFileWriter.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using test3d::SaveBmp;
@@ -296,3 +298,5 @@ TEST_F(SampleModelTest, EachModelDrawnInBindPoseCoversItsProjectedTriangles)
     vertexShader->Release();
     pixelShader->Release();
 }
+
+}  // namespace CALYXO_TEST_FILE

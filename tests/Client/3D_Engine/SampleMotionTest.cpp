@@ -14,6 +14,8 @@
 #include "tools/DataBuilder/Characters/SampleModels.h"
 #include "tools/DataBuilder/Characters/SampleMotions.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class SampleMotionTest : public test3d::PoseTest {
@@ -347,3 +349,5 @@ TEST_F(SampleMotionTest, TheCapePartsClothSetHoldsItsSheetAndStepsItWhileTheCape
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

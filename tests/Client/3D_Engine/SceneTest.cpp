@@ -14,6 +14,8 @@
 #include "Client/3D_Engine/Shaders/ShaderStateManager.h"
 #include "DeviceFixture.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class CFakeShader : public qel2::IPassShader {
@@ -316,3 +318,5 @@ TEST(SceneBuckets, RecordsLinkFindUnlinkAndTakeConsecutiveRanges)
     EXPECT_EQ(owner.pHead, &a);
     EXPECT_EQ(qel2::UnlinkBucketRecord(&owner, 2), nullptr);
 }
+
+}  // namespace CALYXO_TEST_FILE

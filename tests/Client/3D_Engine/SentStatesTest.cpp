@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 using namespace qel2;
 using test3d::DeviceTest;
 
@@ -307,3 +309,5 @@ TEST_F(SentStatesTest, AfterAStateBlockTheDeviceSendsItsStatesAgainAndTheNextSet
         EXPECT_LE(m_pCounting->Calls(k.call), 1) << k.name;
     }
 }
+
+}  // namespace CALYXO_TEST_FILE

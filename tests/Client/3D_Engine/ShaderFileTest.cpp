@@ -12,6 +12,8 @@
 #include <functional>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 using namespace qel2;
 using tools::S_SHADER_WRITER_DESC;
 
@@ -418,3 +420,5 @@ TEST_F(ShaderFileTest, TruncatedAndMutatedFilesLoadSafelyOrNotAtAll)
     }
     EXPECT_GT(accepted, 0);
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 const char* const kSource = R"(// One relative constant read.
@@ -203,3 +205,5 @@ TEST(ShaderProgramCheck, EveryProgramAssembledForTheBuildMeasuresToItsEndToken)
     }
     EXPECT_GT(programs, 20);
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -15,6 +15,8 @@
 #include <cstring>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 using namespace qel2;
 using test3d::DeviceTest;
 
@@ -462,3 +464,5 @@ TEST_F(StateManagerTest, AShadersExtraBlockBindsBehindTheManagersRows)
     map->Destroy(&m_pDevice->GetPool());
     EXPECT_EQ(extra->Release(), 0);
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -23,6 +23,8 @@
 #include <filesystem>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 using namespace qel2;
 using test3d::DeviceTest;
 
@@ -1081,3 +1083,5 @@ TEST_F(ShaderTest, AShadowReceiverTakesTheMappersParametersAndShadowTextures)
     for (IDirect3DTexture9* t : made)
         EXPECT_EQ(t->Release(), 0u);
 }
+
+}  // namespace CALYXO_TEST_FILE

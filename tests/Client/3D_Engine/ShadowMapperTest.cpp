@@ -18,6 +18,8 @@
 #include <cstdio>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 using namespace qel2;
 
 namespace {
@@ -511,3 +513,5 @@ TEST_F(ShadowMapperDevice, AMapUnderThreeTexelsIsRefused)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -13,6 +13,8 @@
 #include "tools/DataBuilder/Characters/SampleModels.h"
 #include "tools/DataBuilder/Characters/SampleMotions.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 std::vector<DWORD> Assemble(const char* source)
@@ -188,3 +190,5 @@ TEST_F(SkinnedDrawTest, TheWalkingCharactersSilhouetteFollowsItsCpuSkinnedProjec
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -270,3 +272,5 @@ TEST_F(SoundDeviceTest, AStreamPlayerRefusesAnIndexPastTheTableAndHoldsTheSetItP
     EXPECT_EQ(set->GetRefCount(), 1);
     set->Release();
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <functional>
 
+namespace CALYXO_TEST_FILE {
+
 using namespace qel2;
 using test3d::DeviceTest;
 
@@ -335,3 +337,5 @@ TEST_F(DeviceTest, AFreedTextureLeavesNoEntryInTheSamplerCacheEvenAfterItsDirect
     gone->Release();
     EXPECT_TRUE(m_pDevice->Reset(m_Present, false));
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <filesystem>
 
+namespace CALYXO_TEST_FILE {
+
 using namespace qel2;
 using test3d::DeviceTest;
 using tools::S_GT1G_TEXTURE;
@@ -491,3 +493,5 @@ TEST(TextureWriter, RefusesWhatTheFormatCannotHold)
     EXPECT_EQ(out[12], 28);
     EXPECT_EQ(out[24], 4);
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -19,6 +19,8 @@
 #include <filesystem>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using namespace qel2;
@@ -182,3 +184,5 @@ TEST_F(TrailDraw, ATrailAndARibbonShowWhereTheirParticlesRan)
     EXPECT_EQ(LitIn(px, kWidth, 36, 64, 0, 64), 0u) << "nothing ahead of the particles";
     EXPECT_EQ(LitIn(px, kWidth, 0, 64, 27, 37), 0u) << "nothing between the two paths";
 }
+
+}  // namespace CALYXO_TEST_FILE

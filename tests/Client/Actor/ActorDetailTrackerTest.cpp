@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr int W = CActorDetailTracker::GROUP_WANTED;
@@ -139,3 +141,5 @@ TEST(ActorDetailTracker, RearmWantsEveryUsedGroupAgain)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -5,6 +5,8 @@
 #include "Client/Actor/ActorEventSchedule.h"
 #include "ScheduleTestSupport.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class ActorEventScheduleTest : public ::testing::Test {
@@ -211,3 +213,5 @@ TEST_F(ActorEventScheduleTest, DelayedEventsReleaseEverythingWhenTheTimerRunsOut
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -9,6 +9,8 @@
 #include <memory>
 #include <typeinfo>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 struct S_ID_CASE {
@@ -118,3 +120,5 @@ TEST(ActorIds, CharacterAndCarrierRules)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

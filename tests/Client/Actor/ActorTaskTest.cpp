@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <limits>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 // A model with a pick shape and model data of its own.
@@ -346,3 +348,5 @@ TEST_F(PlaceActorModelTest, PlacesAnExistingModelAndAnswersZeroWithoutOne)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

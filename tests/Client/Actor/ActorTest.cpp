@@ -10,6 +10,8 @@
 #include <cstring>
 #include <memory>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 TEST(Actor, FreshActorHasTheDefaults)
@@ -145,3 +147,5 @@ TEST(Actor, NamesAndDistances)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -2,6 +2,8 @@
 
 #include "PlacedObjectsTestSupport.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class ActorVisualTest : public CActorTaskFixture {
@@ -205,3 +207,5 @@ TEST(ObjectStateTest, ShapesAndSlotsFollowTheState)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -6,6 +6,8 @@
 
 #include "Client/Actor/ActorIds.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr int32_t kCarrierId = static_cast<int32_t>(0xA2000001u);   // class 324, kind 13
@@ -202,3 +204,5 @@ TEST_F(CarrierTest, TheForwardVectorFollowsTheHeading)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -13,6 +13,8 @@
 
 #include <map>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class CFieldFiles : public IFileDataManager {
@@ -130,3 +132,5 @@ TEST_F(MapCollisionTest, SurfacesAtAPointComeFromTheMainBlockSet)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <memory>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 // Ids of the classes the object kinds come from.
@@ -517,3 +519,5 @@ TEST_F(ObjectActorTest, TheMarkerOverAnObjectTargetStandsTheHeightOfItsShapeBoxA
     EXPECT_FALSE(object.GetShapeBox(corners[0], corners[1]));
     EXPECT_FALSE(host.GetObjectBoxHeight(object, height));
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class PlacedObjectsCollisionTest : public ::testing::Test {
@@ -64,3 +66,5 @@ TEST_F(PlacedObjectsCollisionTest, ObjectShapesRegisterWithTheMapCollisionOnlyWh
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -5,6 +5,8 @@
 
 #include "Client/App/AppHelpers.h"
 
+namespace CALYXO_TEST_FILE {
+
 TEST(AppHelpers, RandomIntStaysWithinZeroToN)
 {
     std::srand(12345);
@@ -88,3 +90,5 @@ TEST(AppHelpers, PersonalFolderEndsWithTheMakersFolder)
         GTEST_SKIP() << "the shell reports no documents folder in this prefix";
     EXPECT_NE(path.find(L"\\Wemi\\"), std::wstring::npos);
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 TEST(AppProfile, LoginServerValuesSplitIntoHostAndPort)
@@ -218,3 +220,5 @@ TEST(AppProfile, DeviceRequirementIsWrittenToTheProfile)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

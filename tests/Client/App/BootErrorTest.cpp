@@ -17,6 +17,8 @@
 #include "Client/Base/RootTask.h"
 #include "Client/App/WindowGeometry.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class CFailingApp : public CBenchmarkApp {
@@ -191,3 +193,5 @@ TEST(ExitSequence, ProfileKeepsTheWindowPlacement)
     app.WriteProfileString(L"Window", nullptr, nullptr);
     app.m_pszProfileName = nullptr;
 }
+
+}  // namespace CALYXO_TEST_FILE

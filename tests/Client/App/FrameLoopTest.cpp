@@ -5,6 +5,8 @@
 
 #include "Client/App/FrameLoop.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class CManualClock : public IClockSource {
@@ -215,3 +217,5 @@ TEST_F(CLoopFixture, SuspendedNetworkStepStopsTheFrameTick)
     loop.FrameTick();
     EXPECT_TRUE(host.calls.empty());
 }
+
+}  // namespace CALYXO_TEST_FILE

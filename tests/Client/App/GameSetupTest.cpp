@@ -35,6 +35,8 @@
 int restest::CCountedObject::s_nDestroyed = 0;
 int restest::CCountedObject::s_nCreated = 0;
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 // A resource manager over memory files holding a zone table with zone 997 and the runs' zone,
@@ -267,3 +269,5 @@ TEST_F(CGameSetupTest, WorldEntryClosesTheMainMenuOnlyWhileNoHudRootIsSet)
     g_GameStateTask.SetOwnPlayerId(0);
     g_GameStateTask.RemoveActor(kOwn);
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -11,6 +11,8 @@
 #include "Client/UI/Input/UIInput.h"
 #include "Client/App/WindowGeometry.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 template <class FRAME>
@@ -198,3 +200,5 @@ TEST(GameLoopHooks, AMinimisedMainWindowWaitsForMessagesWhereFramesOnlySleepBrie
     app.m_pMainWnd = nullptr;
     DestroyWindow(frame->GetSafeHwnd());
 }
+
+}  // namespace CALYXO_TEST_FILE

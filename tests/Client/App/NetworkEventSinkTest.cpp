@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class RecordingSink : public CNetworkEventSink {
@@ -210,3 +212,5 @@ TEST(NetworkEventSink, ResetLoginStopsTheHeartbeatButKeepsTheSocket)
     EXPECT_EQ(s.GetLoginState(), 0);
     EXPECT_EQ(s.session, (std::vector<std::string>{"heartbeat off"}));
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -12,6 +12,8 @@
 
 #include "Support/ProgramProcess.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class CProgramRun : public ::testing::Test {
@@ -75,3 +77,5 @@ TEST_F(CProgramRun, StartsAloneShowsItsWindowRefusesCloseAndEndsOnItsExitCommand
     EXPECT_TRUE(first.WaitForExit(30000, code));
     EXPECT_EQ(code, 0u);
 }
+
+}  // namespace CALYXO_TEST_FILE

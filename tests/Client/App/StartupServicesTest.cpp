@@ -8,6 +8,8 @@
 #include "Shared/AppStart/NamedMutex.h"
 #include "Client/App/WinsockLoader.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 std::string UniqueName(const char* what)
@@ -72,3 +74,5 @@ TEST(StartupServices, WinsockLoadFailsWithLibraryCodeAndKeepsNothing)
     UnloadWinsock();
     EXPECT_FALSE(IsWinsockLoaded());
 }
+
+}  // namespace CALYXO_TEST_FILE

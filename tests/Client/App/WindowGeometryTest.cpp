@@ -2,6 +2,8 @@
 
 #include "Client/App/WindowGeometry.h"
 
+namespace CALYXO_TEST_FILE {
+
 TEST(WindowGeometry, StoreKeepsLeftAndTopWhenBothAreNegative)
 {
     StoreWindowGeometry(0, 800, 600, 10, 20);
@@ -40,3 +42,5 @@ TEST(WindowGeometry, EmptyStoredRectangleCentresTheWindow)
     EXPECT_EQ(left, 125);
     EXPECT_EQ(top, 0); // a negative offset counts as 0
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -18,6 +18,8 @@
 #include "../TaskTestSupport.h"
 #include "tools/DataWriters/World/FieldDataWriters.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 uint32_t s_anLoadedBlocks[3] = {};
@@ -251,3 +253,5 @@ TEST_F(ZoneEntryTest, RootCommandTwoPutsTheEffectAndSceneSlotsToZero)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 // A Direct3D object with a fixed mode table: enough to pin the enumeration's ordering rules.
@@ -244,3 +246,5 @@ TEST(DisplaySettings, RealAdapterOffersTheStandardModes)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

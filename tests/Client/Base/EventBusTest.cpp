@@ -2,6 +2,8 @@
 #include "Client/Base/GameClock.h"
 #include "../TaskTestSupport.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 // The keys of these tests; no code of the program fires them.
@@ -236,3 +238,5 @@ TEST_F(CDelayedMessageTest, ResetDropsEveryPendingEntry)
     EXPECT_EQ(task.GetParent(), &g_RootTask);
     task.Detach();
 }
+
+}  // namespace CALYXO_TEST_FILE

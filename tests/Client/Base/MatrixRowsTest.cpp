@@ -8,6 +8,8 @@
 #include <cmath>
 #include <initializer_list>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 S_MATRIX44 Rows(std::initializer_list<std::initializer_list<float>> rows)
@@ -87,3 +89,5 @@ TEST(MatrixRows, OrthonormalizingRowsFollowsTheGivenRowOrder)
     MatrixOrthonormalizeRows(unchanged, 0, 1, 4);
     ExpectRows(before, unchanged, 0.0f, "a row index outside the matrix");
 }
+
+}  // namespace CALYXO_TEST_FILE

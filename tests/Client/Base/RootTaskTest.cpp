@@ -7,6 +7,8 @@
 
 #include "../TaskTestSupport.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 // The services log their steps into the nodes' log, so the order of both shows.
@@ -158,3 +160,5 @@ TEST_F(RootTaskTest, SystemCommandsAndDataSubCommandZeroTakeTheirStepsInOrder)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

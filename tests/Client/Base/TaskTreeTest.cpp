@@ -3,6 +3,8 @@
 #include "Client/Base/DelayedMessageTask.h"
 #include "../TaskTestSupport.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class CTestStateTask : public CStateTask {
@@ -361,3 +363,5 @@ TEST_F(CTaskTreeTest, ChildListNodesGoBackToThePool)
     EXPECT_EQ(GetTaskListPoolInUse(), before);
     EXPECT_EQ(g_RootTask.GetRegisteredCount(kTaskClassControl), 0u);
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -4,6 +4,8 @@
 
 #include "Client/Base/VectorMath.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 void ExpectSinCos(float angle, float s, float c)
@@ -179,3 +181,5 @@ TEST(VectorMath, ElementwiseHelpersKeepWWhereTheySay)
     EXPECT_NEAR(r.z, -1.0f, 1e-5f);
     EXPECT_EQ(r.y, 5.0f);
 }
+
+}  // namespace CALYXO_TEST_FILE

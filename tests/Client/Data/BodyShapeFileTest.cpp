@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using tools::Bytes;
@@ -103,3 +105,5 @@ TEST(BodyShapeFile, ThreeBdatRecordsChangeThreeEntriesAndRecordsPastTheTableAreS
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -8,6 +8,8 @@
 
 #include <cstring>
 
+namespace CALYXO_TEST_FILE {
+
 using tools::Bytes;
 
 namespace {
@@ -191,3 +193,5 @@ TEST(CompressedContainer, ProgressCallbackHearsEveryStepAndTheEnd)
     EXPECT_GE(calls, 6);
     FreeContainerBuffer(r.buffer);
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace CALYXO_TEST_FILE {
+
 using tools::Bytes;
 
 TEST(DataFolderListing, ListsEveryFileWithItsPlaceAndSize)
@@ -136,3 +138,5 @@ TEST(DataFolderListing, AnIdMappedToTwoLooseFilesIsListedOnceAndTheFolderIsRepor
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("refuses"), std::string::npos) << warnings[0];
 }
+
+}  // namespace CALYXO_TEST_FILE

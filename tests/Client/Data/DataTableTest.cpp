@@ -10,6 +10,8 @@
 #include <string>
 #include <thread>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using tools::DataCell;
@@ -369,3 +371,5 @@ TEST_F(RegistryTest, ActorClassRowsAreFoundByTheirFourKeys)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

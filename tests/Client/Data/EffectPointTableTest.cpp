@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 bool Load(CEffectPointTable& table, const tools::Bytes& bytes)
@@ -47,3 +49,5 @@ TEST(EffectPointTable, ACountPastTheFileOrAShortFileLeavesTheTableEmptyAndFails)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CALYXO_TEST_FILE {
+
 using tools::Bytes;
 
 namespace {
@@ -257,3 +259,5 @@ TEST_F(FileDataManagerTest, LoadFailsAtOnceForAnUnknownId)
     EXPECT_EQ(gone.finished, 0);
     EXPECT_EQ(gone.failedCode, -1);
 }
+
+}  // namespace CALYXO_TEST_FILE

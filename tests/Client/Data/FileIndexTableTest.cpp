@@ -8,6 +8,8 @@
 
 #include <cstring>
 
+namespace CALYXO_TEST_FILE {
+
 using tools::Bytes;
 using tools::CIndexTableWriter;
 
@@ -305,3 +307,5 @@ TEST(FileIndexTable, LoadFromFileAndMissingFile)
     EXPECT_EQ(error, DATAFILE_CANNOT_OPEN);
     EXPECT_EQ(table.GetIdCount(), 0u);
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -10,6 +10,8 @@
 #include <atomic>
 #include <map>
 
+namespace CALYXO_TEST_FILE {
+
 using tools::Bytes;
 
 namespace {
@@ -377,3 +379,5 @@ TEST_F(FileLoaderTest, RequestThatQueuesAgainFromFinishDuringCancelIsServed)
     EXPECT_EQ(follower.loaded, 1);
     EXPECT_EQ(follower.bytes, m_Files[0x01010009]);
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CALYXO_TEST_FILE {
+
 using tools::Bytes;
 
 namespace {
@@ -147,3 +149,5 @@ TEST(LooseFileMap, ScanOfEmptyOrMissingFolderSucceeds)
     EXPECT_TRUE(map.ScanFolder(folder.File(L"none").c_str(), L"dat", false, true, &error));
     EXPECT_EQ(error, DATAFILE_OK);
 }
+
+}  // namespace CALYXO_TEST_FILE

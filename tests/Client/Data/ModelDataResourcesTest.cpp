@@ -15,6 +15,8 @@
 #include <cstring>
 #include <limits>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using restest::Bytes;
@@ -360,3 +362,5 @@ TEST(TerrainCellKindTest, CellsAreFoundByColumnAndRowWithinTheBlock)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

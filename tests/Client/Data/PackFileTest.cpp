@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+namespace CALYXO_TEST_FILE {
+
 using tools::Bytes;
 
 namespace {
@@ -245,3 +247,5 @@ TEST(PackFileList, FindsPacksByPathWithoutRegardToCase)
     EXPECT_EQ(list.Find(upper), raw);
     EXPECT_EQ(list.Find(folder.File(L"other.pak")), nullptr);
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 // The reply target of these tests: an id in the preview's class that no program task uses.
@@ -109,3 +111,5 @@ TEST_F(PendingRequestsTest, UnknownSerialsCompleteNothingAndLookupsAreExact)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -8,6 +8,8 @@
 
 #include <list>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 int s_nLoads = 0;
@@ -99,3 +101,5 @@ TEST_F(ResourceCacheTest, WithoutFilesNothingIsRead)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -25,6 +25,8 @@
 int restest::CCountedObject::s_nDestroyed = 0;
 int restest::CCountedObject::s_nCreated = 0;
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using restest::CCountedObject;
@@ -413,3 +415,5 @@ TEST(ResourceRequestSet, BeginWithAnotherManagerLeavesTheOldBatchWithoutCompleti
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

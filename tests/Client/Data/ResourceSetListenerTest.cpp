@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 TEST(ResourceSetListenerTest, AFailureForTheWaitedIdMakesTheListenerStale)
@@ -40,3 +42,5 @@ TEST(ResourceSetListenerTest, ReleasingAnEntryDropsAndClearsItsReference)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

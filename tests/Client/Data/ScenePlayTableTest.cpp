@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class ScenePlayTableTest : public ::testing::Test {
@@ -70,3 +72,5 @@ TEST_F(ScenePlayTableTest, ATableOfTwoKeyColumnsIsNotSearched)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class CTestPlayer : public ISkillBookPlayer {
@@ -219,3 +221,5 @@ TEST_F(SkillBookTest, SampleSkillsCarryWhatTheSkillRequestChecksRead)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

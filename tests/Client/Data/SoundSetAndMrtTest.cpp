@@ -19,6 +19,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using tools::Bytes;
@@ -255,3 +257,5 @@ TEST(SampleGameTablesTest, TheSampleDataFolderHoldsTheGameTablesSoundSetMrtAndEn
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -8,6 +8,8 @@
 #include <map>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -159,3 +161,5 @@ TEST(SoundTables, AreaMusicRecordsReadBeforeAFailureStay)
     EXPECT_EQ(5u, map[7].nKind);
     EXPECT_EQ(2u, map[7].nEntryValue);
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <thread>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 // A source that only implements ReadByte, so Skip and Read take the interface defaults.
@@ -266,3 +268,5 @@ TEST(InputStreams, SizedStreamsTellTheBytesLeftAndOthersSayTheyCannot)
     std::uint64_t left = 7;
     EXPECT_FALSE(source.GetBytesLeft(&left));
 }
+
+}  // namespace CALYXO_TEST_FILE

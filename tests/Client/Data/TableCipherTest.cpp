@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 std::vector<uint8_t> Seal(const std::vector<uint8_t>& data)
@@ -125,3 +127,5 @@ TEST(TableCipher, CounterCarriesIntoTheHighWord)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -12,6 +12,8 @@
 #include <climits>
 #include <cstring>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using tools::Bytes;
@@ -262,3 +264,5 @@ TEST(TaggedTableTest, TheEntryBlockGivesEntriesInsideItsSizeAndAWrongTagCountsAs
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using tools::Bytes;
@@ -220,3 +222,5 @@ TEST(TerrainGrid, CurrentFieldHeightComesFromTheMapsTerrainNumber)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

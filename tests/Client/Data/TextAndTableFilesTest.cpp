@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class TextAndTableFilesTest : public ::testing::Test {
@@ -156,3 +158,5 @@ TEST_F(TextAndTableFilesTest, SampleContentHoldsTheBenchmarkTextsAndTables)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using tools::Bytes;
@@ -102,3 +104,5 @@ TEST(TypedBlocks, TheObjectListFixUpSetsEveryRecordToStateOneAndFindsItsRecords)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

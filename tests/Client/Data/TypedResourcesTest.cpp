@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using tools::Bytes;
@@ -315,3 +317,5 @@ TEST(TypedResources, GettersReadThroughTheirCachesAndNumberZeroGivesNull)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

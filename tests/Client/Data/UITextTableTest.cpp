@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using tools::MakeTextTableSpec;
@@ -223,3 +225,5 @@ TEST_F(TextTablesTest, AMalformedTableCountsAsNotLoaded)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 TEST(UserOptions, ResetFillsTheBlockByteForByte)
@@ -72,3 +74,5 @@ TEST(UserOptions, LoadLevelsAndActorRangeFollowTheirFormulas)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -181,3 +183,5 @@ TEST(IdCodeWide, WritesTheCodeAsUtf16AlsoForIdsWithoutOne)
     EXPECT_EQ(std::wstring(out), L"");
     EXPECT_EQ(FormatIdCodeWide(67108864u, nullptr), 0);
 }
+
+}  // namespace CALYXO_TEST_FILE

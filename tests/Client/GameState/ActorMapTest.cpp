@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 TEST(ActorMapTest, LookupsFollowEveryChangeOfTheMap)
@@ -68,3 +70,5 @@ TEST(ActorMapTest, LookupsFollowEveryChangeOfTheMap)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr uint32_t kOwn = 0x00000100;
@@ -54,3 +56,5 @@ TEST_F(CGameStateFixture, AppearanceControlsOverrideAndRestoreTheSubjectsLook)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 // A camera whose view-projection swaps x and z, so that the depth is the normalised z.
@@ -58,3 +60,5 @@ TEST_F(CGameStateFixture, ActorsTakeTheirDepthFromTheCurrentCamera)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -5,6 +5,8 @@
 
 #include "Client/GameState/Category11State.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using namespace items;
@@ -153,3 +155,5 @@ TEST_F(TradeState, ASaleListedAndSettledPaysTheSaleTotal)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -10,6 +10,8 @@
 
 #include <map>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 // A bag of 71 slots: item id and count per slot, stacks up to 99.
@@ -226,3 +228,5 @@ TEST_F(OfferState, WithoutAFakeTheGameStateInventoryTakesTheEntry)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

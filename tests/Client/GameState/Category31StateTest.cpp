@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 // The request router as the list sees it: keeps the kind and the codes of every batch.
@@ -231,3 +233,5 @@ TEST_F(Category31StateTest, ValidIndexesAreTheTableRows)
     List().m_Records.resize(10);
     EXPECT_FALSE(List().IsValidIndex(10));
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr uint32_t kOwn = 0x01000100;
@@ -401,3 +403,5 @@ TEST_F(ClanManagerTest, AJoinedMemberIsAddedUntilFiftyAndALeavingOneTakesItsOnli
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

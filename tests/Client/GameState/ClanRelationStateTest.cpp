@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr uint32_t kOwn = 0x01000100;
@@ -176,3 +178,5 @@ TEST_F(ClanRelationStateTest, TheClanEndNoticeClearsTheRelation)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

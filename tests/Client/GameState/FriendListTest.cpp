@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class FriendList : public ::testing::Test {
@@ -235,3 +237,5 @@ TEST_F(FriendList, ClearEmptiesGroupsNamesAndState)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr uint32_t kOwn = 0x00000100;
@@ -470,3 +472,5 @@ TEST(CharName, SetCutsTheFamilyPartAndFillsUpWithTheGivenPart)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 TEST(HudNotice, EachTypeTakesItsRecordWords)
@@ -50,3 +52,5 @@ TEST(HudNotice, TypesOutsideOneToElevenMakeNothing)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -8,6 +8,8 @@
 #include <cwchar>
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class IgnoreList : public ::testing::Test {
@@ -128,3 +130,5 @@ TEST_F(IgnoreList, ClearEmptiesTheList)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

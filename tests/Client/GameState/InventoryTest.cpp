@@ -10,6 +10,8 @@
 #include <cwchar>
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using namespace items;
@@ -232,3 +234,5 @@ TEST_F(InventoryState, TheSortOrdersByKindThenIdThenCount)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -4,6 +4,8 @@
 
 #include "Client/GameState/Items/ItemStorage.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using namespace items;
@@ -86,3 +88,5 @@ TEST_F(StorageState, ChecksRefuseWithTheirCodes)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 // The application as the flow sees it; the test moves its state words by hand.
@@ -733,3 +735,5 @@ TEST_F(LoginFlowTest, SelectingTheSameWorldKeepsTheFlagClear)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr uint32_t kOwn = 0x01000100;
@@ -314,3 +316,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<S_MOVE_CASE>& info) { return "Case" + std::to_string(info.index); });
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

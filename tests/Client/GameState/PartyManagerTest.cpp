@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr uint32_t kOwn = 0x01000100;
@@ -293,3 +295,5 @@ TEST_F(PartyManagerTest, ThePartyListsItsMembersForThePositionRefresh)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr uint32_t kOwn = 0x00000100u;
@@ -69,3 +71,5 @@ TEST_F(CGameStateFixture, TheReplayedPlayerIdIsTestedOnTheOwnPlayer)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

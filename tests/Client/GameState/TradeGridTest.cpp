@@ -4,6 +4,8 @@
 
 #include "Client/GameState/TradeGrid.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using namespace items;
@@ -112,3 +114,5 @@ TEST_F(TradeGridState, ASlotUpdateWithCountZeroEmptiesAndCompacts)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

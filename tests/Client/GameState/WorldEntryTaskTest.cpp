@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr uint32_t kOwn = 0x00000100u;
@@ -329,3 +331,5 @@ TEST_F(WorldEntryTest, TheEndOfTheEntryDeliversTheQueuedNoticeTexts)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using tools::CProtocolRecordWriter;
@@ -176,3 +178,5 @@ TEST(Category129Masks, AppearanceKindSelectsItsBlock)
     EXPECT_EQ(rec.lookBytes[0], 5);
     EXPECT_EQ(rec.value8, 8);
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -80,3 +82,5 @@ TEST(Category1Records, LoginReplyCarriesAccountValue)
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.accountValue, 0x2A);
 }
+
+}  // namespace CALYXO_TEST_FILE

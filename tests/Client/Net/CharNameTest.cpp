@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 TEST(CharName, JoinsTwoPartsAndRemembersFirstPartLength)
 {
     S_CHAR_NAME name;
@@ -100,3 +102,5 @@ TEST(CharName, WideTextToUtf8FillsThirtyThreeBytes)
     EXPECT_TRUE(IsKindFourOrFive(4));
     EXPECT_FALSE(IsKindFourOrFive(6));
 }
+
+}  // namespace CALYXO_TEST_FILE

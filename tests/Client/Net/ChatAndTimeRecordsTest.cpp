@@ -13,6 +13,8 @@
 #include <cstring>
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using tools::CProtocolRecordWriter;
@@ -157,3 +159,5 @@ TEST_F(ChatAndTime, RepliesWithOtherStatusSkipTheirFields)
     const uint8_t unknownNotice[] = {130, 10, 0};
     EXPECT_EQ(socket.Dispatch(unknownNotice, 3), -1);
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class ClientSocket : public ::testing::Test
@@ -343,3 +345,5 @@ TEST_F(ClientSocket, ReceivedModeTwoRecordIsRecordedEvenWhenRefused)
     EXPECT_EQ(socket.OnData(refused, 2), -1);   // login mode: not recorded
     EXPECT_EQ(player.recorded, 1);
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr UINT kMessage = 0x8201;
@@ -278,3 +280,5 @@ TEST(HttpLineFetcher, StartWipesTheBodyEvenWhenItFails)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using tools::CProtocolRecordWriter;
@@ -225,3 +227,5 @@ TEST(IdCode, AccountNumbersFormTheirCodes)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -9,6 +9,8 @@
 
 #include <cstring>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using tools::CProtocolRecordWriter;
@@ -132,3 +134,5 @@ TEST_F(MovementRecords, RunItemIndexCarriesTheFastBit)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

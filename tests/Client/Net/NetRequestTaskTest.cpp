@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 // The window controller the test requests name as their reply target.
@@ -195,3 +197,5 @@ TEST(InventoryPosition, EquipmentAndBagSlotsMapToPagesAndIndices)
         EXPECT_EQ(InventoryIndexOnPage(c.slot), c.index) << c.slot;
     }
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class PackedRun : public ::testing::Test
@@ -148,3 +150,5 @@ TEST_F(PackedRun, EachItemCodeHasItsFixedLength)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 // The facts of one row, read at run time.
@@ -272,3 +274,5 @@ TEST(ReceivedRecordTableAndWriters, EveryRecordOfTheSampleRunsIsARowOfTheTable)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -280,3 +282,5 @@ TEST(RecordCodec, ConstructedRecordsAreZeroFilled)
     for (size_t i = sizeof(S_MSG_HEADER); i < sizeof rec; ++i)
         ASSERT_EQ(bytes[i], 0) << i;
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 // Appends one record with its uint16 big-endian length.
@@ -122,3 +124,5 @@ TEST(ReplayDispatch, RepliesOfOtherCategoriesKeepTheirQueues)
     DispatchServerMessage(4, 2, 5, 1, &live, &player, app);
     EXPECT_EQ(live.serial, 77);
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+namespace CALYXO_TEST_FILE {
+
 
 namespace {
 
@@ -66,6 +68,8 @@ void PlayRun(int run, CCapturingClientSocket& socket, CLoggingApp& app, CReplayH
         socket.Poll(0);
     }
     StopPacketPlayback();
+    // The stream's end moved the player on to the next run: back to the first for other tests.
+    player.ResetBenchmark();
     player.SetHost(nullptr);
     EXPECT_TRUE(socket.writes.empty());
 }
@@ -187,3 +191,5 @@ TEST(SampleReplayThroughSocket, ThirdRunTradeNoticesReachTheirHandlersInOrder)
                      }));
     socket.Close();
 }
+
+}  // namespace CALYXO_TEST_FILE

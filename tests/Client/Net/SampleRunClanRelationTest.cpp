@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 // The application's link, noting each relation request the client queues for a recorded reply.
@@ -162,3 +164,5 @@ TEST(SampleRunClanRelation, FourthRunSetsTheRelationLoadsTheListAndEndsTheRelati
     SetActorWorld(previousWorld);
     socket.Close();
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -23,6 +23,8 @@
 #include <map>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 // What the clan held right after one clan record.
@@ -177,3 +179,5 @@ TEST(SampleRunClan, FourthRunLoadsItsClanAndFollowsItsNotices)
     SetActorWorld(previousWorld);
     socket.Close();
 }
+
+}  // namespace CALYXO_TEST_FILE

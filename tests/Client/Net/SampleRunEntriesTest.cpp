@@ -27,6 +27,8 @@
 #include <map>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class CRecordingEntrySource : public CGameEntryTrackerSource {
@@ -248,3 +250,5 @@ TEST_F(SampleRunEntries, WhileThePlainPromptWaitsNotice54WaitsBehindIt)
         EXPECT_EQ(p != 5, points.IsPointKnown(p)) << p;
     EXPECT_EQ(-1, points.GetFare(4));
 }
+
+}  // namespace CALYXO_TEST_FILE

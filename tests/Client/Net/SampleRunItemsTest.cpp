@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 // Plays the stream of run `run` as the first stream.
@@ -183,3 +185,5 @@ TEST(SampleRunItems, TheDetailsRunGivesTheSwordAndThePotionTheirLongDetails)
 
     g_DataTableRegistry.Unload();
 }
+
+}  // namespace CALYXO_TEST_FILE

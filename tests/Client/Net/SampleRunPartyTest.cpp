@@ -21,6 +21,8 @@
 
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 // What the party held right after one party notice.
@@ -164,3 +166,5 @@ TEST(SampleRunParty, SecondRunFormsChangesAndEndsItsParty)
     SetActorWorld(previousWorld);
     socket.Close();
 }
+
+}  // namespace CALYXO_TEST_FILE

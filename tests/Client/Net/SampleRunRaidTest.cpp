@@ -25,6 +25,8 @@
 
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 // What the raid held right after one raid notice.
@@ -173,3 +175,5 @@ TEST(SampleRunRaid, ThirdRunFillsMovesAndEndsItsRaid)
     SetActorWorld(previousWorld);
     socket.Close();
 }
+
+}  // namespace CALYXO_TEST_FILE

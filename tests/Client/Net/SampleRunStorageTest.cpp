@@ -22,6 +22,8 @@
 
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 // What the storage held right after one storage notice.
@@ -142,3 +144,5 @@ TEST(SampleRunStorage, SecondRunOpensChangesAndClosesTheStorage)
     SetActorWorld(previousWorld);
     socket.Close();
 }
+
+}  // namespace CALYXO_TEST_FILE

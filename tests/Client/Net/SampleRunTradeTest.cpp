@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 // What the trade state held right after one trade notice.
@@ -163,3 +165,5 @@ TEST(SampleRunTrade, ThirdRunDeclinesTheTradeRenamesTheSaleAndShowsAndClosesTheO
     SetActorWorld(previousWorld);
     socket.Close();
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <functional>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using tools::CProtocolRecordWriter;
@@ -137,3 +139,5 @@ TEST_F(SkillActionRecords, ShortValueReplyGoesOnAsFailed)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -11,6 +11,8 @@
 
 #include <functional>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using testing_support::KeyexPeer;
@@ -172,3 +174,5 @@ TEST(SocketLoopback, RefusedKeyExchangeIsAFailedConnectWithoutCloseCode)
     EXPECT_EQ(s.GetConnectionState(), 3);
     s.Close();
 }
+
+}  // namespace CALYXO_TEST_FILE

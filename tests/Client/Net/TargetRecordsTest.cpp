@@ -12,6 +12,8 @@
 #include <iterator>
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class TargetRecords : public ::testing::Test
@@ -119,3 +121,5 @@ TEST_F(TargetRecords, OfferListWithNineValuesIsNotDelivered)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using Peer = testing_support::LoopbackListener;
@@ -172,3 +174,5 @@ TEST_F(VceSocket, ConnectToClosedPortEndsInFailedState)
     EXPECT_EQ(s.GetConnectionState(), s.connectResults.empty() ? 0 : 3);
     EXPECT_TRUE(s.closes.empty());
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 std::string Decoded(const std::string& text)
@@ -293,3 +295,5 @@ TEST(WebRequests, RateDateAcrossMonthAndYearEnds)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -22,6 +22,8 @@
 #include <utility>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using testing_support::CPlacedModel;
@@ -243,3 +245,5 @@ TEST_F(BloomWorldDrawTest, BloomLightsTheRimAroundTheBrightWallAndLeavesTheDarkW
     EXPECT_LE(away.Change() * 4, away.nPixels * 3) << "far from the bright wall the change is under a level on average";
     EXPECT_LE(away.nWorst, 6);
 }
+
+}  // namespace CALYXO_TEST_FILE

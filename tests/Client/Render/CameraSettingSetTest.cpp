@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 S_CAMERA_SETTING Setting(int32_t id, float farClip, float minPitch, float maxPitch)
@@ -172,3 +174,5 @@ TEST(CameraSettingSet, ClearFreesEveryRecord)
     EXPECT_EQ(nullptr, set.Find(3));
     EXPECT_EQ(0u, set.GetRecordCount());
 }
+
+}  // namespace CALYXO_TEST_FILE

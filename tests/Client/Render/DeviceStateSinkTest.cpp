@@ -16,6 +16,8 @@
 #include "Client/Render/GraphicsTask.h"
 #include "Support/TestWindow.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 struct S_STATE_CASE {
@@ -100,3 +102,5 @@ TEST_F(DeviceStateSinkTest, TheFieldAndActorHostsSetTheirStatesOnTheGraphicsTask
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -13,6 +13,8 @@
 
 #include <d3d9.h>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 S_DISPLAY_MODE_ENTRY WindowedMode(uint32_t width, uint32_t height)
@@ -148,3 +150,5 @@ TEST(DisplayModeDevice, AFullScreenModeTakenBackBeforeTheNextStepLeavesTheDevice
     FreeDisplayModeOptions();
     g_UserOptions = saved;
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr float kPi = 3.14159265f;
@@ -321,3 +323,5 @@ TEST(EffectPrimitiveRecords, InitialisersWriteTheDefaultsOfEachKind)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

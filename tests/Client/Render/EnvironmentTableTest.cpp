@@ -9,6 +9,8 @@
 #include "Client/Render/Environment/EnvironmentTable.h"
 #include "tools/DataWriters/World/SkyDataWriters.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using tools::Bytes;
@@ -262,3 +264,5 @@ TEST_F(EnvironmentEvaluationTest, ThePreviousSetBlendsIntoTheCurrentOne)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -13,6 +13,8 @@
 #include "Client/Render/Environment/EnvironmentTask.h"
 #include "tools/DataWriters/World/SkyDataWriters.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using tools::Bytes;
@@ -323,3 +325,5 @@ TEST_F(EnvironmentTaskTest, ATableThatCannotBeReadWholeIsHandledAndChangesNothin
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

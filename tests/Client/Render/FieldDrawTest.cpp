@@ -43,6 +43,8 @@
 #include "tools/DataWriters/Models/BmpWriter.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using testing_support::DataCommand;
@@ -801,3 +803,5 @@ TEST_F(FieldDrawTest, TheFarPassDrawsTheHillRingTwentyTimesItsWidthAndDepthAndRe
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -11,6 +11,8 @@
 #include "Client/Render/Field/TerrainLayerRenderer.h"
 #include "tools/DataWriters/World/FieldDataWriters.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using namespace field_fixtures;
@@ -227,3 +229,5 @@ TEST(TerrainLayerRenderer, PiecesInViewDrawTheirLayersLastToFirstAndBlendLayersO
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -10,6 +10,8 @@
 
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 qel2::S_SHADOW_BOX Box(float x0, float y0, float z0, float x1, float y1, float z1)
@@ -171,3 +173,5 @@ TEST_F(GameShadowMapperTest, TheBiasRowFollowsTheParametersAndTheFlipNegatesThem
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

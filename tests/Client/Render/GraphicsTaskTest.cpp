@@ -30,6 +30,8 @@
 #include "tools/DataWriters/DataFolderWriter.h"
 #include "tools/DataWriters/Effects/EffectFileWriter.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 struct S_GAMMA_CASE {
@@ -606,3 +608,5 @@ TEST_F(GraphicsTaskDevice, AStalledQueryIsMadeAgainWhenTheWaitIsGivenUpAndALostD
     device->m_hrCooperativeLevel = D3D_OK;
     EXPECT_FALSE(m_Task.IsGpuIdle()) << "a new frame is waited on once the device is back";
 }
+
+}  // namespace CALYXO_TEST_FILE

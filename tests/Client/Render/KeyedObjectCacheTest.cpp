@@ -9,6 +9,8 @@
 #include "Client/Render/Resources/KeyedObjectCache.h"
 #include "Support/TestWindow.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class CCounted : public qel2::CResource {
@@ -201,3 +203,5 @@ TEST(ResourceRef, StoreIntoGivesTheSlotItsOwnReferenceAndLetsTheOldObjectGo)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

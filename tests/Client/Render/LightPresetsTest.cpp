@@ -10,6 +10,8 @@
 #include "Client/Render/Environment/LightPresets.h"
 #include "Support/TestWindow.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 void ExpectVector(const S_VECTOR4& expected, const S_VECTOR4& actual, const char* what)
@@ -130,3 +132,5 @@ TEST(LightPresets, ContextsNeedAScene)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

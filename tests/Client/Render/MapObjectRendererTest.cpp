@@ -8,6 +8,8 @@
 #include "FieldFixtures.h"
 #include "Client/Render/Field/MapObjectRenderer.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using namespace field_fixtures;
@@ -282,3 +284,5 @@ TEST_F(MapObjectRendererTest, PassesBindTheVariantsShadersAndFailWithoutThem)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class CRecordingEmitters : public IPlacedEmitters {
@@ -97,3 +99,5 @@ TEST(PlacedEmitterServicesDefaultTest, NothingInstalledPlacesNothing)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

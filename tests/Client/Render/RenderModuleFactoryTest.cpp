@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 int RowOf(int32_t type, const S_GRAPHICS_CAPS& caps)
@@ -68,3 +70,5 @@ TEST(RenderModuleFactory, WithoutCapsThereIsNoRow)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

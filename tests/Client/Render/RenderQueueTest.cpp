@@ -26,6 +26,8 @@
 #include "Support/ModelFixtures.h"
 #include "tools/DataWriters/Models/ModelFileWriter.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 // Pass slots of the scene's pass names used below.
@@ -684,3 +686,5 @@ TEST_F(QueueDrawTest, ANamedConstantWithoutNameNeedsARowItsHintNames)
 }
 
 }  // namespace
+
+}  // namespace CALYXO_TEST_FILE

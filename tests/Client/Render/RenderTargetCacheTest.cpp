@@ -4,6 +4,8 @@
 
 #include "Client/Render/Passes/RenderTargetCache.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using test3d::DeviceTest;
@@ -41,3 +43,5 @@ TEST_F(DeviceTest, TheTargetAndSurfaceCachesCreateNothingWhileTheDeviceIsLost)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 S_ENVIRONMENT_SHADING Shading(float fogDensity, int32_t scattering)
@@ -105,3 +107,5 @@ TEST(WavingTables, SampleKOfRowJComponentIIsFifteenIPlusJAndRowFifteenWrapsAroun
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

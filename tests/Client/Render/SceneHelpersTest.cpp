@@ -5,6 +5,8 @@
 
 #include "Client/Render/SceneHelpers.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 TEST(QuatSlerp, EqualOppositeAndRightAngledQuaternionsBlendAsExpected)
@@ -43,3 +45,5 @@ TEST(FadeValue, MovesLinearlyFromTheFirstValueToTheSecond)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

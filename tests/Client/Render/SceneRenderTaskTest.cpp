@@ -17,6 +17,8 @@
 #include "FieldFixtures.h"
 #include "Support/TestWindow.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 std::vector<std::string> s_vLog;
@@ -396,3 +398,5 @@ TEST_F(SceneRenderTaskTest, DrawActorInSlotFitsTheSlotCameraToTheViewportBeforeD
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

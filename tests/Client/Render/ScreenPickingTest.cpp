@@ -6,6 +6,8 @@
 #include "Client/Render/GraphicsTask.h"
 #include "Client/Render/Passes/SceneRenderTask.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class FakePicking : public IScreenPicking {
@@ -138,3 +140,5 @@ TEST_F(ScreenPickingTest, AGroundHitIsLiftedAlongItsNormalAndTakesTheGroundBelow
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -30,6 +30,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr uint32_t kId = 0x04010000u;
@@ -524,3 +526,5 @@ TEST_F(ShaderTableTest, DamagedProgramsThatDirect3DWouldReadPastTheirEndAreRefus
     EXPECT_NE(table.LoadVertexShader(1), nullptr);
     table.Release();
 }
+
+}  // namespace CALYXO_TEST_FILE

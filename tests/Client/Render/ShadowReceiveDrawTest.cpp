@@ -23,6 +23,8 @@
 #include <memory>
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr int kWidth = 96, kHeight = 72;
@@ -257,3 +259,5 @@ TEST_F(ShadowReceiveDepthMapDrawTest, ThroughADepthTextureMapTheWallsShadowFalls
     EXPECT_EQ(qel2::FORMAT_D24S8, BorrowedMapFormat(*map, depthMap));
     EXPECT_TRUE(depthMap);
 }
+
+}  // namespace CALYXO_TEST_FILE

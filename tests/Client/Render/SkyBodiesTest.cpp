@@ -9,6 +9,8 @@
 #include "Client/Render/Sky/SkyMeshes.h"
 #include "tools/DataWriters/World/SkyDataWriters.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 TEST(SkyBodiesTest, SunDirectionMatchesReferenceValues)
@@ -188,3 +190,5 @@ TEST(SkyBodiesTest, DomeAndCloudMeshesAreStripsWithDegenerateJoins)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

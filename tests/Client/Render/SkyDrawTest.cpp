@@ -32,6 +32,8 @@
 #include "tools/DataBuilder/World/SampleSky.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 qel2::CCamera s_SkyCamera;
@@ -276,3 +278,5 @@ TEST_F(SkyDrawTest, TheCloudsOfACloudySkyCoverSomeOfTheDome)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -15,6 +15,8 @@
 #include "Support/SmallDevice.h"
 #include "tools/DataWriters/World/SkyDataWriters.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 TEST(SkyModuleTest, ATransitionDrawsBothGradientsWithTheirWeights)
@@ -112,3 +114,5 @@ TEST(SkyModuleTest, AStarFileOfOnlyACountOfZeroFailsInit)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -9,6 +9,8 @@
 #include "Client/Render/Field/GameFieldHost.h"
 #include "tools/DataWriters/Shaders/ShaderFileWriter.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using test3d::DeviceTest;
@@ -59,3 +61,5 @@ TEST_F(DeviceTest, TheTerrainPassesPickTheirEntryOfTheLayerShadersParameterSetFi
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -12,6 +12,8 @@
 #include "Support/TestWindow.h"
 #include "tools/DataWriters/Models/TextureFileWriter.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 IDirect3DBaseTexture9* BoundTexture(qel2::CDX9GraphicsDevice& device, DWORD stage)
@@ -66,3 +68,5 @@ TEST(TextureSet, BindsTheNumberedTextureAndTextureZeroForNumbersOutsideTheSet)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

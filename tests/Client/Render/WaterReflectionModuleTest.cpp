@@ -30,6 +30,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr float kLevel = 10.0f;
@@ -338,3 +340,5 @@ TEST_F(WaterReflectionModuleTest, TheCachesKeepTheSameEntriesFromFrameToFrame)
         EXPECT_EQ(m_Module.GetRefractionTexture(), nullptr);
     }
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -20,6 +20,8 @@
 #include <memory>
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 // Unpolarised Fresnel reflectance from the angle of incidence and Snell's law.
@@ -329,3 +331,5 @@ TEST_F(WaterShaderTableTest, AnimatedWaterWithoutAnAnimationClearsItsTexturePlac
     EXPECT_EQ(GetWaterAnimation(m_Table.GetShader(21)), nullptr);
     EXPECT_NE(GetWaterClock(m_Table.GetShader(21)), nullptr);
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using testing_support::CPlacedModel;
@@ -132,3 +134,5 @@ TEST_F(WaterSurfaceDrawTest, LightsBrighterThanWhiteDoNotLiftTheWaterBodyAboveIt
     EXPECT_GT(blue, 0) << "the water surface covers the bottom rows";
     EXPECT_LE(blue, pixels * 0x40) << "mean blue " << blue / pixels;
 }
+
+}  // namespace CALYXO_TEST_FILE

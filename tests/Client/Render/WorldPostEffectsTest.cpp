@@ -23,6 +23,8 @@
 #include "Support/CountingDirect3D.h"
 #include "Support/TestWindow.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 TEST(LensFlareTest, DayFactorPullsTheSpritesTowardsTheSunAroundDusk)
@@ -449,3 +451,5 @@ TEST_F(GlareDeviceTest, HdrAndGlareRunAtThePresetSize)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 CCsvTable Parsed(const std::string& text, int lineEnd = CCsvTable::LINE_ANY)
@@ -148,3 +150,5 @@ TEST(CsvTable, RefusesInputAboveItsSizeLimit)
     EXPECT_EQ(t.GetRowCount(), 0);
     EXPECT_TRUE(t.GetColumns().empty());
 }
+
+}  // namespace CALYXO_TEST_FILE

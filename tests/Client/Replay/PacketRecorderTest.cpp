@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 // Records every call the player makes, stamped with the clock in tenths of a second.
@@ -508,3 +510,5 @@ TEST_F(ReplayFixture, FourthRunMovesTheThreeScriptedActors)
     EXPECT_EQ(dir, 6);
     EXPECT_FALSE(player.AdjustLastRunTarget(1, x, y, z, dir));
 }
+
+}  // namespace CALYXO_TEST_FILE

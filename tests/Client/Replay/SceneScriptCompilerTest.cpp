@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 std::vector<uint8_t> Compile(const std::string& text, size_t capacity = scene::kCommandBufferSize)
@@ -140,3 +142,5 @@ TEST(SceneScriptCompiler, EasingAndSplineMatchHandValues)
     EXPECT_FLOAT_EQ(at[0], 15.0f);
     EXPECT_FLOAT_EQ(at[1], 5.0f);
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class FakeSceneHost : public ISceneScriptHost {
@@ -204,3 +206,5 @@ TEST_F(SceneFixture, ChatTextArrivesAsUtf16)
     script.Run(0);
     EXPECT_EQ(host.lastChat, L"\u3053\u3093\u306B\u3061\u306F, world");
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -13,6 +13,8 @@
 #include "Client/SceneEvents/SceneEventWorld.h"
 #include "../TaskTestSupport.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class CFakeSceneWorld : public ISceneEventWorld {
@@ -450,3 +452,5 @@ TEST(EffectCommandBuilders, BuildOnlyUsableCommandsToTheEffectTask)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

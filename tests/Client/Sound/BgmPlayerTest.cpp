@@ -4,6 +4,8 @@
 // steps the tests give; the streams play in real time.
 #include "SoundFixture.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using namespace soundmgr_test;
@@ -155,3 +157,5 @@ TEST_F(BgmPlayerTest, WorldEntryMusicPlaysOnceAndAMissingPieceEmptiesItsSlot)
     m_pManager->EnterWorldMusic();
     EXPECT_FALSE(Music().HasPending()) << "only once";
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -8,6 +8,8 @@
 #include <cfloat>
 #include <cmath>
 
+namespace CALYXO_TEST_FILE {
+
 using namespace soundmgr_test;
 
 TEST(SoundDistanceLaw, IsZeroNearSquareFarAndARampBetween)
@@ -352,3 +354,4 @@ TEST_F(SoundManagerTest, ASoundThreadThatDoesNotAnswerInTimeIsAFailedStartAndSou
     CloseHandle(gate);
 }
 
+}  // namespace CALYXO_TEST_FILE

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 constexpr int KEY_W = 17, KEY_TAB = 15;
 
@@ -177,3 +179,5 @@ TEST_F(DirectInputKeyboardTest, KeysTypedIntoTheWindowReachTheQueue)
     EXPECT_FALSE(CUIInput::IsActionDown(*tab, keys::ACTION_NEXT_CONTROL));
     input.ReleaseDirectInput();
 }
+
+}  // namespace CALYXO_TEST_FILE

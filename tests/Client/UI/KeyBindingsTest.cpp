@@ -1,4 +1,6 @@
 #include "Client/UI/Input/KeyBindings.h"
+#include "Client/Data/UserOptions.h"
+#include "Client/UI/Input/UserOptionKeySource.h"
 
 #include "FakeKeyOptions.h"
 
@@ -6,6 +8,8 @@
 
 #include <set>
 #include <string>
+
+namespace CALYXO_TEST_FILE {
 
 namespace {
 constexpr int KEY_1 = 2, KEY_R = 19, KEY_T = 20, KEY_W = 17, KEY_F = 33, KEY_TAB = 15, KEY_ENTER = 28;
@@ -286,9 +290,6 @@ TEST_F(KeyBindingsTest, PadAssignmentsFillInputListsAndOptionMatrix)
     EXPECT_TRUE(bindings.IsInputCodeBound(0x0C, 70));
 }
 
-#include "Client/Data/UserOptions.h"
-#include "Client/UI/Input/UserOptionKeySource.h"
-
 TEST(UserOptionKeySourceTest, ProgramBindingsReadKeySetAndNumpadFromTheOptionBlock)
 {
     const S_USER_OPTIONS saved = g_UserOptions;
@@ -313,3 +314,5 @@ TEST(UserOptionKeySourceTest, ProgramBindingsReadKeySetAndNumpadFromTheOptionBlo
     EXPECT_EQ(g_UserOptions.KeyWords2[70] & 0xFFFF, (keys::KEYMOD_CTRL << 8) | 2u);
     g_UserOptions = saved;
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -12,6 +12,8 @@
 #include <cwchar>
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class RecentMessageListTest : public ::testing::Test {
@@ -132,3 +134,5 @@ TEST_F(RecentMessagesOfTheManager, NothingJoinsWhileTheOptionIsZero)
     manager.ShowSystemMessage(L"a notice", 2);
     EXPECT_EQ(manager.GetRecentMessages().GetCount(), 0);
 }
+
+}  // namespace CALYXO_TEST_FILE

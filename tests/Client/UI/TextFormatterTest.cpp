@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 std::wstring Format(const wchar_t* format)
@@ -123,3 +125,5 @@ TEST(IsBlankText, NullEmptyAndControlCharactersAreBlank)
     EXPECT_FALSE(IsBlankText(L" "));
     EXPECT_FALSE(IsBlankText(L"a"));
 }
+
+}  // namespace CALYXO_TEST_FILE

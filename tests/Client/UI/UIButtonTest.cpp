@@ -13,6 +13,8 @@
 
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 using namespace uitest;
 
 namespace {
@@ -414,3 +416,5 @@ TEST_F(UIButtonTest, ColorBoxFillsItsGradientInsideTheBorder)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -9,6 +9,8 @@
 
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 TEST(UIClipboardTest, PastedTextLosesCarriageReturnsAndTabsBecomeBlanks)
 {
     testing_support::TestWindow window(64, 64, L"Calyxo clipboard test");
@@ -29,3 +31,5 @@ TEST(UIClipboardTest, PastedTextLosesCarriageReturnsAndTabsBecomeBlanks)
     EXPECT_EQ(tiny[1], 0);
     SetUIServices(nullptr);
 }
+
+}  // namespace CALYXO_TEST_FILE

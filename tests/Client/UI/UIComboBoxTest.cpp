@@ -10,6 +10,8 @@
 
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class UIComboBoxTest : public UIControlTestBase {
@@ -130,3 +132,5 @@ TEST_F(UIComboBoxTest, NearTheBottomOfTheScreenTheListOpensAbove)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

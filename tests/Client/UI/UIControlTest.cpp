@@ -9,6 +9,8 @@
 
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class UIControlTest : public UIControlTestBase {};
@@ -136,3 +138,5 @@ TEST(UIAlphaPulseTest, DurationOfZeroOrBelowBecomesOneSecond)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

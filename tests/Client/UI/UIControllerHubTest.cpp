@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr int32_t kFeatureId = 0x5000B;
@@ -125,3 +127,5 @@ TEST_F(UIControllerHub, OnlyTheTableIdsTakeARegistration)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -19,6 +19,8 @@
 #include <cstdlib>
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using namespace uidevice;
@@ -223,3 +225,5 @@ TEST_F(UIControlsDeviceTest, ListsSlotsComboAndEditBoxesAreDrawnAndTakeRealInput
         }
     EXPECT_TRUE(bRedDigit) << "the number out of range is not drawn red";
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -11,6 +11,8 @@
 
 #include <array>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 // Every glyph 10 pixels wide.
 class CFixedMeasure : public IUIGlyphMeasure {
@@ -367,3 +369,5 @@ TEST_F(UIManagerFixture, AScrollPanelWithoutPartsIgnoresResetKeysAndWheel)
     bare->OnMouse(wheel, CUIPoint(5, 5), 1);
     EXPECT_EQ(bare->GetScrollPosition(), 0.0f);
 }
+
+}  // namespace CALYXO_TEST_FILE

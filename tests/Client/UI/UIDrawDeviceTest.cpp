@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 using namespace uitest;
 
 namespace {
@@ -412,3 +414,5 @@ TEST_F(UIDeviceTest, TextDrawsOneQuadPerGlyphAndNineWithAnOutline)
     EXPECT_EQ(recorder.quads[8].fTop, float(int((40 - 14) * 0.5f) + 1));
     g_UIRenderer.SetRecorder(previous);
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -9,6 +9,8 @@
 
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class UIEditBoxTest : public UIControlTestBase {
@@ -165,3 +167,5 @@ TEST_F(UIEditBoxTest, DraggingSelectsAndLeftThenGoesToTheSelectionsLeftEnd)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

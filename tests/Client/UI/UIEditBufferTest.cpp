@@ -7,6 +7,8 @@
 #include <cwchar>
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 struct S_EDIT_CASE {
@@ -127,3 +129,5 @@ TEST(UIEditBufferTest, EqualsComparesTextsAndStorage)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

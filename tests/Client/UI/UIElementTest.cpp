@@ -11,6 +11,8 @@
 #include <cstring>
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class UIElementTest : public ::testing::Test {
@@ -912,3 +914,5 @@ TEST_F(UIElementTest, DrawColourFollowsInputStateAndWindowAlpha)
     loose->SetOpacity(0.5f);
     EXPECT_EQ(loose->GetDrawColour(CColor32(0, 0, 0, 100)).a, 50);  // no window: its own alpha
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class UIEntryPanelTest : public UIControlTestBase {
@@ -103,3 +105,5 @@ TEST_F(UIEntryPanelTest, AStackShowsTheFirstPanelsAndStacksThemWithGaps)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 // Glyphs are 7 pixels wide and size-1 high; 'W' is too large for a cell. Atlas textures are
@@ -164,3 +166,5 @@ TEST(UIFontStyles, OutlineStylesAreZeroAndTwo)
     EXPECT_FALSE(CUIFont::IsOutlineStyle(3));
     EXPECT_FALSE(CUIFont::IsOutlineStyle(4));
 }
+
+}  // namespace CALYXO_TEST_FILE

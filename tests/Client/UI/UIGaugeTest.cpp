@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr int32_t kChanged = 0x7101;
@@ -238,3 +240,5 @@ TEST_F(UIGaugeTest, ASliderWithAnEmptyRangeStaysAtItsMinimum)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -21,6 +21,8 @@
 #include <cstdlib>
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using namespace uidevice;
@@ -408,3 +410,5 @@ TEST_F(UIGaugesDeviceTest, GaugesSliderKeyedListKeyFieldAndEntryStackAreDrawnAnd
         EXPECT_GT(LightPixels(panels[i]->GetTitle()), 0) << "panel " << i << " shows no title";
     EXPECT_GT(panels[1]->GetScreenPosition().y, panels[0]->GetScreenPosition().y);
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+namespace CALYXO_TEST_FILE {
+
 using namespace uitest;
 
 namespace {
@@ -300,3 +302,5 @@ TEST(UIIconTables, MapCodesToImages)
     for (const Case& c : cases)
         EXPECT_EQ(c.fn(c.code), c.image) << c.code;
 }
+
+}  // namespace CALYXO_TEST_FILE

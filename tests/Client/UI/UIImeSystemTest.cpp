@@ -8,6 +8,8 @@
 #include <windows.h>
 #include <imm.h>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 HWND MakeWindow()
@@ -60,3 +62,5 @@ TEST(UIImeSystemTest, TheOwnContextFollowsTheFocusAndShutdownRestoresTheDefault)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 void* const kWindow = reinterpret_cast<void*>(0x1234);
@@ -360,3 +362,5 @@ TEST_F(UIImeTest, TheMainWindowsMessagesReachTheBindingThroughTheImeWindow)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 constexpr int VK_W_KEY = 0x57;
 constexpr int KEY_W = 17, KEY_NUM8 = 72;
@@ -189,3 +191,5 @@ TEST_F(UIInputTest, PollWithoutDeviceFails)
     EXPECT_FALSE(input.PollKeyboard());
     EXPECT_EQ(input.GetKeyboard().GetLastPollResult(), -1);
 }
+
+}  // namespace CALYXO_TEST_FILE

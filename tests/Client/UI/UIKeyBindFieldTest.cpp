@@ -11,6 +11,8 @@
 
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr int kLetterA = 30;
@@ -164,3 +166,5 @@ TEST_F(UIKeyBindFieldTest, AClearedFieldShowsNoKeyAndIsInvalid)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

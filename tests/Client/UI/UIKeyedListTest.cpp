@@ -11,6 +11,8 @@
 
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class UIKeyedListTest : public UIControlTestBase {
@@ -199,3 +201,5 @@ TEST_F(UIKeyedListTest, TheEntrySourceKeepsAtMostThirtyTwoCharactersOfAText)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class UILabelTest : public UIControlTestBase {};
@@ -252,3 +254,5 @@ TEST_F(UINumberLabelTest, PairWithoutItsTextShowsNothing)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

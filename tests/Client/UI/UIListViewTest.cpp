@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class CDraggableSource : public CUITextListSource {
@@ -170,3 +172,5 @@ TEST(UITableDataSourceTest, RowsAreAppendedOneAtATimeAndTextsCutAtTheirCapacity)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -33,6 +33,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 using namespace uitest;
 
 namespace {
@@ -184,3 +186,5 @@ TEST_F(UIManagerDeviceTest, InputFromTheDisplayReachesTheControlsAndTheFrameShow
     EXPECT_FALSE(IsRed(At(px, px0, int(pp.y) + 5))) << "content drawn above the band";
     EXPECT_FALSE(IsRed(At(px, px0, int(pp.y) + 115))) << "content drawn below the band";
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 int CountKind(const std::vector<uint8_t>& kinds, uint8_t kind)
 {
@@ -403,3 +405,5 @@ TEST_F(HeldMovementKeys, ALockedPlayerSendsNoMovement)
     EXPECT_TRUE(player.received.empty());
     Hold({kW}, false);
 }
+
+}  // namespace CALYXO_TEST_FILE

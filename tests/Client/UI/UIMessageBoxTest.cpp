@@ -15,6 +15,8 @@
 
 #include <algorithm>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr int32_t kNotifyBase = 0x7000;
@@ -351,3 +353,5 @@ TEST(UIAnimatedImage, StepsThroughItsFramesOverThePeriodAndWraps)
     g_afFrameDelta[0] = 0.0f;
     icon->Destroy();
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -9,6 +9,8 @@
 
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class CCountedPanel : public CUIPanel {
@@ -97,3 +99,5 @@ TEST_F(UIManagerFixture, WithoutAPopupMakerOnlyTheTextPopupIsBuilt)
     for (int kind : {3, 4, 5, 6, 7, 8, 9, 10, 12})
         EXPECT_EQ(g_UIPopupHost.GetPopup(kind), nullptr) << kind;
 }
+
+}  // namespace CALYXO_TEST_FILE

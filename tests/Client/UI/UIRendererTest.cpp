@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CALYXO_TEST_FILE {
+
 using namespace uitest;
 
 namespace {
@@ -274,3 +276,5 @@ TEST(UIElementDrawing, BoxWithABorderInsetsItsFillAndDimsWithTheElement)
     EXPECT_EQ(scope.recorder.quads[0].aColours[0].a, 120);
     e->Destroy();
 }
+
+}  // namespace CALYXO_TEST_FILE

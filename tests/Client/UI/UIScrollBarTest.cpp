@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class UIScrollBarTest : public ::testing::Test {
@@ -153,3 +155,5 @@ TEST_F(UIScrollBarTest, WheelOverTheBarReachesItsOwner)
     ASSERT_FALSE(owner->mouseKinds.empty());
     EXPECT_EQ(owner->mouseKinds.back(), uiinput::KIND_WHEEL);
 }
+
+}  // namespace CALYXO_TEST_FILE

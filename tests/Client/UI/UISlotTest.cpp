@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class UISlotTest : public UIControlTestBase {
@@ -223,3 +225,5 @@ TEST_F(UISlotTest, APagedListOfThirteenEntriesInFourColumnsEndsOnAPageFromEntryE
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 // Every glyph 10 pixels, a blank 5.
@@ -400,3 +402,5 @@ TEST_F(UITextViewTest, ColouredLinesAppendTheirColourToThePaletteOnce)
     ASSERT_EQ(segs.size(), 1u);
     EXPECT_TRUE(view->GetSegmentColour(segs[0]).Equals(colour));
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -17,6 +17,8 @@
 
 #include <map>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class CStatusGrid : public CUISlotGrid {
@@ -214,3 +216,5 @@ TEST_F(UIWindowHelpersTest, TheInfoCardIsCreatedHidden)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CALYXO_TEST_FILE {
+
 using namespace uitest;
 
 namespace {
@@ -213,3 +215,5 @@ TEST_F(UIWindowTest, HighlightDrawsTheBackgroundSkinAroundTheWindowUntilItsTimeR
     EXPECT_EQ(scope.recorder.quads.size(), 1u);
     EXPECT_EQ(window->GetHighlightLeft(), 0.0f);
 }
+
+}  // namespace CALYXO_TEST_FILE

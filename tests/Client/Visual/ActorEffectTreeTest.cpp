@@ -19,6 +19,8 @@
 #include <string>
 #include <utility>
 
+namespace CALYXO_TEST_FILE {
+
 using namespace effect_test;
 
 namespace {
@@ -531,3 +533,5 @@ TEST_F(ActorEffects, TheSpecialLightDefinitionsPlayNoEngineEffect)
     ASSERT_NE(nullptr, Record(kPlayer));
     EXPECT_TRUE(Record(kPlayer)->looping.empty());
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -10,6 +10,8 @@
 #include "Client/Actor/Models/ColorFadeList.h"
 #include "Client/Base/EffectCommandBuilders.h"
 
+namespace CALYXO_TEST_FILE {
+
 using namespace effect_test;
 
 namespace {
@@ -66,3 +68,5 @@ TEST_F(ActorLightsResetTest, Command25AndTheTasksDestructionTakeEveryLightOffIts
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

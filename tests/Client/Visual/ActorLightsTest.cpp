@@ -10,6 +10,8 @@
 #include "Client/Visual/Effects/EffectDataTables.h"
 #include "tools/DataWriters/Effects/EffectTableWriters.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr int32_t kActorId = 0x81000700;
@@ -129,3 +131,5 @@ TEST_F(ActorLightsTest, AnActorWithoutAModelGetsNoLightAndLosesItsLightsWithTheM
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -45,6 +45,8 @@
 #include <filesystem>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr uint32_t kPlayerId = 0x05000001u;
@@ -584,3 +586,5 @@ TEST_F(ActorLookLoopTest, EverySampleOutfitDrawsItsShownPartsOnTheBody)
         EXPECT_GE(frame.pass1Items, shown) << "outfit " << outfit;
     }
 }
+
+}  // namespace CALYXO_TEST_FILE

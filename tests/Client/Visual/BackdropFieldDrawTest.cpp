@@ -31,6 +31,8 @@
 #include "tools/DataBuilder/SampleData.h"
 #include "tools/DataBuilder/World/SampleField997.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using testing_support::DataCommand;
@@ -164,3 +166,5 @@ TEST_F(BackdropFieldDrawTest, TheGroundStaysDrawnFrameAfterFrame)
         EXPECT_EQ(kWidth * kHeight / 2, Rows(kHeight / 2, kHeight).nBright);
     }
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -24,6 +24,8 @@
 #include "tools/DataBuilder/Effects/SampleShaders.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr int kSize = 64;
@@ -194,3 +196,5 @@ TEST_F(BeamDrawTest, WithoutTheSlotsProgramNothingIsDrawn)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

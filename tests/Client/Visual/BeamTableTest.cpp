@@ -13,6 +13,8 @@
 #include <cmath>
 #include <set>
 
+namespace CALYXO_TEST_FILE {
+
 using namespace effect_test;
 
 namespace {
@@ -330,3 +332,5 @@ TEST_F(BeamFlicker, TheBandMatrixFacesTheCameraAndSpansTheBeam)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

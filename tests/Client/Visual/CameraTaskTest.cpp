@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class CMemoryFiles : public IFileDataManager {
@@ -300,3 +302,5 @@ TEST_F(CameraTaskFixture, ScenePoseAlongAKeyAndASplinePathMatchesHandComputedVal
     // program follow actors with the follow camera, so it goes back to its starting state.
     script = CSceneScript();
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -10,6 +10,8 @@
 #include "Client/Visual/Cameras/CharacterMakeStages.h"
 #include "Client/Visual/Cameras/SpecialCameras.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr int32_t kMakeActor = 4;
@@ -120,3 +122,5 @@ TEST_F(CharacterMakeStages, WithoutTheStagesInstalledBothCamerasFrameAtStageZero
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -13,6 +13,8 @@
 
 #include <memory>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr uint32_t kPlayerId = 0x05000001u;
@@ -85,3 +87,5 @@ TEST_F(CharacterModelFollowTest, ADetailReplyGivesTheCharacterAModelTheNextFrame
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

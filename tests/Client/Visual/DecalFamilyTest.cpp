@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+namespace CALYXO_TEST_FILE {
+
 using namespace effect_test;
 
 namespace {
@@ -117,3 +119,5 @@ TEST_F(Decals, CommandTwentyFiveEndsTheDecalsAndKeepsTheMarkers)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -15,6 +15,8 @@
 #include <cstring>
 #include <memory>
 
+namespace CALYXO_TEST_FILE {
+
 using namespace effect_test;
 
 namespace {
@@ -734,3 +736,5 @@ TEST_F(EffectTask, AttachingAtABoneEqualToTheBoneCountGivesBoneZero)
     EXPECT_EQ(1, instance->m_nUpdatedThisFrame);
     m_pTask->SetAttachments(nullptr);
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class EffectListDrawTest : public test3d::DeviceTest {
@@ -119,3 +121,5 @@ TEST_F(EffectListDrawTest, WithoutTheEffectTextureSetTheShadersFail)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -31,6 +31,8 @@
 #include <filesystem>
 #include <memory>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr int kWidth = 64, kHeight = 64;
@@ -215,3 +217,5 @@ TEST_F(EffectRenderModuleTest, ASlotWithoutACameraDrawsNothingAndReportsIt)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -3,6 +3,8 @@
 // what happens when a model goes and comes back, and commands 25 and 39 ending every effect.
 #include "EffectFamilyFixture.h"
 
+namespace CALYXO_TEST_FILE {
+
 using namespace effect_test;
 
 namespace {
@@ -209,3 +211,5 @@ TEST_F(EffectSets, Commands39And25EndEveryEffectTheFamiliesKeep)
     EXPECT_EQ(0u, Markers().GetFollowHandle(kOwn));
     EXPECT_EQ(0u, m_Task.GetLiveCount());
 }
+
+}  // namespace CALYXO_TEST_FILE

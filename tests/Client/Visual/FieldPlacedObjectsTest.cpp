@@ -22,6 +22,8 @@
 #include "tools/DataWriters/World/FieldDataWriters.h"
 #include "tools/DataWriters/Models/ObjectGeometryWriter.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class CNoModels : public IPlacedObjectResources {
@@ -260,3 +262,5 @@ TEST_F(FieldPlacedObjectsTest, TheMapObjectCreatorMakesSceneryObjectsOnTheirNode
     EXPECT_NE(nullptr, g_MapObjects.FindMapObject(600));
     EXPECT_TRUE(creator.GetCreatedIds().empty());
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -32,6 +32,8 @@
 #include "tools/DataWriters/DataFolderWriter.h"
 #include "tools/DataWriters/World/FieldDataWriters.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using testing_support::DataCommand;
@@ -236,3 +238,5 @@ TEST_F(FieldTaskDrawTest, TheCulledGroundIsDrawnBelowTheHorizonWhileTheTaskIsDra
     EXPECT_EQ(0u, g_FieldTask.GetVisibleBlockCount());
     EXPECT_EQ(0, LitPixels(0, 48));
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -23,6 +23,8 @@
 #include <map>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class CPlainCamera : public CGameCamera {
@@ -499,3 +501,5 @@ TEST_F(FieldTaskTest, APlacedObjectsHeightIsItsGeometryBoxsHeight)
         EXPECT_FLOAT_EQ(c.answer ? 7.5f : -1.0f, height) << c.what;
     }
 }
+
+}  // namespace CALYXO_TEST_FILE

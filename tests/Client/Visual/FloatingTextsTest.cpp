@@ -9,6 +9,8 @@
 #include "Client/Data/UserOptions.h"
 #include "Client/Visual/Overlay/FloatingTexts.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 float MeasureSeven(const wchar_t*, int count)
@@ -322,3 +324,5 @@ TEST(ColourScale, ScalesColourChannelsAndKeepsAlpha)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

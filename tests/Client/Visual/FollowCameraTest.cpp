@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr int32_t kActor = 0x81000001;
@@ -517,3 +519,5 @@ TEST(FollowCameraFactor, ViewDistanceOptionScalesTheFarClip)
     EXPECT_EQ(1.0f, CFollowCamera::DistanceFactorOf(100));
     EXPECT_FLOAT_EQ(0.703f, CFollowCamera::DistanceFactorOf(1));
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 TEST(FrustumPlaneTest, SignCodesCountMinusZeroAsNotBelowZero)
@@ -38,3 +40,5 @@ TEST(FrustumPlaneTest, NormalisingDividesTheWholePlaneByTheNormalsLength)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

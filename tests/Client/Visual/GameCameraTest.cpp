@@ -8,6 +8,8 @@
 #include "Client/3D_Engine/Scene/EngineMath.h"
 #include "Client/Visual/Cameras/GameCamera.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 // The base leaves Rotate, Zoom and SetTarget to the concrete cameras.
@@ -198,3 +200,5 @@ TEST(GameCamera, PickingRayWithoutABackBufferIsZero)
     EXPECT_EQ(0.0f, ray.z);
     EXPECT_EQ(0.0f, ray.w);
 }
+
+}  // namespace CALYXO_TEST_FILE

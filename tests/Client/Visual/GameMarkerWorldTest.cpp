@@ -14,6 +14,8 @@
 #include <map>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class CObjectWorld : public IActorWorld {
@@ -141,3 +143,5 @@ TEST_F(GameMarkerWorld, AKind13To15TargetStandsAtItsActorAndAMissingShapeKeepsTh
     actor.nKind = 13;
     EXPECT_EQ(0, GetGameMarkerWorld().MeasureTarget(target, actor).nKnown);
 }
+
+}  // namespace CALYXO_TEST_FILE

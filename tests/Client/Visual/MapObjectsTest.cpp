@@ -17,6 +17,8 @@
 #include "Support/GroundFixture.h"
 #include "tools/DataWriters/World/FieldDataWriters.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 // No model loads; the ids asked for are kept.
@@ -348,3 +350,5 @@ TEST_F(MapObjectsTest, AddedRecordsFadeInAndTakenIdsAreRefused)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

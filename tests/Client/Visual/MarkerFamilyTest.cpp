@@ -9,6 +9,8 @@
 #include <cmath>
 #include <set>
 
+namespace CALYXO_TEST_FILE {
+
 using namespace effect_test;
 
 namespace {
@@ -449,3 +451,5 @@ TEST_F(MarkerCommands, TheFormationMarkerStandsOverTheOwnPlayerUntilItIsRemoved)
     EXPECT_EQ(live, m_Task.GetLiveCount()) << "released with a fade";
     EXPECT_EQ(0, m_Task.GetCategoryCount(1));
 }
+
+}  // namespace CALYXO_TEST_FILE

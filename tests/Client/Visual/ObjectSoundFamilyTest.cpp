@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 using namespace effect_test;
 
 namespace {
@@ -146,3 +148,5 @@ TEST_F(ObjectSounds, ALoopSoundStartsOnceMovesOnTheNextOnAndStopsWithItsActor)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr uint32_t kLoopingSet = 1;
@@ -469,3 +471,5 @@ TEST(PlacedEmitterFieldEffectsTest, OctreeEntriesBecomeObjectsWithNumbersOfTheir
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -34,6 +34,8 @@
 #include "tools/DataWriters/DataFolderWriter.h"
 #include "tools/DataWriters/World/FieldDataWriters.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using testing_support::DataCommand;
@@ -254,3 +256,5 @@ TEST_F(PlacedObjectDrawTest, TheSceneRenderTaskDrawsTheObjectsWhereTheirTransfor
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -15,6 +15,8 @@
 
 #include <memory>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 // Hands out one loaded model for every id; no textures, no render states.
@@ -121,3 +123,5 @@ TEST_F(PlacedObjectPartTest, TheObjectsDetailFlagPicksItsPartsFarLevel)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -9,6 +9,8 @@
 #include "Client/Base/VectorMath.h"
 #include "Client/Visual/Field/PlacedObject.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 S_OBJECT_RECORD RecordAt(float x, float z)
@@ -236,3 +238,5 @@ TEST(PlacedObject, RotationFromAnglesEqualsTheRotationsAboutXThenYThenZ)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

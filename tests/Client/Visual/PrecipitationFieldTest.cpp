@@ -29,6 +29,8 @@
 #include "tools/DataBuilder/Effects/SampleShaders.h"
 #include "tools/DataWriters/DataFolderWriter.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr int kWidth = 64, kHeight = 64;
@@ -344,3 +346,5 @@ TEST_F(PrecipitationFieldTest, AFieldWithoutCellsOrACameraDrawsNothing)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

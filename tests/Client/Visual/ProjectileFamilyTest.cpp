@@ -21,6 +21,8 @@
 #include <set>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 using namespace effect_test;
 
 namespace {
@@ -439,3 +441,5 @@ TEST_F(Projectiles, APointShotWithoutABodyPlacesItsHeadAlongItsFlight)
     EXPECT_FLOAT_EQ(125.0f, p->vPosition.y);
     EXPECT_EQ(0u, g_EffectModelRegistry.GetCount());
 }
+
+}  // namespace CALYXO_TEST_FILE

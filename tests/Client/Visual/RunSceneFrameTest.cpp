@@ -46,6 +46,8 @@
 #include "tools/DataBuilder/Runs/SampleReplay.h"
 #include "tools/DataWriters/Models/BmpWriter.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using testing_support::DataCommand;
@@ -345,3 +347,5 @@ TEST_P(RunSceneFrameTest, TheRunsFrameMatchesItsPictureBeforeAndAfterMixedStateC
 INSTANTIATE_TEST_SUITE_P(FourRuns, RunSceneFrameTest, ::testing::Values(0, 1, 2, 3));
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CALYXO_TEST_FILE {
+
 using namespace effect_test;
 
 namespace {
@@ -140,3 +142,5 @@ TEST_F(ScreenOverlays, ACoveredScreenIsTheFadeColourAndAHalfFadeBlendsIt)
     px = Draw();
     EXPECT_EQ(kGreen, At(px, 400, 300));
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -9,6 +9,8 @@
 #include "Client/Base/TaskMessage.h"
 #include "Client/Visual/Cameras/SpecialCameras.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr double kDeg = 0.017453292;
@@ -278,3 +280,5 @@ TEST(CharacterCameras, CloseCameraFramesByStageAndAimsAtTheBone)
     EXPECT_EQ(20402.0f, camera.vTarget.z);
     ExpectViewMatchesPose(camera);
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -39,6 +39,8 @@
 #include "tools/DataWriters/UISampleAtlas.h"
 #include "tools/DataWriters/Tables/UITableWriter.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr int kWidth = 320;
@@ -180,3 +182,5 @@ TEST_F(WorldOverlayDrawTest, ScriptChatLineShowsAsABalloonAtTheSpeakersAnchor)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -14,6 +14,8 @@
 #include "Client/Visual/Overlay/FloatingTexts.h"
 #include "Client/Visual/Overlay/WorldOverlay.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 // A camera at (0, 0, 10) looking down the negative z axis, 90 degrees high, square.
@@ -267,3 +269,5 @@ TEST(WorldOverlayFactory, MakesTheGameOverlayWithItsFlags)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr UINT WM_TEST_FIRST = WM_APP + 1;
@@ -461,3 +463,5 @@ TEST(AppLoop, ModalLoopsHandTheirMessagesToProcessMessageFilter)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

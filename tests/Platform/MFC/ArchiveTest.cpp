@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 std::vector<BYTE> Bytes(CMemFile& file)
@@ -408,3 +410,5 @@ TEST(FileBasics, TextFilesReadLinesWithoutTheirEnds)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

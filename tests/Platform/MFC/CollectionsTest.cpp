@@ -5,6 +5,8 @@
 
 #include <set>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 TEST(Collections, ArraysGrowInsertAndRemove)
@@ -171,3 +173,5 @@ TEST(Collections, SynchronisationObjectsLockAndUnlock)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr int IDC_PICTURE = 10;
@@ -296,3 +298,5 @@ TEST(AppExitCommand, ClosesTheMainWindow)
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
     }
 }
+
+}  // namespace CALYXO_TEST_FILE

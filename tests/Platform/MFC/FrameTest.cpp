@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr UINT IDR_TESTFRAME = 128;
@@ -316,3 +318,5 @@ TEST_F(FrameTest, StringResourcesLoadFromTheResourceModule)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

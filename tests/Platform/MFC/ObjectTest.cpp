@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace CALYXO_TEST_FILE {
+
 // Named, not anonymous: the run-time class macros define functions the tests may not call.
 namespace mfc_object_test {
 
@@ -103,3 +105,5 @@ TEST(RuntimeClass, CreatesObjectsByClassAndByRegisteredName)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 // An application object initialised as WinMain would, without running it.
@@ -126,3 +128,5 @@ TEST(Profile, ARegistryKeyMovesTheProfileIntoTheRegistry)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

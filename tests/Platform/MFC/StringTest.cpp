@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 TEST(CStringFormat, FormatsWithTheRuntimeRulesOfEachWidth)
@@ -156,3 +158,5 @@ TEST(CStringEdit, SubStringsSplitAtTheSeparator)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr UINT WM_WORKER_RESULT = WM_APP + 10;
@@ -189,3 +191,5 @@ TEST(Threads, ThreadClassesThatAreNotThreadsAreRefused)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

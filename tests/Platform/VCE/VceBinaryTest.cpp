@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -177,3 +179,5 @@ TEST(VceBinary, ArrayPopChecksElementBytesAgainstRecord)
     cap = 1;
     EXPECT_EQ(vce_binary_pop_i4_array(big, 5, 0, d4, &cap), -46);
 }
+
+}  // namespace CALYXO_TEST_FILE

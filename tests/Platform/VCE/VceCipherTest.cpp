@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -460,3 +462,5 @@ TEST(VceCipher, BlocksNeedKeys)
     EXPECT_EQ(vce_blowfish_encoder(client.get(), &in.stream, &out.stream), VCE_KEYEX_E_CIPHER);
     EXPECT_EQ(vce_rijndael_encoder(client.get(), &in.stream, &out.stream), VCE_KEYEX_E_CIPHER);
 }
+
+}  // namespace CALYXO_TEST_FILE

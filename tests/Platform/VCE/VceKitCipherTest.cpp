@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -332,3 +334,5 @@ TEST_P(VceKitEveryKind, RecordLongerThanTheReceiveStreamClosesWithTheOverflowCod
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, VceKitEveryKind,
                          ::testing::Values(VCE_CIPHER_NONE, VCE_CIPHER_BLOWFISH, VCE_CIPHER_RIJNDAEL));
+
+}  // namespace CALYXO_TEST_FILE

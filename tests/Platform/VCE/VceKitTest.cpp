@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using Listener = testing_support::LoopbackListener;
@@ -291,3 +293,5 @@ TEST(VceKitLifetime, NothingWorksBeforeInitialisation)
     vce_conn_clear(&none);
     EXPECT_FALSE(vce_conn_is_valid(none));
 }
+
+}  // namespace CALYXO_TEST_FILE

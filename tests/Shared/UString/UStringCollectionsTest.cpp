@@ -9,6 +9,8 @@
 
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 std::vector<uint8_t> Store(CObject& object)
@@ -161,3 +163,5 @@ TEST(Utf8ToWideString, ConvertsAndEndsAtTheFirstZeroUnit)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

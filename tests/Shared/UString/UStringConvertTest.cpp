@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 std::string Bytes(const char* p, int n) { return std::string(p, static_cast<size_t>(n)); }
@@ -135,3 +137,5 @@ TEST(Utf8RoundTrip, BmpTextSurvivesBothDirections)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

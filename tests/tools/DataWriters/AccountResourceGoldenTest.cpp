@@ -5,6 +5,8 @@
 #include "Client/GameState/AccountData.h"
 #include "tools/DataWriters/AccountResourceWriter.h"
 
+namespace CALYXO_TEST_FILE {
+
 using golden::Bytes;
 using golden::SameBytes;
 
@@ -27,3 +29,5 @@ TEST(AccountResourceGolden, MatchesTheHandMadeImageAndReadsBack)
     EXPECT_EQ(data.GetAccountText(), "SAMPLE");
     EXPECT_EQ(data.GetDisplayText(), L"Hi");
 }
+
+}  // namespace CALYXO_TEST_FILE

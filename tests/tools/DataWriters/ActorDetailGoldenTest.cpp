@@ -11,6 +11,8 @@
 
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 using golden::Decoded;
 using golden::Encoded;
 
@@ -285,3 +287,5 @@ TEST(ActorDetailGolden, ReplyWithMaskZeroIsTenBytesAndFailuresStopAtTheStatus)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CALYXO_TEST_FILE {
+
 using golden::Bytes;
 using golden::SameBytes;
 
@@ -115,3 +117,5 @@ TEST(ActorPathGolden, DecodersReadEveryFieldBack)
     EXPECT_EQ(3, state.state);
     EXPECT_EQ(1, state.variant);
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+namespace CALYXO_TEST_FILE {
+
 using golden::Bytes;
 using golden::SameBytes;
 
@@ -69,3 +71,5 @@ TEST(BmpGolden, SizesThatDoNotFitGiveNoImage)
     EXPECT_TRUE(bmp::WriteBmp24(2, 2, {1, 2, 3}).empty());
     EXPECT_TRUE(bmp::WriteBmp24(40000, 1, std::vector<uint32_t>(40000)).empty());
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -7,6 +7,8 @@
 #include "Client/Data/Files/MemoryBlockInputStream.h"
 #include "tools/DataWriters/Models/BodyShapeWriters.h"
 
+namespace CALYXO_TEST_FILE {
+
 using golden::Bytes;
 using golden::SameBytes;
 
@@ -109,3 +111,5 @@ TEST(BodyShapeGolden, EffectPointTableMatchesTheHandMadeImageAndReadsBack)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -9,6 +9,8 @@
 #include "tools/DataWriters/Messages/PackedRunWriter.h"
 #include "tools/DataWriters/Models/ActorDetailWriters.h"
 
+namespace CALYXO_TEST_FILE {
+
 using golden::Bytes;
 using golden::Decoded;
 using golden::DecodedOnHeap;
@@ -219,3 +221,5 @@ TEST(CarrierMessageGolden, ListsAboveTheirCapacityFailTheDecode)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 using golden::Bytes;
 using golden::SameBytes;
 
@@ -226,3 +228,5 @@ TEST(Category17Golden, ReplyBothWays)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 using golden::Bytes;
 using golden::SameBytes;
 
@@ -241,3 +243,5 @@ TEST(CharacterReplyGolden, SkillSlotsMatchTheHandMadeImageAndDecode)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -9,6 +9,8 @@
 
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 using golden::Bytes;
 using golden::Decoded;
 using golden::DecodedOnHeap;
@@ -291,3 +293,5 @@ TEST(ClanGolden, NoticesBothWays)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -10,6 +10,8 @@
 
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 using golden::Bytes;
 using golden::DecodedOnHeap;
 using golden::Encoded;
@@ -242,3 +244,5 @@ TEST(ClanRelationMessageGolden, ASummaryPageOfMoreThanTenIsRefused)
     EXPECT_EQ(0, reply->count);
     EXPECT_EQ(0, reply->entries[0].clanId);
 }
+
+}  // namespace CALYXO_TEST_FILE

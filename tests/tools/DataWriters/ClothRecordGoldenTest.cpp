@@ -15,6 +15,8 @@
 #include "tools/DataWriters/Models/ClothRecordWriter.h"
 #include "tools/DataWriters/Models/ModelFileWriter.h"
 
+namespace CALYXO_TEST_FILE {
+
 using golden::Bytes;
 using golden::SameBytes;
 
@@ -267,3 +269,21 @@ TEST(ClothRecordGoldenTest, TheModelReaderReadsEveryPonytailFieldBack)
 }
 
 }  // namespace
+
+}  // namespace CALYXO_TEST_FILE
+#undef W
+#undef NONE
+#undef F_0
+#undef F_1
+#undef F_HALF
+#undef F_QUARTER
+#undef F_1_5
+#undef F_10
+#undef F_20
+#undef F_M10
+#undef F_M20
+#undef F_60
+#undef F_2
+#undef F_4
+#undef F_EIGHTH
+#undef FRAME

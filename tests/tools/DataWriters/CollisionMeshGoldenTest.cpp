@@ -5,6 +5,8 @@
 #include "Client/Actor/Collision/CollisionMesh.h"
 #include "tools/DataWriters/World/CollisionMeshWriter.h"
 
+namespace CALYXO_TEST_FILE {
+
 using golden::Bytes;
 using golden::SameBytes;
 
@@ -120,3 +122,5 @@ TEST(CollisionMeshGolden, ReaderLoadsTheFloorAndFindsItsGround)
     EXPECT_FLOAT_EQ(1.0f, hit.vSurfaceNormal.y);
     EXPECT_EQ(0, hit.nFlags & (kHitAllPieces | kHitRejected));
 }
+
+}  // namespace CALYXO_TEST_FILE

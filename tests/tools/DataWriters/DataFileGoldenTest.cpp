@@ -20,6 +20,8 @@
 #include <fstream>
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 using golden::Bytes;
 using golden::SameBytes;
 
@@ -383,3 +385,5 @@ TEST(TextListGolden, ListStringsEndAtTheListsCountNotAtTheNextText)
     EXPECT_EQ(std::wstring(table.GetListText(1, 0)), L""); // a single text is a list of none
     EXPECT_EQ(std::wstring(table.GetListText(9, 0)), L"");
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+namespace CALYXO_TEST_FILE {
+
 using golden::Bytes;
 using golden::SameBytes;
 
@@ -302,3 +304,5 @@ TEST(DialogMessageGolden, ConditionsNoticeListsItsRowsAfterAnIntegerCount)
     EXPECT_EQ(30, notice->rows[1].value1);
     EXPECT_EQ(1, notice->rows[1].value3);
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 using golden::Bytes;
 using golden::SameBytes;
 
@@ -109,3 +111,12 @@ TEST(EffectFileGolden, LoaderReadsTheHandMadeImageInPlace)
     data->Release();
     EXPECT_EQ(pool.CountAllocations(), 0);
 }
+
+}  // namespace CALYXO_TEST_FILE
+#undef F_0
+#undef F_1
+#undef F_2
+#undef F_M1
+#undef F_HALF
+#undef W
+#undef IDENTITY

@@ -16,6 +16,8 @@
 #include <functional>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 using golden::Bytes;
 using golden::SameBytes;
 using namespace tools;
@@ -199,3 +201,17 @@ TEST(EffectStreamGolden, TheProgramReadsOneRecordPerFamily)
     S_WEIGHT_FIELD::Bind(weight, reinterpret_cast<const uint8_t*>(context));
     EXPECT_EQ(weight->Evaluate({0, 0, 0, 1}), 0.5f);
 }
+
+}  // namespace CALYXO_TEST_FILE
+#undef F_0
+#undef F_1
+#undef F_2
+#undef F_3
+#undef F_4
+#undef F_5
+#undef F_6
+#undef F_10
+#undef F_20
+#undef F_30
+#undef W
+#undef IDENTITY

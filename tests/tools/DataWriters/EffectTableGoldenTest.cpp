@@ -8,6 +8,8 @@
 #include "Client/Visual/Effects/ItemGlowTable.h"
 #include "tools/DataWriters/Effects/EffectTableWriters.h"
 
+namespace CALYXO_TEST_FILE {
+
 using golden::Bytes;
 using golden::SameBytes;
 
@@ -211,3 +213,5 @@ TEST(ItemGlowGolden, WriterAndTableAgreeWithTheHandMadeFile)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

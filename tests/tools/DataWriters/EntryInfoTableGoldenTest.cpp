@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 using golden::Bytes;
 using golden::SameBytes;
 
@@ -52,3 +54,5 @@ TEST(EntryInfoTableGolden, TheHandMadeRowReadsBackAsNameAndDescription)
     EXPECT_EQ(std::wstring(L"A"), row.GetText(0));
     EXPECT_EQ(std::wstring(L"B"), row.GetText(1));
 }
+
+}  // namespace CALYXO_TEST_FILE

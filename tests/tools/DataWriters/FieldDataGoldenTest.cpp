@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 using golden::Bytes;
 using golden::SameBytes;
 
@@ -507,3 +509,5 @@ TEST(ZoneTableGolden, AWaterWordOutsideTheWorldsHeightsGivesNoWater)
         EXPECT_EQ(GetZoneWaterLevel(image.data(), static_cast<uint32_t>(image.size())), c.level) << c.what;
     }
 }
+
+}  // namespace CALYXO_TEST_FILE

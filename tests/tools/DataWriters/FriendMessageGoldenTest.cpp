@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 using golden::Bytes;
 using golden::DecodedOnHeap;
 using golden::Encoded;
@@ -234,3 +236,5 @@ TEST(FriendMessageGolden, DecodersRefuseCountsBeyondTheirCapacity)
     const auto hundred = DecodedOnHeap<S_RES_13_11>(tools::WriteFriendIdListReply(1, 1, std::vector<int32_t>(100, 7)));
     EXPECT_EQ(100, hundred->ids.count);
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -12,6 +12,8 @@
 #include <array>
 #include <cstring>
 
+namespace CALYXO_TEST_FILE {
+
 using golden::Bytes;
 using golden::SameBytes;
 
@@ -127,3 +129,5 @@ TEST(SzfGolden, WriterAndHeaderCheckAgreeWithTheHandMadeHeader)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 using golden::Bytes;
 using golden::DecodedOnHeap;
 using golden::Encoded;
@@ -179,3 +181,5 @@ TEST(IgnoreMessageGolden, AListBeyondFiftyKeepsTheFirstFiftyWithoutWritingPastTh
     const auto claimed = DecodedOnHeap<S_RES_14_1>(tools::WriteIgnoreListReply(1, 1, {{7, "A", 0}}, 1000), MSG_E_SPACE);
     EXPECT_EQ(7, claimed->entries[0].characterId);
 }
+
+}  // namespace CALYXO_TEST_FILE

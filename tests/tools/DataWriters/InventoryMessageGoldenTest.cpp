@@ -8,6 +8,8 @@
 
 #include <cstring>
 
+namespace CALYXO_TEST_FILE {
+
 using golden::Bytes;
 using golden::SameBytes;
 
@@ -165,3 +167,5 @@ TEST(InventoryGolden, ItemGroupNoticeOfNineItemsFailsTheDecode)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

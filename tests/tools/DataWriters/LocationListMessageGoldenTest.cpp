@@ -8,6 +8,8 @@
 
 #include <cstring>
 
+namespace CALYXO_TEST_FILE {
+
 using golden::Bytes;
 using golden::Decoded;
 using golden::DecodedOnHeap;
@@ -185,3 +187,5 @@ TEST(LocationListMessageGolden, FailedRepliesAreTheHeadAlone)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -9,6 +9,8 @@
 
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 using golden::Bytes;
 using golden::SameBytes;
 
@@ -169,3 +171,5 @@ TEST(LoginServerGolden, LoginFlagAndSecureRepliesMatchTheHandMadeImages)
     EXPECT_EQ(app.GetSecureState(), 4);
     EXPECT_EQ(app.GetSecureResult(), 0);
 }
+
+}  // namespace CALYXO_TEST_FILE

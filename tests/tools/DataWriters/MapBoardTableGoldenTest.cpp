@@ -10,6 +10,8 @@
 
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 using golden::Bytes;
 using golden::SameBytes;
 
@@ -87,3 +89,5 @@ TEST(MapBoardTableGolden, LoaderPlacesTheHandMadeObjectOnItsBoard)
     EXPECT_FLOAT_EQ(10.0f, fixed[0]->GetX());
     EXPECT_FLOAT_EQ(5.0f, fixed[0]->GetY());
 }
+
+}  // namespace CALYXO_TEST_FILE

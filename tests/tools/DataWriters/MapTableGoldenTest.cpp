@@ -9,6 +9,8 @@
 
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 using golden::Bytes;
 using golden::SameBytes;
 
@@ -62,3 +64,5 @@ TEST(MapTableGolden, LocationClassComesFromTheHandMadeRow)
     EXPECT_EQ(0, CCategory31State::ClassOfCode((6u << 20) | 77u)) << "a map without a row has no class";
     g_DataTableRegistry.Unload();
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 using golden::Bytes;
 using golden::SameBytes;
 
@@ -64,3 +66,5 @@ TEST(MatchMapTableGolden, TheRegistryReadsTheHandMadeMarkerRow)
         EXPECT_EQ(expected[c], row.GetInt(c)) << c;
     registry.Unload();
 }
+
+}  // namespace CALYXO_TEST_FILE

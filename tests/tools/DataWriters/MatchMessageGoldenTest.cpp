@@ -11,6 +11,8 @@
 
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 using golden::Bytes;
 using golden::DecodedOnHeap;
 using golden::Encoded;
@@ -299,3 +301,5 @@ TEST(MatchMessageGolden, ListNoticesKeepTheirFirstTwentyEntries)
     const auto refused = DecodedOnHeap<S_NTF_152_24>(negative, MSG_E_SPACE);
     EXPECT_EQ(0, refused->count);
 }
+
+}  // namespace CALYXO_TEST_FILE

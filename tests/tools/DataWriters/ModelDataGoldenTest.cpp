@@ -12,6 +12,8 @@
 
 #include <cstring>
 
+namespace CALYXO_TEST_FILE {
+
 using golden::Bytes;
 using golden::SameBytes;
 
@@ -132,3 +134,5 @@ TEST(ModelDataGolden, EitImageMatchesTheHandMadeImage)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

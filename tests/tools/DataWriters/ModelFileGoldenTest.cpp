@@ -15,6 +15,8 @@
 #include <cstring>
 #include <memory>
 
+namespace CALYXO_TEST_FILE {
+
 using golden::Bytes;
 using golden::SameBytes;
 
@@ -273,3 +275,10 @@ TEST_F(ModelDevice, EveryTruncationOfTheHandMadeImageLoadsAsNullAndLeavesNothing
         ASSERT_EQ(m_pDevice->GetPool().CountAllocations(), objects) << "length " << n;
     }
 }
+
+}  // namespace CALYXO_TEST_FILE
+#undef F_0
+#undef F_1
+#undef F_M1
+#undef F_HALF
+#undef W

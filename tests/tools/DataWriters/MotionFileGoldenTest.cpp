@@ -8,6 +8,8 @@
 #include "Support/SmallDevice.h"
 #include "tools/DataWriters/Models/MotionFileWriter.h"
 
+namespace CALYXO_TEST_FILE {
+
 using golden::Bytes;
 using golden::SameBytes;
 
@@ -126,3 +128,9 @@ TEST(MotionFileGolden, ReaderTakesTheHandMadeImage)
     scene->Release();
     device.Close();
 }
+
+}  // namespace CALYXO_TEST_FILE
+#undef F_0
+#undef F_1
+#undef F_HALF
+#undef W

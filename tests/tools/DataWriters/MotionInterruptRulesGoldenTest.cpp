@@ -5,6 +5,8 @@
 #include "Client/Data/Formats/MotionInterruptRules.h"
 #include "tools/DataWriters/Models/MotionInterruptRulesWriter.h"
 
+namespace CALYXO_TEST_FILE {
+
 using golden::Bytes;
 using golden::SameBytes;
 
@@ -137,3 +139,5 @@ TEST(MotionInterruptRulesGolden, MalformedImagesAreRefusedAndLeaveNoRules)
     const int32_t sit[3] = {42, 6, 1}, walk[3] = {69, 8, 0};
     EXPECT_TRUE(rules.MayInterrupt(sit, walk));
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -10,6 +10,8 @@
 
 #include <cstring>
 
+namespace CALYXO_TEST_FILE {
+
 using golden::Bytes;
 using golden::SameBytes;
 
@@ -117,3 +119,5 @@ TEST(ObjectGeometryGolden, TheWriterLaysOutTheEntryAsTheHandImageAndTheReaderRea
     EXPECT_EQ(107, entry.GetElementValue(0, 1, 7));
     EXPECT_FALSE(COgfEntry::Find(block.data(), 8).IsValid());
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using golden::Bytes;
@@ -250,3 +252,5 @@ TEST(OwnNoticeGolden, AppearanceNoticeOfKindThreeMatchesTheHandMadeImage)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -15,6 +15,8 @@
 #include <memory>
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 using golden::Bytes;
 using golden::SameBytes;
 
@@ -135,3 +137,5 @@ TEST(PackedRunGolden, ListAndReplyRecordsDecode)
     EXPECT_EQ(reply.z, 1000);
     EXPECT_EQ(reply.value1, 20);
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -18,6 +18,8 @@
 #include <cstring>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 using golden::Bytes;
 using golden::SameBytes;
 
@@ -216,3 +218,14 @@ TEST(ParticleSystemGolden, TheLoadCheckAcceptsTheImageAndAParticleEffectPlaysIt)
     delete effect;
     EXPECT_EQ(allocator.CountAllocations(), 0);
 }
+
+}  // namespace CALYXO_TEST_FILE
+#undef F_0
+#undef F_1
+#undef F_10
+#undef W
+#undef M1
+#undef IDENTITY
+#undef ZERO16
+#undef ONES10
+#undef M1x4

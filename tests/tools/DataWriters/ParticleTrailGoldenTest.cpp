@@ -14,6 +14,8 @@
 #include <cstring>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 using golden::Bytes;
 using golden::SameBytes;
 
@@ -164,3 +166,5 @@ TEST(ParticleTrailGolden, TheGoldenTrailLoadsAndStartsItsRingAtTheEmission)
     ParticleGroup::Release(g);
     heap.Free(image);
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -9,6 +9,8 @@
 
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 using golden::Bytes;
 using golden::Decoded;
 using golden::DecodedOnHeap;
@@ -249,3 +251,5 @@ TEST(PartyGolden, ANameOfThirtyFourBytesFailsItsNotice)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

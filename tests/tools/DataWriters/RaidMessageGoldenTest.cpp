@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 using golden::Bytes;
 using golden::Decoded;
 using golden::DecodedOnHeap;
@@ -260,3 +262,5 @@ TEST(RaidGolden, MemberNoticesBothWays)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 using golden::Bytes;
 using golden::SameBytes;
 
@@ -187,3 +189,5 @@ TEST(SceneScriptGolden, CompilerProducesTheHandMadeCommandsAndTheRecordsReadBack
     EXPECT_EQ(end.delay, 3);
     EXPECT_EQ(end.code, scene::CODE_END);
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 using golden::Bytes;
 using golden::SameBytes;
 
@@ -74,3 +76,5 @@ TEST(ScenePlayTableGolden, WriterRefusesTwoRowsForOneValue)
     EXPECT_FALSE(tools::WriteScenePlayTable({{4, 1, 0}, {4, 2, 0}}, built, error));
     EXPECT_FALSE(error.empty());
 }
+
+}  // namespace CALYXO_TEST_FILE

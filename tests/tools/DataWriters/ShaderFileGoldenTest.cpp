@@ -9,6 +9,8 @@
 
 #include <cstring>
 
+namespace CALYXO_TEST_FILE {
+
 using golden::Bytes;
 using golden::SameBytes;
 
@@ -206,3 +208,5 @@ TEST(ShaderFileGolden, ReaderReadsEveryFieldBack)
     f->Release();
     EXPECT_EQ(heap.CountAllocations(), 0);
 }
+
+}  // namespace CALYXO_TEST_FILE

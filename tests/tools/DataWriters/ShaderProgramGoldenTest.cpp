@@ -10,6 +10,8 @@
 #include <cstring>
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 using golden::Bytes;
 using golden::SameBytes;
 
@@ -92,3 +94,5 @@ TEST(ShaderProgramGolden, WriterMatchesTheHandWrittenImageAndTheReadersTakeIt)
     EXPECT_EQ(desc.Columns, 4u);
     table->Release();
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -6,6 +6,8 @@
 #include "Client/Net/Messages/Category29.h"
 #include "tools/DataWriters/Messages/SkillActionWriters.h"
 
+namespace CALYXO_TEST_FILE {
+
 using golden::Bytes;
 using golden::SameBytes;
 
@@ -155,3 +157,5 @@ TEST(SkillActionGolden, StatusOnlyRepliesEndAfterTheStatus)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

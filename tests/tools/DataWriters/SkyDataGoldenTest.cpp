@@ -10,6 +10,8 @@
 #include "GoldenImage.h"
 #include "tools/DataWriters/World/SkyDataWriters.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using golden::Bytes;
@@ -145,3 +147,5 @@ TEST(SkyDataGolden, StarCountsMustFitTheFile)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -10,6 +10,8 @@
 
 #include <cstring>
 
+namespace CALYXO_TEST_FILE {
+
 using golden::Bytes;
 using golden::SameBytes;
 
@@ -164,3 +166,5 @@ TEST(SoundGolden, StreamFileMatchesTheWriterAndUnscramblesOnRead)
     EXPECT_TRUE(SameBytes(payload, plain));
     source.Close();
 }
+
+}  // namespace CALYXO_TEST_FILE

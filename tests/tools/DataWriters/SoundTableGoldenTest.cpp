@@ -12,6 +12,8 @@
 #include <map>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 using golden::Bytes;
 using golden::SameBytes;
 
@@ -187,3 +189,4 @@ TEST(SoundTableGolden, BankContainersReadBackThroughTheEngineLoaders)
     device->Release();
 }
 
+}  // namespace CALYXO_TEST_FILE

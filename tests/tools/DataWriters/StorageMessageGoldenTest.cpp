@@ -9,6 +9,8 @@
 
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 using golden::Bytes;
 using golden::Decoded;
 using golden::DecodedOnHeap;
@@ -269,3 +271,5 @@ TEST(StorageGolden, SlotEmptiedNoticeOfSixAndOfEightBytes)
     const Bytes closed = {0x8A, 0x21};
     EXPECT_TRUE(SameBytes(closed, tools::WriteStorageClosedNotice()));
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -7,6 +7,8 @@
 #include "Client/Net/Messages/Category20.h"
 #include "tools/DataWriters/Messages/TargetMessageWriters.h"
 
+namespace CALYXO_TEST_FILE {
+
 using golden::Bytes;
 using golden::SameBytes;
 
@@ -168,3 +170,5 @@ TEST(TargetMessageGolden, OfferEndAndEndMarkNoticesMatchTheHandMadeImages)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

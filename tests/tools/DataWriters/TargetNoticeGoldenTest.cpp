@@ -13,6 +13,8 @@
 #include <memory>
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 using golden::Bytes;
 using golden::SameBytes;
 
@@ -173,3 +175,5 @@ TEST(TargetNoticeGolden, ParserReadsEveryCombatItemBack)
     EXPECT_EQ(signal.value5, 5);
     EXPECT_EQ(signal.value6, 6);
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <memory>
 
+namespace CALYXO_TEST_FILE {
+
 using golden::Bytes;
 using golden::SameBytes;
 
@@ -192,3 +194,5 @@ TEST(CameraSettingsGolden, WriterAndReaderAgreeWithTheHandMadeImage)
     EXPECT_EQ(record->fMaxDistance, 1600.0f);
     EXPECT_EQ(set.Find(0), nullptr);
 }
+
+}  // namespace CALYXO_TEST_FILE

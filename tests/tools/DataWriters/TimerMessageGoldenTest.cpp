@@ -6,6 +6,8 @@
 #include "Client/Net/Messages/Category37.h"
 #include "tools/DataWriters/Messages/TimerMessageWriters.h"
 
+namespace CALYXO_TEST_FILE {
+
 using golden::Bytes;
 using golden::Decoded;
 using golden::Encoded;
@@ -77,3 +79,5 @@ TEST(TimerMessageGolden, ShortNoticesKeepTheirTailZero)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -10,6 +10,8 @@
 
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 using golden::Bytes;
 using golden::Decoded;
 using golden::DecodedOnHeap;
@@ -261,3 +263,5 @@ TEST(TradeGolden, GridTitleNoticeBothWays)
     EXPECT_EQ(5, n.value1);
     EXPECT_STREQ("Sal", n.title.text);
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 using golden::Bytes;
 using golden::SameBytes;
 
@@ -167,3 +169,5 @@ TEST(CursorGolden, WriterAndReaderAgreeWithTheHandMadeImage)
     // One pixel byte short: the image does not fit the entry.
     EXPECT_FALSE(CUICursor::ParseHeader(entry.data(), uint32_t(entry.size() - 1), hotSpots));
 }
+
+}  // namespace CALYXO_TEST_FILE

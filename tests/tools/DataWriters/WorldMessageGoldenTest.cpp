@@ -16,6 +16,8 @@
 
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 using golden::Bytes;
 using golden::SameBytes;
 
@@ -288,3 +290,5 @@ TEST(WorldMessageGolden, StateWordNoticeMatchesTheHandMadeImageAndDecodes)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -6,6 +6,8 @@
 #include <d3dx9.h>
 #include <gtest/gtest.h>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 struct ExpectedConstant {
@@ -145,3 +147,5 @@ TEST(ShaderBuild, PackedManifestCarriesItsHeaderValuesTablesAndPrograms)
     EXPECT_EQ(desc.Elements, 2u);
     table->Release();
 }
+
+}  // namespace CALYXO_TEST_FILE

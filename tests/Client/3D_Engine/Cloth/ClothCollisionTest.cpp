@@ -10,6 +10,8 @@
 #include "ClothFixtures.h"
 #include "Client/3D_Engine/Cloth/ClothCollision.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using namespace qel2;
@@ -274,3 +276,5 @@ TEST(ClothCollisionTest, ASheetDroppedOntoASphereNeverSinksIntoIt)
 }
 
 }  // namespace
+
+}  // namespace CALYXO_TEST_FILE

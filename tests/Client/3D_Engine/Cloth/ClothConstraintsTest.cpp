@@ -12,6 +12,8 @@
 #include "ClothFixtures.h"
 #include "Client/3D_Engine/Cloth/ClothConstraints.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using namespace qel2;
@@ -533,3 +535,5 @@ TEST(ClothConstraintsTest, LinkUpdatesGiveTheBitsOfTheFormulasForChainsOfEveryLe
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -9,6 +9,8 @@
 
 #include "Client/3D_Engine/Cloth/ClothMath.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using namespace qel2;
@@ -228,3 +230,5 @@ TEST(ClothMathTest, InwardComponentIsRemovedOnlyWhenNegative)
 }
 
 }  // namespace
+
+}  // namespace CALYXO_TEST_FILE

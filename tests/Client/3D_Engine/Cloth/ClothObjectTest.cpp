@@ -24,6 +24,8 @@
 #include "tools/DataWriters/Models/ModelFileWriter.h"
 #include "tools/DataWriters/Models/MotionFileWriter.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using namespace qel2;
@@ -505,3 +507,5 @@ TEST_F(ClothObjectTest, EveryFrameOfTheSampleCapesWalkKeepsItsRecordedBits)
 }
 
 }  // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -16,6 +16,8 @@
 #include "Support/SmallDevice.h"
 #include "tools/DataWriters/Models/ModelFileWriter.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using namespace qel2;
@@ -317,3 +319,5 @@ TEST_F(ClothSetTest, AFailedObjectLeavesANullEntryThatEveryOperationSkips)
 }
 
 }  // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -5,6 +5,8 @@
 #include "ClothFixtures.h"
 #include "Client/3D_Engine/Cloth/ClothWorkBuffer.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using namespace qel2;
@@ -143,3 +145,5 @@ TEST_F(ClothWorkBufferTest, MovingToAnotherAllocatorReplacesTheBlockOnlyWhenItCa
 }
 
 }  // namespace
+
+}  // namespace CALYXO_TEST_FILE

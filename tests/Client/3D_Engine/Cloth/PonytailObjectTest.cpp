@@ -19,6 +19,8 @@
 #include "Support/SmallDevice.h"
 #include "tools/DataWriters/Models/ModelFileWriter.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using namespace qel2;
@@ -357,3 +359,5 @@ TEST_F(PonytailTest, ASetWritesSegmentTimesAnchorIntoTheInstancesNodeMatrices)
 }
 
 }  // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using qel2::CCamera;
@@ -97,3 +99,5 @@ TEST(EffectCamera, CamerasWithoutADepthRangeAreNotUsable)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using namespace qel2;
@@ -161,3 +163,5 @@ TEST(EffectColorModes, SingleVerticesAndModesWithoutAWriter)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using qel2::CEffect;
@@ -331,3 +333,5 @@ TEST_F(EffectContainers, DestroyUnlinksTheObjectFromItsChain)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 using namespace qel2;
 
 namespace {
@@ -166,3 +168,5 @@ TEST(EffectCurveTest, TheSequencerCheckRefusesZeroCountsZeroRatesAndShortRecords
     shortOne.words[3] = 3;   // claims three rectangles, holds two
     EXPECT_EQ(shortOne.Validate(), 0u);
 }
+
+}  // namespace CALYXO_TEST_FILE

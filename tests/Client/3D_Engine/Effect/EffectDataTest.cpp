@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -173,3 +175,5 @@ TEST_F(EffectDataLoad, AFullPoolRefusesTheFile)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

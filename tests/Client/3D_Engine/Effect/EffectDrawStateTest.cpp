@@ -7,6 +7,8 @@
 #include <cstring>
 #include <limits>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using qel2::S_EFFECT_DRAW_STATE;
@@ -152,3 +154,5 @@ TEST(EffectColorHelpers, VectorMaxMinAndClampWorkPerComponentInPlace)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 // Records which operation a command reached and with what.
@@ -246,3 +248,5 @@ TEST(EffectMath, TruncationGivesTheOutOfRangeWordForNaNAndHugeValues)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 using namespace qel2;
 
 namespace {
@@ -321,3 +323,5 @@ TEST_F(EffectEmitterVolumeTest, TheWeightCheckRefusesEmptyCombinersAndCycles)
     SImage cycle(c);
     EXPECT_EQ(ValidateWeightField(cycle.Bytes(), cycle.Size(), 0, 32), 0u);
 }
+
+}  // namespace CALYXO_TEST_FILE

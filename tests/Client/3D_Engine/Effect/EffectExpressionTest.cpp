@@ -14,6 +14,8 @@
 #include <limits>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 using namespace qel2;
 using tools::Const;
 using tools::Counted;
@@ -462,3 +464,5 @@ TEST(EffectExpressionTest, MatrixAngleAndObjectOperationsGiveTheirResults)
     EXPECT_EQ(EvaluateObject(Assemble(Op("ObjectPointer", {Word(4)})).data(), octx), nullptr) << "an empty slot";
     EXPECT_EQ(EvaluateObject(Assemble(Op("ObjectRelative", {Word(8), Sub(Op("ObjectAt", {Word(4)}))})).data(), octx), memory + 36);
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 int g_nNextRandom = 0;
@@ -145,3 +147,5 @@ TEST(EffectRandomLock, LivesFromTheFirstAcquireToTheLastRelease)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -13,6 +13,8 @@
 #include <functional>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 using namespace qel2;
 using tools::CEffectImageBuilder;
 using tools::Const;
@@ -249,3 +251,5 @@ TEST(EffectPropertyAnimatorTest, TheAnimatorCheckRefusesWhatApplyCouldNotUseSafe
         EXPECT_EQ(a.Validate(128, 128), 0u) << r.rule;
     }
 }
+
+}  // namespace CALYXO_TEST_FILE

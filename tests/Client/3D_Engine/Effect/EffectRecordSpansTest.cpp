@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using namespace qel2;
@@ -62,3 +64,5 @@ TEST(EffectRecordSpans, AddingGivesBackTheSizeSoARefusalStaysARefusal)
     EXPECT_EQ(spans.Add(8, 24, RK_FIELD), 24u);
     EXPECT_EQ(spans.Add(8, 0, RK_FIELD), 0u);
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using namespace qel2;
@@ -297,3 +299,5 @@ TEST_F(EffectRendererBuild, VertexListsAreBuiltInClipSpaceAndMarked)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -30,6 +30,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using namespace qel2;
@@ -265,3 +267,5 @@ TEST_F(EffectRuns, TheSampleEffectsLoadPlayAndDraw)
         EXPECT_GT(RunEffectFile(tools::BuildSampleEffectFile(n)), 0u);
     }
 }
+
+}  // namespace CALYXO_TEST_FILE

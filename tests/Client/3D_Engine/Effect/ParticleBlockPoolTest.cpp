@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using namespace qel2;
@@ -216,3 +218,5 @@ TEST_F(ParticlePool, CapacityStopsAt65535WithTheFreeListToMatch)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

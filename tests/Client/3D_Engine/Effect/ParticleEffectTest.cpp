@@ -35,6 +35,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using namespace qel2;
@@ -1036,3 +1038,5 @@ TEST_F(ParticleEffects, NoHookIsInstalledWhenEveryCallbackIdIsTaken)
     for (CFlatHook& h : hooks)
         RemoveParticlePositionHook(&h);
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 using sound_test::GuardedBytes;
 using sound_test::Tone;
 
@@ -462,3 +464,5 @@ TEST(SndVorbisSource, DataSizePastTheSourceIsRefusedAfterTheHeaderAlone)
     CSndVorbisSource source;
     EXPECT_EQ(source.Open(&reader, 0), S_OK);
 }
+
+}  // namespace CALYXO_TEST_FILE

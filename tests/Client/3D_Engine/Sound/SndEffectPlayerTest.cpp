@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 using sound_test::GuardedBytes;
 using sound_test::SoundTest;
 using sound_test::Tone;
@@ -772,3 +774,5 @@ TEST_F(SndEffectPlayerTest, LostLoopStreamingBufferGoesOnWithTheLoopOnly)
     EXPECT_EQ(Status(h), 1u) << "the loop plays on";
     SndSetDevicePlatform(nullptr); // before the local platform goes
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 std::vector<uint8_t> Counting(size_t n)
@@ -166,3 +168,5 @@ TEST(SndFileReader, RelativePathsTakeTheirDriveAndDevicePathsStayOther)
     ASSERT_EQ(device.OpenFile(("\\\\?\\" + file.Path()).c_str()), SND_OK);
     EXPECT_EQ(device.GetSourceKind(), CSndFileReader::KIND_OTHER);
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -11,6 +11,8 @@
 #include <atomic>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 using namespace sound_test;
 
 namespace {
@@ -439,3 +441,5 @@ TEST_F(SndStreamBufferTest, AFourChannelStreamPlaysThroughTheExtensibleFormat)
     EXPECT_TRUE(m_Buffer.HasEnded());
     EXPECT_EQ(Frames(), s.frames);
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -9,6 +9,8 @@
 #include <array>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 using namespace sound_test;
 
 namespace {
@@ -357,3 +359,5 @@ TEST_F(SndStreamPlayerTest, AShortLoopingPieceStartsInAPlayerOfTheGamesSize)
     ASSERT_TRUE(ServiceUntil([&] { return player->GetStatus() == 0; }));
     EXPECT_FALSE(reader.IsBusy());
 }
+
+}  // namespace CALYXO_TEST_FILE

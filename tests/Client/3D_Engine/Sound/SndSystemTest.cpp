@@ -11,6 +11,8 @@
 #include <cstring>
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 using sound_test::SoundTest;
 
 namespace {
@@ -309,3 +311,5 @@ TEST_F(SndSystemTest, ListenerChecksRefuseWithoutChangingAnything)
     const GUID hrtfFull = {0xC2413340, 0x1C1B, 0x11D2, {0x94, 0xF5, 0x00, 0xC0, 0x4F, 0xC2, 0x8A, 0xCA}};
     EXPECT_TRUE(IsEqualGUID(m_pSystem->Get3DAlgorithm(), hrtfFull)) << "the previous algorithm stays";
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 using namespace sound_test;
 
 namespace {
@@ -156,3 +158,5 @@ TEST_F(SndTrackPlayerTest, Play3DSoundsAsAPlainStream)
     ASSERT_TRUE(ServiceUntil([&] { return m_pPlayer->GetTrackInfo(id, &info, nullptr) == SND_OK && info.nStatus == 0; }, 30000));
     EXPECT_FALSE(m_Reader.IsBusy());
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -12,6 +12,8 @@
 #include "tools/DataWriters/Tables/DataTableWriter.h"
 #include "tools/DataWriters/Tables/GameTableWriters.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using tools::DataCell;
@@ -569,3 +571,5 @@ TEST_F(CharacterActionsTest, OwnerTokensSkipZeroWhenTheCounterWraps)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

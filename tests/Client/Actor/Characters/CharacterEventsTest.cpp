@@ -5,6 +5,8 @@
 #include "Client/Actor/Collision/CollisionMeshFile.h"
 #include "Client/Actor/Models/ActorModel.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr int32_t kPlayerId = 0x81000400;
@@ -89,3 +91,5 @@ TEST_F(CharacterEventsTest, BeginAndEndSetTheEventSlotTheSeatedPresetAndFlag451)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

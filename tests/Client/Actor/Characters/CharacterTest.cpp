@@ -4,6 +4,8 @@
 #include "Client/Data/DataTableRegistry.h"
 #include "tools/DataWriters/Tables/DataTableWriter.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class CharacterTest : public CActorTaskFixture {
@@ -330,3 +332,5 @@ TEST(FixedLookTest, TheBenchmarksOwnLookRecomputesTheBodyValueFromTheOneHeld)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -13,6 +13,8 @@
 #include <map>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using tools::S_COLLISION_PIECE_DESC;
@@ -346,3 +348,5 @@ TEST_F(CollisionManagerTest, NearestEdgeVisitorFindsTheNearestFlaggedPointInWorl
     m_Manager.QueryBlock(none, 0, 0);
     EXPECT_EQ(-1.0f, none.m_fBestDistance);
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -11,6 +11,8 @@
 #include <limits>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -396,3 +398,5 @@ TEST(CollisionMeshGround, TouchListRefusesDuplicatesAndOverflow)
     EXPECT_EQ(8, list.nCount);
     EXPECT_EQ(3, list.anValues[0]);
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -10,6 +10,8 @@
 
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using namespace testing_support;
@@ -252,3 +254,5 @@ TEST_F(CollisionRoomTest, AStepOverANamedPieceReturnsThatPiece)
         EXPECT_EQ(c.piece, hit.nPiece);
     }
 }
+
+}  // namespace CALYXO_TEST_FILE

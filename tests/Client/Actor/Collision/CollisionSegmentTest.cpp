@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using tools::S_COLLISION_PIECE_DESC;
@@ -165,3 +167,5 @@ TEST(CollisionSegment, MapQueryTakesTheNearestBlockInWorldSpace)
     EXPECT_EQ(kHitClear, clear.nFlags & kHitClear);
     EXPECT_EQ(3, file.mesh.m_nUseCount);
 }
+
+}  // namespace CALYXO_TEST_FILE

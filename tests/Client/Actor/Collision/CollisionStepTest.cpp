@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using tools::S_COLLISION_PIECE_DESC;
@@ -127,3 +129,5 @@ TEST(CollisionStep, BlockSetTakesTheNearestStopInWorldSpace)
     EXPECT_EQ(1, set.QueryStep(At(5, 5, 50), At(15, 5, 50), none));
     EXPECT_FLOAT_EQ(1.0f, none.fT);
 }
+
+}  // namespace CALYXO_TEST_FILE

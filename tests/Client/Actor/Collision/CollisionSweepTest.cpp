@@ -11,6 +11,8 @@
 #include <cmath>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using tools::S_COLLISION_PIECE_DESC;
@@ -197,3 +199,5 @@ TEST(CollisionSweep, BlockSetSweepsInWorldSpaceAndNamesTheBlock)
     EXPECT_EQ(1, set.QuerySweep({1030, kProbeY, 50, 1}, {1020, kProbeY, 50, 1}, 5.0f, hit));
     set.ClearAll();
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 struct S_EDGE_CASE {
@@ -71,3 +73,5 @@ TEST(NearestEdgeCollector, TakesThePointToWorldSpaceThroughTheBlock)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -19,6 +19,8 @@
 
 #include <memory>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr int kWidth = CharacterDrawTest::kWidth, kHeight = CharacterDrawTest::kHeight;
@@ -318,3 +320,5 @@ TEST_F(ActorRenderDrawTest, ACharacterIsPickedByItsBoneBoxItsMetricsEllipsoidOrI
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class CActorRenderModuleTest;
@@ -406,3 +408,5 @@ TEST_F(CActorRenderModuleTest, DrawActorInSlotTargetsTheSlotCameraAndDrawsWithTh
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -32,6 +32,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr int kPictureWidth = 160, kPictureHeight = 192;
@@ -525,3 +527,5 @@ TEST_F(ArmedCharacterDrawTest, TheTalkersCapGoesOffAndBackOnWithItsEquipmentNoti
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -27,6 +27,8 @@
 #include <filesystem>
 #include <memory>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr int kWidth = 64, kHeight = 48;
@@ -252,3 +254,5 @@ TEST_F(MarkerRenderDrawTest, GroundPointMarkerBobsOverThePendingGroundPointUntil
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -12,6 +12,8 @@
 #include "Client/Actor/Drawing/MarkerRenderModule.h"
 #include "Client/Actor/PlayerController/TargetRecord.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 struct S_DRAWN_MARKER {
@@ -343,3 +345,5 @@ TEST(TargetRecordTest, SetClassifiesIdsAndClearKeepsThePosition)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

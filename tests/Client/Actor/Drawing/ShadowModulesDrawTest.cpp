@@ -23,6 +23,8 @@
 #include <memory>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr int kWidth = CharacterDrawTest::kWidth, kHeight = CharacterDrawTest::kHeight;
@@ -268,3 +270,5 @@ TEST_F(ShadowModulesDrawTest, APlacedWallCastsIntoTheMapButFlatWaterAndDecalObje
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

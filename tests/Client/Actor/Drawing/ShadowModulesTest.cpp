@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 TEST(ShadowVolume, ACameraLookingStraightDownTakesTheCubeOf3500AroundTheEye)
@@ -165,3 +167,5 @@ TEST(BlobShadow, AZeroGroundNormalBecomesUp)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

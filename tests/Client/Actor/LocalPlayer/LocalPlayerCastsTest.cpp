@@ -12,6 +12,8 @@
 #include "tools/DataWriters/Tables/DataTableWriter.h"
 #include "tools/DataWriters/Tables/GameTableWriters.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using tools::DataCell;
@@ -385,3 +387,5 @@ TEST_F(LocalPlayerSlotStatesTest, TheFirstTenSlotsWithALevelAndTheSetGroupSkills
     EXPECT_EQ(0x08u, Entry(kTypedSkill).nWord5);
     EXPECT_EQ(0u, Entry(kClass7Skill).nWord5 & 0x08u);
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -12,6 +12,8 @@
 #include "Client/Base/EventIds.h"
 #include "Client/TaskTestSupport.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr int32_t kOwnId = static_cast<int32_t>(0x81000500u);
@@ -354,3 +356,5 @@ TEST_F(LocalPlayerUpdateTest, ThePlaceCheckOfAnOpenMatchAreaSendsItsEffectAndTel
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class PlayerCharacterTest : public CActorTaskFixture {};
@@ -179,3 +181,5 @@ TEST_F(PlayerCharacterTest, ClanDetailsTakeTheMarkOnlyForAClan)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr int32_t kId = 0x05000010;
@@ -418,3 +420,5 @@ TEST_F(ActorLookTest, ASingleSkinCharacterWearsItsAppearanceTextures)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using tools::Bytes;
@@ -117,3 +119,5 @@ TEST(BodyShapeTables, Gender1AtHalfSizeTakesTheMeanAndMovesBones33And34ToTheEnd)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

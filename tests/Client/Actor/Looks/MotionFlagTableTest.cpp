@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 TEST(MotionFlagTable, TheSitAndTheEmotesHideTheWeaponsAndNothingElseHasARow)
@@ -62,3 +64,5 @@ TEST(MotionFlagTable, ReplayingAMotionThatHidesTheWeaponsAnswersOneWithoutPlayin
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

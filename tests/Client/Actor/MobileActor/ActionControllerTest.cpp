@@ -13,6 +13,8 @@
 #include "Client/Data/GameTableSet.h"
 #include "tools/DataBuilder/Characters/SampleLooks.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 // A model that has the motions listed in `known` (any mode) and records what it is given.
@@ -333,3 +335,5 @@ TEST_F(ActionControllerTest, WithoutAModelTheStartWaitsForOne)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

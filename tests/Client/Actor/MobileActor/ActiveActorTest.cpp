@@ -11,6 +11,8 @@
 #include "Client/Data/SkillBook.h"
 #include "tools/DataWriters/Tables/DataTableWriter.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 void Fill(CConditionList& list, int n)
@@ -255,3 +257,5 @@ TEST(HitReactionTest, ResultKindsChooseTheReactionCommand)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

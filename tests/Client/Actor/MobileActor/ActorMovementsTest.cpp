@@ -7,6 +7,8 @@
 #include "Client/Actor/MobileActor/ActorMovements.h"
 #include "Support/GroundFixture.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 TEST(ActorMovementsTest, OnlyOtherListedOrServerSideCharactersWithDetailsMove)
@@ -46,3 +48,5 @@ TEST(ActorMovementsTest, OnlyOtherListedOrServerSideCharactersWithDetailsMove)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

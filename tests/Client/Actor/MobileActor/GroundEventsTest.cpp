@@ -6,6 +6,8 @@
 
 #include "Client/Actor/ActorClasses.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class CEventLog : public CMobileActor {
@@ -75,3 +77,5 @@ TEST(GroundEventsTest, LeavingTheViewEndsTheRunningEvents)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

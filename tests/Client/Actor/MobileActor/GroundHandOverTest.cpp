@@ -13,6 +13,8 @@
 #include "Support/CollisionQuads.h"
 #include "Support/GroundFixture.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr float kTerrain = 10.0f;
@@ -107,3 +109,5 @@ TEST_F(GroundHandOverTest, ASlidingMoveHandsOverTheCellItStartsIn)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

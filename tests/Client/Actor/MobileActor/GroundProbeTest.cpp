@@ -12,6 +12,8 @@
 
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using tools::S_COLLISION_PIECE_DESC;
@@ -283,3 +285,5 @@ TEST(GroundProbe, RaisedStepsBackOffWallsAndWalkPathsSeeThem)
     EXPECT_EQ(1, IsWalkPathBlocked(At(200, kTerrain, 150), At(280, kTerrain, 150), 8, 0));
     EXPECT_EQ(0, IsWalkPathBlocked(At(200, kTerrain, 150), At(240, kTerrain, 150), 8, 0));
 }
+
+}  // namespace CALYXO_TEST_FILE

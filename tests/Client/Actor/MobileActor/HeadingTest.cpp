@@ -2,6 +2,8 @@
 
 #include "Client/Actor/MobileActor/Heading.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 TEST(HeadingTest, DeltasGiveTheirFacing)
@@ -88,3 +90,5 @@ TEST(HeadingTest, ApproachesStopInsideTheReachRange)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

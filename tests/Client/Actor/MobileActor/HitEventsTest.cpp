@@ -8,6 +8,8 @@
 #include "tools/DataWriters/Tables/DataTableWriter.h"
 #include "tools/DataWriters/Tables/GameTableWriters.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using tools::DataCell;
@@ -195,3 +197,5 @@ TEST_F(HitEventsTest, SkillHitsOfKindTwoGoAtOnceWhileOthersWaitForTheCastersMoti
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -6,6 +6,8 @@
 #include "Client/Actor/MobileActor/SplinePath.h"
 #include "Client/Net/Messages/Category33.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr int32_t kNpcId = static_cast<int32_t>(0x81000100u);
@@ -341,3 +343,5 @@ TEST_F(MobileActorDetailsTest, AnEngagingCharacterRunsTowardsItsPointAndEndsItsM
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

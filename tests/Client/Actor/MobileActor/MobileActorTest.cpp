@@ -5,6 +5,8 @@
 #include "Support/GroundFixture.h"
 #include "Support/WorldQueryFakes.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 TEST(MobileActorTest, ATurnFrom80To80BelowRunsThroughTheWrap)
@@ -331,3 +333,5 @@ TEST(MobileActorCarrierTest, ARiderSitsAtItsTurnedOffsetWithTheHeadingWrapped)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -5,6 +5,8 @@
 #include "Client/Actor/MobileActor/MovementNotices.h"
 #include "Support/GroundFixture.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 TEST(MovementNoticesTest, NoticesStartTheirModeOnlyOnOtherCharactersWithDetails)
@@ -46,3 +48,5 @@ TEST(MovementNoticesTest, NoticesStartTheirModeOnlyOnOtherCharactersWithDetails)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

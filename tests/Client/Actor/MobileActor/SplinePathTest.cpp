@@ -9,6 +9,8 @@
 #include "Client/Actor/Models/ActorModel.h"
 #include "Client/Actor/MobileActor/SplinePath.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 S_VECTOR4 P(float x, float z)
@@ -231,3 +233,5 @@ TEST_F(SplineWalkerModelTest, SyncingAnActorPlacesItsModelWithTheHeadingsFacing)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

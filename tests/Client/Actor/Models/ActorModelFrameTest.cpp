@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using modeltest::CFakeActorCamera;
@@ -338,3 +340,5 @@ TEST(ActorGroundFit, CornersGiveHeightAndNormalAndTooFewOrAFlatRectangleAreRefus
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -25,6 +25,8 @@
 #include <map>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr int32_t kId = 0x05000012;
@@ -405,3 +407,5 @@ TEST_F(ActorModelKindsTest, HandEffectsTakeTheVariantsRowAndTheWetColumnsOnlyInR
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

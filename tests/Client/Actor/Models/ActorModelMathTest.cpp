@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 TEST(ActorModelMath, FastSinFollowsSinInEveryQuadrantAndBothSigns)
@@ -63,3 +65,5 @@ TEST(ActorModelMath, MatrixIsFiniteCatchesEveryElement)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr int32_t kId = 0x05000011;
@@ -223,3 +225,5 @@ TEST_F(ActorModelMotionTest, ASkeletonOfNeither60Nor62NodesStartsNoGesture)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

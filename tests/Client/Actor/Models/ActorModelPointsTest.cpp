@@ -17,6 +17,8 @@
 #include <memory>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using modeltest::CFakeActorCamera;
@@ -345,3 +347,5 @@ TEST_F(ActorModelPointsTest, ASingleSkinsBodyCentreIsTheMiddleOfAllItsNodes)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -6,6 +6,8 @@
 
 #include "Client/Actor/Models/ColorFadeList.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr float kRed[4] = {1.0f, 0.0f, 0.0f, 1.0f};
@@ -126,3 +128,5 @@ TEST_F(ColorFadeListTest, PackColorTruncatesEachChannelIntoArgb)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -5,6 +5,8 @@
 
 #include "Client/Actor/Models/EffectModel.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 S_VECTOR4 Transform(const S_MATRIX44& m, const S_VECTOR4& p)
@@ -121,3 +123,5 @@ TEST(EffectModelTest, StepPlacesModelsOnlyWhileTheArenaExists)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

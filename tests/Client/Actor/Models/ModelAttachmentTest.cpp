@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using modeltest::kBodyId;
@@ -477,3 +479,5 @@ TEST_F(AttachmentTest, TheBodysCapeIsSettledSteppedAndPausedWithTheCharacter)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

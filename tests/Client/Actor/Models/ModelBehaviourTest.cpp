@@ -12,6 +12,8 @@
 #include "Client/Base/RootTask.h"
 #include "Client/Render/GraphicsTask.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr int32_t kActorId = 0x81000300;
@@ -273,3 +275,5 @@ TEST_F(ModelBehaviourTest, OnWaterTheMarksTakeTheWaterCodeAndLevelAndTheOwnPlaye
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -5,6 +5,8 @@
 
 #include "Client/Actor/Models/ModelGeometry.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr float kPi = 3.14159265f;
@@ -70,3 +72,5 @@ TEST(ModelGeometryTest, LookAtMatrixOfOnePointIsTheIdentity)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

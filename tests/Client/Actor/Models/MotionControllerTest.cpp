@@ -11,6 +11,8 @@
 #include <cstring>
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using Log = std::vector<std::string>;
@@ -319,3 +321,5 @@ TEST_F(MotionControllerTest, ListenerFlagsGateTheFirstFourCallbacks)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -13,6 +13,8 @@
 
 #include <memory>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr int32_t kObjectId = static_cast<int32_t>(0xA2000010u);   // class 324
@@ -295,3 +297,5 @@ TEST(ObjectModelTables, LevelKeysAndPiecesFollowTheFixedTables)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -9,6 +9,8 @@
 
 #include "Client/Actor/Models/ActorModel.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 bool IsIdentity(const S_MATRIX44& m)
@@ -101,3 +103,5 @@ TEST(PartTransformTable, SettersStoreThePartAndItsMatrixAndClearingRestoresTheId
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

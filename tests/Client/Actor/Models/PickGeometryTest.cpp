@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 S_VECTOR4 P(float x, float y, float z)
@@ -176,3 +178,5 @@ TEST(PickGeometryTest, ATriangleSeenFromBehindIsMissedOnlyWithCulling)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -14,6 +14,8 @@
 #include <cmath>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr int kMotionType = 2;
@@ -206,3 +208,5 @@ TEST_F(ResourceMotionEngineTest, ASkeletonRecordLargerThanTheBodyTouchesOnlyTheB
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

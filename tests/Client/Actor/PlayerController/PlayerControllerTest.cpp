@@ -29,6 +29,8 @@ public:
     static void SetFacing(CPlayerController& c, uint8_t facing) { c.m_nFacing = facing; }
 };
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 // The actors by id, the own player, the own location and the targets.
@@ -803,3 +805,5 @@ TEST_F(PlayerControllerTest, HeadingHelpersAgreeOnTheAxes)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -14,6 +14,8 @@
 #include "Client/Net/NetTestSupport.h"
 #include "Client/TaskTestSupport.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr int32_t kOwnId = 0x00000100;
@@ -211,3 +213,5 @@ TEST_F(TargetSelectorTest, PendingGroundActionKeepsItsPointUntilAnotherActionOrT
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

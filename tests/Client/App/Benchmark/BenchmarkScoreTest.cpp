@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 using namespace uitest;
 
 namespace {
@@ -350,3 +352,5 @@ TEST_F(BenchmarkScoreTest, ServerNoticesOfTypeOneAreNotPassedOn)
     EXPECT_EQ(1, GetBenchmarkScoreState().pScoreWindow->HandleMessage(notice));
     EXPECT_TRUE(HasScoreWindow());
 }
+
+}  // namespace CALYXO_TEST_FILE

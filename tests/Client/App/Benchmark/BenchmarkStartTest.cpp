@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 using namespace uitest;
 
 namespace {
@@ -341,3 +343,5 @@ TEST_F(BenchmarkStartTest, TheVirtualDesktopOffersThePresetsFullScreenModesAndAR
     EXPECT_NE(L"stale", g_DisplayModeOptions.labels.front());
     d3d->Release();
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CALYXO_TEST_FILE {
+
 using namespace uidevice;
 
 namespace {
@@ -72,3 +74,5 @@ TEST_F(BenchmarkWindowsDeviceTest, TheFinishWindowLightsTheReachedRatingOverTheS
     const S_RGB digit = At(px, int(finish->GetResultX()) + 5, int(finish->GetResultY()) + 8);
     EXPECT_NE(0x30, digit.b) << "no digit at the result position";
 }
+
+}  // namespace CALYXO_TEST_FILE

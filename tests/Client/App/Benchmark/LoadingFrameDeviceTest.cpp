@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr uint32_t kWidth = 256;
@@ -126,3 +128,5 @@ TEST_F(LoadingFrameDeviceTest, ShowsWhiteNowLoadingAtTheTopLeftOnBlackWithOneTwo
     // A dot index outside 0..2 shows one dot.
     EXPECT_EQ(Measure(Presented(5)).right, frames[0].right);
 }
+
+}  // namespace CALYXO_TEST_FILE

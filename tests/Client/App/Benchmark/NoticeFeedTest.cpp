@@ -8,6 +8,8 @@
 
 #include <memory>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr int32_t kSource = 0x01000010;
@@ -73,3 +75,5 @@ TEST(NoticeFeed, KindsAndEventCodesBecomeNumbersOverTheirActor)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

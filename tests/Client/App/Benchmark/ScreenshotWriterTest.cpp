@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 std::string TempFolder(const char* leaf)
@@ -223,3 +225,5 @@ TEST(ScreenshotDevice, ARequestWhileTheWriterIsBusyIsDroppedAndLeavesOneFile)
     writer.Stop();
     SetUIServices(previous);
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -17,6 +17,8 @@
 #include "Client/App/MMORPGBaseApp.h"
 #include "Support/ProgramProcess.h"
 
+namespace CALYXO_TEST_FILE {
+
 using testing_support::CProgramProcess;
 using testing_support::S_REPORTED_RECT;
 
@@ -172,3 +174,5 @@ TEST_F(DamagedDataRun, UnreadableRecordedRunsLeaveAStartScreenThatSaysWhyAndAnsw
         Repair();
     }
 }
+
+}  // namespace CALYXO_TEST_FILE

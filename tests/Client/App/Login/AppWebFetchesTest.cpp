@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 void StartWinsock()
@@ -115,3 +117,5 @@ TEST(AppWebFetches, AFetchDroppedMidTransferIsFinishedAtShutDown)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

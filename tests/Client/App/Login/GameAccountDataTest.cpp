@@ -10,6 +10,8 @@
 
 #include <filesystem>
 
+namespace CALYXO_TEST_FILE {
+
 TEST(GameAccountData, LoadsTheSampleAccountResourceThroughTheInstalledFiles)
 {
     const std::filesystem::path root = testing_support::ProcessTempFolder(L"calyxo-account-");
@@ -35,3 +37,5 @@ TEST(GameAccountData, LoadsTheSampleAccountResourceThroughTheInstalledFiles)
     InstallGameAccountData(nullptr);
     std::filesystem::remove_all(root, ec);
 }
+
+}  // namespace CALYXO_TEST_FILE

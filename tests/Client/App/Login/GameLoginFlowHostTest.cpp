@@ -16,6 +16,8 @@
 #include <filesystem>
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class CProfiledApp : public CBenchmarkApp {
@@ -210,3 +212,5 @@ TEST_F(GameLoginFlowHostTest, WithoutAConnectionNothingIsSentAndWithoutAWebHostN
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -34,6 +34,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using Bytes = testing_support::LoopbackRecordServer::Bytes;
@@ -301,3 +303,5 @@ TEST_F(LoginFlowLoopbackTest, RunsFromTheLoginCommandToTheWorldEntryAndTheCharac
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

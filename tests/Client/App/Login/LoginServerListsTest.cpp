@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr int32_t kKey = 1010000;
@@ -247,3 +249,5 @@ TEST(AccountCredentials, KeepsBothTextsSealedAndWipesThem)
     EXPECT_EQ(account.GetPassword(out, sizeof out), 0);
     EXPECT_FALSE(account.HasAccount());
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -14,6 +14,8 @@
 #include <functional>
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class CAppSink : public CNetworkEventSink
@@ -73,3 +75,5 @@ TEST(LoginServerSession, SampleScriptFillsFlagsRequestListTextsAndServerList)
     EXPECT_EQ(list[0].value5, 7002);
     s.Close();
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -66,6 +66,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using Bytes = testing_support::LoopbackRecordServer::Bytes;
@@ -907,3 +909,5 @@ TEST_F(LoginWindowsRun, CharacterMakeSendsTheNewCharacterAndCharacterSelectLists
     EXPECT_NE(std::wstring::npos, app.m_aMadeSlotNames[0].find(L"Anel")) << app.m_aMadeSlotNames[0];
     EXPECT_NE(std::wstring::npos, app.m_aMadeSlotNames[2].find(L"Tisk")) << app.m_aMadeSlotNames[2];
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -60,6 +60,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 uint32_t RecordedTenths(const std::vector<uint8_t>& s)
@@ -1079,3 +1081,5 @@ TEST(BenchmarkReplayRun, FourGeneratedRunsPlayThroughInTheProgramLoop)
     }
     std::filesystem::remove_all(root);
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -11,6 +11,8 @@
 
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 // Panels of the test HUD: a type-6 one that unlock code 7 enables, a type-3 one it leaves alone,
@@ -95,3 +97,5 @@ TEST_F(GameHudPanels, TheHudRootIsToldOnlyWhenItExists)
     EXPECT_EQ(root.commands, (std::vector<int32_t>{CDeferredNoticeQueue::kHudNoticeCommand}));
     EXPECT_TRUE(talk.commands.empty());
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -11,6 +11,8 @@
 
 #include <functional>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr uint32_t kActor = 0x01000100u;
@@ -128,3 +130,5 @@ TEST_F(GameSceneEventWorldTest, SequencesCountOnTheirActorWhileTheyLive)
         EXPECT_EQ(m_Task.GetEventCount(), c.events);
     }
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -21,6 +21,8 @@
 #include <utility>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr uint32_t kOwnId = 0x01000001u;
@@ -153,3 +155,5 @@ TEST_F(GameSkillBookPlayerTest, AUsedSlotCostsTheOwnPlayersMoneyAndTheRangeTakes
     book.ConsumeSlot(40, true);
     EXPECT_EQ(own->m_nMoney, 89);
 }
+
+}  // namespace CALYXO_TEST_FILE

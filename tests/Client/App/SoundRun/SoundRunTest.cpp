@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 // The decoded PCM of a stream file.
@@ -227,3 +229,4 @@ TEST(SoundRun, WithoutASoundDeviceTheProgramRunsSilently)
     std::filesystem::remove_all(root);
 }
 
+}  // namespace CALYXO_TEST_FILE

@@ -27,6 +27,8 @@
 
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr uint32_t kOwnId = 0x01000001u;
@@ -132,3 +134,5 @@ TEST_F(GameFeatureValueSources, SearchingIsAllowedOnlyWhileNoFetchRuns)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

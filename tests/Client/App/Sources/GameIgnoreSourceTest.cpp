@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class GameIgnoreSource : public ::testing::Test {
@@ -77,3 +79,5 @@ TEST_F(GameIgnoreSource, WithoutItTheDefaultKnowsNothing)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class GameInventorySource : public ::testing::Test {
@@ -37,3 +39,5 @@ TEST_F(GameInventorySource, ListedItemsAreTheSlotsOfTheOwnOfferEntries)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

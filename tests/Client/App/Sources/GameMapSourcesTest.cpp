@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr uint32_t kOwnId = 0x01000001u;
@@ -97,3 +99,5 @@ TEST_F(GameMapSources, WithoutAnOwnCharacterThereIsNoOwnSide)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 using namespace items;
 
 namespace {
@@ -58,3 +60,5 @@ TEST_F(Category12Conditions, EveryKindIsJudgedByItsOwnMeasure)
         EXPECT_EQ(c.expected, entry.CheckConditions(Inventory()));
     }
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class Category12TrackerPairs : public ::testing::Test {
@@ -53,3 +55,5 @@ TEST_F(Category12TrackerPairs, SlotsGoLowestFirstAndRunOutAfterFive)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

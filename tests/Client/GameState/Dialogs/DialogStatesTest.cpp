@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class CFakeRecord : public CDeferredRecord {
@@ -318,3 +320,5 @@ TEST_F(DialogState, SmallStatesTakeOnlyTheirIds)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

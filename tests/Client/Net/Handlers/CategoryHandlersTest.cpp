@@ -22,6 +22,8 @@
 
 #include <cstring>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using tools::CProtocolRecordWriter;
@@ -501,3 +503,5 @@ TEST_F(CategoryHandlers, AFullChatTextKeepsTwoHundredFiftySixUnitsAndItsTerminat
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -7,6 +7,8 @@
 #include "Client/GameState/GameStateTask.h"
 #include "tools/DataWriters/Messages/CharacterRequestWriters.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr uint32_t kMakeActor = 3;
@@ -103,3 +105,5 @@ TEST_F(CharacterCreateRequest, WithoutThePreviewCharacterNothingIsSent)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

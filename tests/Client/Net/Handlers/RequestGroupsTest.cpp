@@ -12,6 +12,8 @@
 
 #include <cstring>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr uint32_t kOwnId = 0x01000001u;
@@ -249,3 +251,5 @@ TEST_F(RequestGroups, CharacterRequestsEncodeToTheirLayouts)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class SocketGameConnection : public ::testing::Test {
@@ -109,3 +111,5 @@ TEST_F(SocketGameConnection, TheKeepAliveDelayIsTheOldestProbesWait)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr int32_t kOwn = 0x01000100;
@@ -391,3 +393,5 @@ TEST_F(ClanControllerTest, TheClanErrorRuleKeepsTwoResultsSilent)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

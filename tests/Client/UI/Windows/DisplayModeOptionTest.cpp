@@ -11,6 +11,8 @@
 
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class CFakeModeDevice : public IDisplayModeDevice {
@@ -113,3 +115,5 @@ TEST(DisplayModeOption, OptionTextsReplaceTheFirstArgument)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr int32_t kWindowId = 0x7A01;
@@ -280,3 +282,5 @@ TEST_F(FriendController, RequestReceivedShowsTheRequestDialog)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <functional>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using namespace uidevice;
@@ -89,3 +91,5 @@ TEST_F(FriendWindowDeviceTest, GroupedListDrawsStatusImagesAndAGreyOfflineFriend
     EXPECT_FALSE(entry(4)->GetStatusImage()->IsVisible());
     EXPECT_STREQ(L"North harbour, spot 291", entry(1)->GetLocation()->GetText());
 }
+
+}  // namespace CALYXO_TEST_FILE

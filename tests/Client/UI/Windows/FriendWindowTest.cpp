@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr int32_t kWindowId = 0x7A02;
@@ -177,3 +179,5 @@ TEST_F(FriendWindow, ButtonsFollowTheSelection)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class CRecord : public ITooltipItemRecord {
@@ -118,3 +120,5 @@ TEST_F(InfoItemTooltipTest, WithoutThePopupNothingIsShown)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

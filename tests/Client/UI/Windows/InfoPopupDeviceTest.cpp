@@ -34,6 +34,8 @@
 #include <cstdlib>
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using namespace uidevice;
@@ -570,3 +572,5 @@ TEST_F(InfoPopupDeviceTest, EachContentWindowIsDrawnWithItsTitlePromptControlsAn
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

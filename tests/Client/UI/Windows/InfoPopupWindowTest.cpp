@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class CFakeSource : public IInfoPopupSource {
@@ -203,3 +205,5 @@ TEST_F(InfoPopupWindowTest, AFailedReplyIsASystemMessageAndSuccessIsSilent)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr int kJumpAction = 54; // any bindable action
@@ -229,3 +231,5 @@ TEST_F(KeyConfigWindowTest, ARightClickClearsTheFieldAfterTheQuestionAndAFreeKey
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

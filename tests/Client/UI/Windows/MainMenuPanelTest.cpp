@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 // The event spy: a task of its own that the game-state events are sent to.
@@ -272,3 +274,5 @@ TEST_F(MainMenuPanelTest, LoginBuffersAreTerminatedAndInputThatDoesNotFitIsRefus
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

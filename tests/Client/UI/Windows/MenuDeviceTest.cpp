@@ -21,6 +21,8 @@
 #include <cstdlib>
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using namespace uidevice;
@@ -219,3 +221,5 @@ TEST_F(MenuDeviceTest, TheMenuPagesAndTheKeyWindowAnswerRealClicksAndKeys)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class CRecordingTargets : public IOptionTargets {
@@ -299,3 +301,5 @@ TEST_F(OptionWindowTest, TheListWindowOpensCheckedTogglesOnAClickAndClosesOnOk)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

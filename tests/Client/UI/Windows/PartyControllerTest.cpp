@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr int32_t kOwn = 0x01000100;
@@ -700,3 +702,5 @@ TEST_F(PartyControllerTest, ResettingTheActionButtonsKeepsOrClearsTheFlagsAndSet
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

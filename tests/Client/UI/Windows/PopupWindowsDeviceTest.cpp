@@ -33,6 +33,8 @@
 #include <map>
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using namespace uidevice;
@@ -663,3 +665,5 @@ TEST_F(PopupWindowsDeviceTest, ThePopupsAndTheRecentLinesDrawOnTheDevice)
     const std::vector<uint32_t> later = Draw();
     EXPECT_FALSE(AnyPixel(later, 0, 6, kWidth, 34, [](S_RGB c) { return c.r > 200 && c.g < 140 && c.b < 140; }));
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class CNoPadTool : public IMainMenuServices {
@@ -98,3 +100,5 @@ TEST_F(SystemMenuWindowTest, AGamepadToolThatCannotStartShowsItsMessage)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

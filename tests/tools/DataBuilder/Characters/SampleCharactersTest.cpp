@@ -24,6 +24,8 @@
 #include <string>
 #include <utility>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr std::uint32_t kMaxPaletteBones = 20;  // the skin program's bone rows
@@ -390,3 +392,5 @@ TEST(SampleCharacters, TheInterruptionRulesKeepASitterSeatedThroughAWalkAndLetAn
             EXPECT_EQ(1, r.nCurrentMode);
         }
 }
+
+}  // namespace CALYXO_TEST_FILE

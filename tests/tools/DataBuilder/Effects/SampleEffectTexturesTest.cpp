@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr auto AlphaAt = &testing_support::TextureAlphaAt;
@@ -38,3 +40,5 @@ TEST(SampleEffectTextures, TheSetHoldsTheFourShapesTheSampleEffectsName)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

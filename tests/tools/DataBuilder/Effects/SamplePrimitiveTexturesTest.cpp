@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr auto AlphaAt = &testing_support::TextureAlphaAt;
@@ -36,3 +38,5 @@ TEST(SamplePrimitiveTextures, TheSetHoldsTwelveTexturesWithTheGlowAsTheDefault)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

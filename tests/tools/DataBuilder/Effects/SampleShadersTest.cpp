@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class SampleShadersTest : public ::testing::Test {
@@ -545,3 +547,5 @@ TEST_F(SampleShadersTest, NoTwoConstantsOfASampleProgramShareARegister)
     EXPECT_GT(checked, 40u);
     EXPECT_EQ(m_Heap.CountAllocations(), 0);
 }
+
+}  // namespace CALYXO_TEST_FILE

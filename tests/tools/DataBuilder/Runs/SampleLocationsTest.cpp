@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class SampleLocations : public ::testing::Test {
@@ -63,3 +65,5 @@ TEST_F(SampleLocations, TheRunsCodesAreOrderedHarbourFirst)
     ASSERT_EQ(5, list.m_nOrderedCount);
     EXPECT_EQ(expected, std::vector<uint32_t>(list.m_anOrderedCodes, list.m_anOrderedCodes + 5));
 }
+
+}  // namespace CALYXO_TEST_FILE

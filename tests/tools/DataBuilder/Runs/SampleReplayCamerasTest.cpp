@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 // How far the eye keeps from a box: the near clip and a little room, so that no face of the
@@ -256,3 +258,5 @@ TEST(SampleReplayCameras, NoRunLooksUpPastItsHorizon)
         EXPECT_LT(steepest, kSteepestRise) << "at " << at << " s the view rises " << steepest << " degrees";
     }
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -38,6 +38,8 @@
 #include <tuple>
 #include <set>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class CountingHost : public testing_support::CNullReplayHost {
@@ -763,3 +765,5 @@ TEST(SampleReplay, TheFirstRunOpensAServerDialogAmongTheTalkersLines)
         EXPECT_GE(talkerLinesBeforePrompt, 3u);
     }
 }
+
+}  // namespace CALYXO_TEST_FILE

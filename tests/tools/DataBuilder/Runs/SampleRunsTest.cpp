@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 // One step of what the player did: a received record, or a refresh of an actor (kind 2).
@@ -517,3 +519,5 @@ TEST(SampleRuns, TheScriptedPeopleStartNearTheirPlacesWhereTheMarketCameraLooks)
     }
     EXPECT_EQ(looked, inMarket) << "the camera looks at the scripted people's places exactly when they lie in the market";
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 TEST(SampleWebReply, LinesMatchTheReplyFormatByHand)
@@ -58,3 +60,5 @@ TEST(SampleWebReply, TheFileIsDatedTodayAndEndsEachLineWithCrLf)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class SampleSoundsTest : public ::testing::Test {
@@ -172,3 +174,5 @@ TEST_F(SampleSoundsTest, TheStreamSetHoldsTheJingleAndTheQuadPieceInsideIt)
         EXPECT_EQ(std::memcmp(set.data() + at, piece.data(), piece.size()), 0) << i;
     }
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -12,6 +12,8 @@
 #include <set>
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 TEST(SampleVoices, EverySampleOfEveryVoiceHasASoundForBothGenders)
 {
     std::vector<std::pair<uint32_t, std::vector<uint8_t>>> tables;
@@ -39,3 +41,5 @@ TEST(SampleVoices, EverySampleOfEveryVoiceHasASoundForBothGenders)
     const int32_t missing = 2;
     EXPECT_FALSE(voices->FindRow(&missing).IsValid());
 }
+
+}  // namespace CALYXO_TEST_FILE

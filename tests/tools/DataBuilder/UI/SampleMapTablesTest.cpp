@@ -22,6 +22,8 @@
 
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 TEST(SampleMapTables, FieldOneBoardHoldsTheVillageSquareAndTheFerry)
 {
     std::vector<std::pair<uint32_t, std::vector<uint8_t>>> tables;
@@ -114,3 +116,5 @@ TEST(SampleMapTables, TheFieldMapAndTheSampleMissionFindTheirPictureTitleAndCode
     // The relation states keep their names beside the mission's.
     EXPECT_EQ(std::wstring(L"Allied"), row(0x3099A864u, 1).GetText(0));
 }
+
+}  // namespace CALYXO_TEST_FILE

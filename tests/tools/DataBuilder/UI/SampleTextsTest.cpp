@@ -16,6 +16,8 @@
 #include <filesystem>
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 // The sample texts written into a folder of their own, with tables 1, 3 and 4 and the text
@@ -227,3 +229,5 @@ TEST_F(SampleTexts, TheMissionPanelsFindTheirTitlesPagesAndTheResultGrades)
     }
     g_DataTableRegistry.Unload();
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class CRecordingSource : public IUITextureSource {
@@ -272,3 +274,5 @@ TEST_F(SampleUITest, MatchPicturesAndBannersShowTheirWordsInTheirMiddle)
         EXPECT_GE(bottom - top + 1, 20) << "capitals this tall read on the screen";
     }
 }
+
+}  // namespace CALYXO_TEST_FILE

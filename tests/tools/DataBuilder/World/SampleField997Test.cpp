@@ -20,6 +20,8 @@
 #include <filesystem>
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 // Viewpoint B: 40 degrees of vertical view on a 4:3 screen.
@@ -169,3 +171,5 @@ TEST_F(SampleField997Test, ViewpointBSeesTheHillsideBelowAndEveryObjectStandingO
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class SampleField998Test : public ::testing::Test {
@@ -133,3 +135,5 @@ TEST(SampleField998, TheMakeScenesMeadowLiesUnderThePresetRowAndTheMakePoint)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -36,6 +36,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 // The own placement of a run's stream: the first record (kind 6) holds x, y, z at 8, 12, 16
@@ -442,3 +444,5 @@ TEST_F(SampleFieldTest, TheHillRingStandsBeyondTheWorldPassesViewOfEveryRun)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

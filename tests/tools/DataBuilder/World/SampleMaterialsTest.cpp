@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using tools::ESampleMaterial;
@@ -190,3 +192,5 @@ TEST(SampleMaterials, WorldAndModelTexturesLoadWithEveryLevelDownToFourTexels)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr auto AlphaAt = &testing_support::TextureAlphaAt;
@@ -51,3 +53,5 @@ TEST(SamplePrecipitation, TheFlakeIsASoftDiscClearAtItsCorners)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

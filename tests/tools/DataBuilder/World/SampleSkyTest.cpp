@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 // The environment table of the runs' zone.
@@ -196,3 +198,5 @@ TEST_F(SampleSkyTest, MiddaySkyIsBlueFromZenithToHorizon)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -5,6 +5,8 @@
 #include "Client/3D_Engine/Effect/EffectContainer.h"
 #include "Client/3D_Engine/Effect/Particles/ParticleMath.h"
 
+namespace CALYXO_TEST_FILE {
+
 using namespace particles_test;
 
 namespace {
@@ -158,3 +160,5 @@ TEST(AttachFrame, VecDivideScalarMultipliesByTheRoundedReciprocal)
     EXPECT_FLOAT_EQ(v.x, 3.0f * (1.0f / 3.0f));
     EXPECT_FLOAT_EQ(v.w, 12.0f * (1.0f / 3.0f));
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -8,6 +8,8 @@
 
 #include <limits>
 
+namespace CALYXO_TEST_FILE {
+
 using namespace particles_test;
 
 namespace {
@@ -207,3 +209,5 @@ TEST(MatrixRotationAxis, AnAxisOfAnyLengthTurnsAsItsUnitDirection)
         EXPECT_NEAR(r.m[0][2], -1.0f, 1e-6f);
     }
 }
+
+}  // namespace CALYXO_TEST_FILE

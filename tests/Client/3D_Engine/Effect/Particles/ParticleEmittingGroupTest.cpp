@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace CALYXO_TEST_FILE {
+
 using namespace particles_test;
 
 namespace {
@@ -275,3 +277,5 @@ TEST(ParticleEmittingGroup, EmittingRecordsBreakingALoadRuleAreRefused)
             << c.what;
     }
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -5,6 +5,8 @@
 
 #include "Client/3D_Engine/Effect/EffectExpression.h"
 
+namespace CALYXO_TEST_FILE {
+
 using namespace particles_test;
 
 namespace {
@@ -172,3 +174,5 @@ TEST(ParticleGolden, AnEmitterWithItsRate)
     for (uint8_t* p : Live(l.Group()))
         EXPECT_EQ(Field<uint16_t>(p, kParticleTextureIndex), 3u);
 }
+
+}  // namespace CALYXO_TEST_FILE

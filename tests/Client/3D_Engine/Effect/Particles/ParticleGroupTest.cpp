@@ -10,6 +10,8 @@
 #include "Client/3D_Engine/Effect/EffectPropertyAnimator.h"
 #include "Client/3D_Engine/Effect/EffectValue.h"
 
+namespace CALYXO_TEST_FILE {
+
 using namespace particles_test;
 
 namespace {
@@ -448,3 +450,5 @@ TEST(ParticleGroup, TheGroupUpdateLeavesEveryRecordAsUpdatingEachParticleAloneDo
             EXPECT_EQ(std::memcmp(a[i], b[i], kRecord), 0) << c.name << ", particle " << i;
     }
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -12,6 +12,8 @@
 #include "Client/3D_Engine/Effect/Particles/ParticleRotator.h"
 #include "tools/DataWriters/Effects/EffectStreamAssembler.h"
 
+namespace CALYXO_TEST_FILE {
+
 using namespace particles_test;
 
 namespace {
@@ -380,3 +382,5 @@ TEST(ParticleLayoutRule, RecordsNestedBelowTheGroupShareNoBytesWithOneAnother)
         EXPECT_EQ(CheckNested(laidOver), 0u);
     }
 }
+
+}  // namespace CALYXO_TEST_FILE

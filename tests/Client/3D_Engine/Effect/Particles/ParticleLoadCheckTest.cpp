@@ -3,6 +3,8 @@
 // unbounded counts, cycles), all refused; the conforming image passes.
 #include "ParticleFixture.h"
 
+namespace CALYXO_TEST_FILE {
+
 using namespace particles_test;
 
 namespace {
@@ -317,3 +319,5 @@ TEST(ParticleLoadCheck, AGroupWhoseBlockTheEffectPoolCannotHoldIsRefused)
         EXPECT_EQ(Check(s) != 0, c.accepted);
     }
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace CALYXO_TEST_FILE {
+
 using namespace particles_test;
 
 namespace {
@@ -185,3 +187,5 @@ TEST(ParticleMotion, TheHookedRowRunsTheOwnStepThenTheCallback)
     EXPECT_EQ(m.Position().x, 201.0f);
     SetParticleMotionCallback(2, nullptr);
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace CALYXO_TEST_FILE {
+
 using namespace particles_test;
 
 namespace {
@@ -363,3 +365,5 @@ TEST(ParticleProgram, APreparedProgramGivesTheParticlesOfTheProgramRunStepByStep
             EXPECT_EQ(stepwise[i], prepared[i]) << c.name << ", particle " << i;
     }
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+namespace CALYXO_TEST_FILE {
+
 using namespace particles_test;
 
 namespace {
@@ -314,3 +316,5 @@ TEST(ParticleRotator, RecordsBreakingALoadRuleAreRefused)
         EXPECT_EQ(ParticleGroup::Validate(bytes.data(), uint32_t(bytes.size()), 0) != 0, c.accepted) << c.what;
     }
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace CALYXO_TEST_FILE {
+
 using namespace particles_test;
 
 namespace {
@@ -283,3 +285,5 @@ TEST(ParticleTrail, TrailRecordsBreakingALoadRuleAreRefused)
         EXPECT_EQ(ParticleGroup::Validate(bytes.data(), uint32_t(bytes.size()), 0) != 0, c.accepted) << c.what;
     }
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -6,6 +6,8 @@
 #include "Client/3D_Engine/Effect/EffectFieldWeight.h"
 #include "tools/DataWriters/Effects/EffectStreamAssembler.h"
 
+namespace CALYXO_TEST_FILE {
+
 using namespace particles_test;
 
 namespace {
@@ -188,3 +190,5 @@ TEST(VectorField, AGroupInAFrameEvaluatesItsChildrenInFrameSpace)
     const S_VECTOR4 v = f.At({12, 0, 0, 1});
     EXPECT_FLOAT_EQ(v.x, 0.25f) << "2 from the frame's origin";
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -11,6 +11,8 @@
 #include <cwchar>
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr int32_t kReplySubId = 61;
@@ -165,3 +167,5 @@ TEST_F(Category16Handlers, Category17ReplyCompletesWithItsStatus)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

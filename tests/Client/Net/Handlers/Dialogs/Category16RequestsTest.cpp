@@ -11,6 +11,8 @@
 #include <functional>
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr int32_t kGroup19 = 19 * 1024;
@@ -148,3 +150,5 @@ TEST_F(Category16Requests, WithoutAConnectionNothingIsSent)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr S_TASK_ADDRESS kEventProbe{kTaskClassPanel, 2};
@@ -308,3 +310,5 @@ TEST_F(DialogHandlers, SmallValueNoticesFillTheirStates)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr int32_t kBase = 15 * 1024;
@@ -165,3 +167,5 @@ TEST_F(DialogRequests, WithoutAConnectionNothingIsSent)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

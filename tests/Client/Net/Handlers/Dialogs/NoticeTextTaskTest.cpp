@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 struct S_REDELIVERED {
@@ -174,3 +176,5 @@ TEST_F(NoticeTexts, ClearingTheGameStateDetachesAndUnblocksForTheNextStart)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

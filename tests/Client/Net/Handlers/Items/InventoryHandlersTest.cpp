@@ -14,6 +14,8 @@
 
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr int32_t kBase = 14 * 1024;
@@ -246,3 +248,5 @@ TEST_F(InventoryRequests, ANoticeOfNineItemsIsDroppedByTheSocket)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -12,6 +12,8 @@
 
 #include <functional>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr int32_t kReplySubId = 0x60002;
@@ -260,3 +262,5 @@ TEST_F(StorageRecords, CloseReplyClosesTheStorageWithoutItsRequest)
     EXPECT_FALSE(Storage().IsOpen());
     EXPECT_EQ(0, Storage().CountOccupied());
 }
+
+}  // namespace CALYXO_TEST_FILE

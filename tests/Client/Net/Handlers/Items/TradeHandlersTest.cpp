@@ -14,6 +14,8 @@
 #include <cstring>
 #include <functional>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr int32_t kReplySubId = 0x60003;
@@ -218,3 +220,5 @@ TEST_F(TradeRecords, APriceRequestKeepsACopyOfItsItemKey)
     EXPECT_EQ(0x11u, kept[0]);
     EXPECT_EQ(2u, kept[1]);
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -12,6 +12,8 @@
 
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr int32_t kGroup34 = 34 * 1024;
@@ -248,3 +250,5 @@ TEST_F(Category38Handlers, Group34SendsEachRequest)
     SendBlock<S_MATCH_REQUEST_BLOCK>(kGroup34 + 5, nullptr, kReplySubId);
     EXPECT_TRUE(socket.writes.empty());
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -11,6 +11,8 @@
 
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr int32_t kGroup12 = 12 * 1024;
@@ -252,3 +254,5 @@ TEST_F(LocationListHandlers, DisconnectedRequestsReachNoSender)
     ASSERT_EQ(4u, gameState.received.size());
     EXPECT_EQ(CNetRequestTask::kNoConnectionReport, static_cast<int32_t>(gameState.received[0].anParam[0]));
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr int32_t kGroup29 = 29 * 1024;
@@ -412,3 +414,5 @@ TEST_F(MatchHandlers, AreaRequestWithoutArgumentsAnswersAtOnceWith3400)
     EXPECT_EQ(kMatchRequestFailed, static_cast<int32_t>(asker.received[0].anParam[6]));
     EXPECT_EQ(0u, pending.GetCount());
 }
+
+}  // namespace CALYXO_TEST_FILE

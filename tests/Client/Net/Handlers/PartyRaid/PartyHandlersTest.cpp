@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr uint32_t kOwn = 0x01000100;
@@ -338,3 +340,4 @@ TEST_F(PartyHandlers, AnInviteByNameReplyNamesTheCharacterAndFreesTheKeptName)
 
 } // namespace
 
+}  // namespace CALYXO_TEST_FILE

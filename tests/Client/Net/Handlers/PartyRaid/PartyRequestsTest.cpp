@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr int32_t kReplySubId = 0x60015;
@@ -118,3 +120,5 @@ TEST_F(PartyRequests, WithoutAConnectionNothingIsSent)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr uint32_t kOwn = 0x01000100;
@@ -381,3 +383,5 @@ TEST_F(RaidHandlers, ChatAndTargetCallsFindRaidMembers)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -9,6 +9,8 @@
 #include <map>
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr int32_t kMember = 0x01000040;
@@ -126,3 +128,5 @@ TEST_F(ChatMembers, MemberLinesNameTheirSenderByPartyMode)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

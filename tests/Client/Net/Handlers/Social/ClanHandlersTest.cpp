@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr uint32_t kOwn = 0x01000100;
@@ -314,3 +316,5 @@ TEST_F(ClanHandlers, LeavingAndCreatingChangeTheOwnClan)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr uint32_t kOwn = 0x01000100;
@@ -452,3 +454,5 @@ TEST_F(ClanRelationHandlers, LeavingTheClanClearsTheRelation)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -13,6 +13,8 @@
 #include <functional>
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr int32_t kReplySubId = 0x60002;
@@ -190,3 +192,5 @@ TEST_F(ClanRelationRequests, NothingIsSentWithoutAConnection)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

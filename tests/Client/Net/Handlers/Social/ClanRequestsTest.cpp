@@ -11,6 +11,8 @@
 #include <functional>
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr int32_t kReplySubId = 0x60013;
@@ -210,3 +212,5 @@ TEST_F(ClanRequests, ARequestWithoutItsBlockAnswersZero)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -14,6 +14,8 @@
 #include <functional>
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr int32_t kReplySubId = 77;
@@ -388,3 +390,5 @@ TEST_F(FriendHandlers, EmptyIdListTellsThePanelAtOnce)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

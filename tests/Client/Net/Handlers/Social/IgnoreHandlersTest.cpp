@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr int32_t kReplySubId = 0x6000A;
@@ -173,3 +175,5 @@ TEST_F(IgnoreHandlers, WithoutAConnectionTheRouterReportsAndSendsNothing)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -15,6 +15,8 @@
 
 #include <map>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class CFriendRunRouter : public CNetRequestTask {
@@ -138,6 +140,9 @@ TEST_F(SampleFriendRun, StreamLoadsTheListAndItsNoticesChangeIt)
             declined = TakePendingRequestSerial(13, 4);
     }
     StopPacketPlayback();
+    // The stream's end moved the player on to the next run: the next test that plays a stream
+    // starts from the first again.
+    ResetBenchmarkReplay();
     player.SetHost(nullptr);
     g_RootTask.RemoveChild(&router);
     EXPECT_TRUE(socket.writes.empty());
@@ -189,3 +194,5 @@ TEST_F(SampleFriendRun, StreamLoadsTheListAndItsNoticesChangeIt)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

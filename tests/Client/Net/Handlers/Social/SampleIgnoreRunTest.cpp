@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class CReplayHost : public testing_support::CNullReplayHost {
@@ -160,3 +162,5 @@ TEST_F(SampleIgnoreRun, StreamFillsTheListThenAddsOneAndSwitchesAKind)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -14,6 +14,8 @@
 #include "tools/DataWriters/Tables/DataTableWriter.h"
 #include "tools/DataWriters/Tables/ScenePlayTableWriter.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr uint32_t kTalker = 0x01000011u;
@@ -294,3 +296,5 @@ TEST_F(Category20Replies, EndMarkNoticeMarksTheCharacter)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

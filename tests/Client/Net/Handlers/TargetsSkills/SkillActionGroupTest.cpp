@@ -17,6 +17,8 @@
 #include <functional>
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr uint32_t kOwnId = 0x01000001u;
@@ -641,3 +643,5 @@ TEST_F(SkillActionGroup, AnItemUsedOnATargetCastsItsSkillUnlessItsKindCarriesNon
     }
     inventory.Clear();
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -10,6 +10,8 @@
 
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr uint32_t kOwnId = 0x01000001u;
@@ -264,3 +266,5 @@ TEST_F(SkillActionReplies, IndexedSkillRepliesUseTheKeptIndexAtLevelOne)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

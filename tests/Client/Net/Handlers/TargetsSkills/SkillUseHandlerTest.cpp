@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr uint32_t kOwn = 0x01000001;
@@ -355,3 +357,5 @@ TEST_F(SkillUseHandler, TheTableTakesTheListedItemsOnly)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

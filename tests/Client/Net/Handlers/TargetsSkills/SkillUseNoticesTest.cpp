@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class SkillUseNotices : public CHandlerTest {
@@ -74,3 +76,5 @@ TEST_F(SkillUseNotices, WithoutTheOwnPlayerNothingIsShown)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -34,6 +34,8 @@
 #include <limits>
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr uint32_t kOwn = 0x01000001;
@@ -519,3 +521,5 @@ TEST(TargetCallParty, OnlyAFormedPartysMembersHaveASlot)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -14,6 +14,8 @@
 
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr uint32_t kOwnId = 0x01000001u;
@@ -309,3 +311,5 @@ TEST_F(TargetRequests, MovingTargetRefreshWorksOutTheSlotStatesAgain)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

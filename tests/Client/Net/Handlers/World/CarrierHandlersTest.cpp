@@ -14,6 +14,8 @@
 
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr int32_t kGroup31 = 31 * 1024;
@@ -416,3 +418,5 @@ TEST_F(CarrierHandlers, LiveSocketTakesTheCarrierRecords)
     EXPECT_EQ(-1, socket.Dispatch(unknownReply, 6));
     EXPECT_EQ(-1, socket.Dispatch(unknownNotice, 6));
 }
+
+}  // namespace CALYXO_TEST_FILE

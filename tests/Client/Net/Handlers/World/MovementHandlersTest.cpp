@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr uint32_t kWalker = 0x01000010;
@@ -423,3 +425,5 @@ TEST_F(MovementHandlers, FourthRunTurnComesRoundAtTheEndOfTheHeadings)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

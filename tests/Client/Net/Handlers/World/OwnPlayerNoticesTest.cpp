@@ -19,6 +19,8 @@
 
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr uint32_t kOwn = 0x00000100;
@@ -422,3 +424,5 @@ TEST_F(OwnPlayerNotices, CourseOfTheLastApproachRequestRedirectsThePull)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

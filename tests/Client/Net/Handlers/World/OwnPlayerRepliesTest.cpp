@@ -16,6 +16,8 @@
 #include <cstring>
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr uint32_t kOwn = 0x00000100u;
@@ -397,3 +399,5 @@ TEST_F(CGameStateFixture, TimedValuesAndSkillSlotsGoToTheOwnPlayer)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr uint32_t kCodeNames = 0xD12EA0A9u;
@@ -327,3 +329,5 @@ TEST_F(OwnStatNotices, AppearanceNoticeSetsAndClearsTheOwnOverride)
     EXPECT_EQ(0, own->m_nOverride);
     EXPECT_EQ(std::wstring(L"Mira"), std::wstring(own->m_Name.text).substr(0, 4));
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 using tools::CProtocolRecordWriter;
 
 namespace {
@@ -185,3 +187,5 @@ TEST_F(OwnValueNotices, ClanNoticeAsksOnlyForAnUnknownClan)
         }
     }
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -15,6 +15,8 @@
 
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr uint32_t kOwnId = 0x01000001u;
@@ -191,3 +193,5 @@ TEST_F(SampleCarrierRun, StreamPlacesTheCarrierSeatsItsRidersAndSendsItOff)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

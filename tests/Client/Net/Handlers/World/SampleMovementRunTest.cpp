@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class CHandlingSink : public INetEventSink {
@@ -124,3 +126,5 @@ TEST_F(CGameStateFixture, SampleRunsMoveTheTalkersBetweenFrames)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -10,6 +10,8 @@
 
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr int32_t kGroup33 = 33 * 1024;
@@ -130,3 +132,5 @@ TEST_F(TimedStateHandlers, OwnPlayerStepCountsTheTimerDown)
     game->StepWorld(0.5f);
     EXPECT_FLOAT_EQ(9.5f, Timer().m_fRemaining);
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 using tools::CProtocolRecordWriter;
 
 namespace {
@@ -106,3 +108,5 @@ TEST_F(WorldNoticeRows, TextNoticeIsDeliveredWhileItsTextExists)
     ASSERT_EQ(std::vector<int32_t>({96001}), receiver.codes);
     EXPECT_EQ(L"Gate opens", receiver.text);
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -23,6 +23,8 @@
 
 #include <cstdio>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using namespace uidevice;
@@ -169,3 +171,5 @@ TEST_F(CharacterMakeDeviceTest, TheNamePanelShowsItsLabelsAndTheActorsName)
     EXPECT_TRUE(AnyPixelIn(px, names->GetGivenEdit(), kLight)) << "the given name is not drawn";
     EXPECT_TRUE(AnyPixelIn(px, names->GetOkButton(), kLight));
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr uint32_t kMakeActor = 3;
@@ -104,3 +106,5 @@ TEST_F(CharacterMakeLookTest, TheNamePanelStoresTheNameAndTheBirthdayOnTheActor)
     EXPECT_EQ(2, Look(LOOK_BIRTH_MONTH));
     EXPECT_EQ(28, Look(LOOK_BIRTH_DAY));
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -33,6 +33,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class CSmallScreenServices : public CTestServices {
@@ -575,3 +577,5 @@ TEST_F(CharacterMakeWindowTest, TheMainMenuServicesMakeAndBuildTheMakeWindow)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr uint32_t kMake = 3;
@@ -314,3 +316,5 @@ TEST_F(CharacterLookTest, ThePresetStripDressesEightVariantActorsInThePresetRows
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

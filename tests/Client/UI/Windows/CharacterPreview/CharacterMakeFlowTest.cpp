@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr int32_t kMenuOpenMake = 0x50028;
@@ -248,3 +250,5 @@ TEST_F(CharacterMakeFlowTest, TheSelectCameraModeFollowsOperations15And16)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

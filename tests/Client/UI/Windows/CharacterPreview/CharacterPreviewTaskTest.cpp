@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr uint32_t kFirst = 0x5101;
@@ -372,3 +374,5 @@ TEST_F(CharacterPreviewTaskTest, ASlotCharactersIdleMotionStartsFiveToFifteenSec
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

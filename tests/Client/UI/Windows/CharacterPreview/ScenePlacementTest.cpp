@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 TEST(ScenePlacement, OffsetsAreTakenAlongAndAcrossTheGroundDirectionFromB)
@@ -60,3 +62,5 @@ TEST(ScenePlacement, TheSelectedPlaceStandsFiftyUnitsBehindBTowardTheRow)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -17,6 +17,8 @@
 
 #include <cstdio>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using namespace uidevice;
@@ -105,3 +107,5 @@ TEST_F(CharacterSelectDeviceTest, TheSlotListShowsTwoNamesAndAnEmptySlotWithTheC
     EXPECT_TRUE(slots->GetCreateButton()->IsDisabled());
     EXPECT_FALSE(slots->GetOkButton()->IsDisabled());
 }
+
+}  // namespace CALYXO_TEST_FILE

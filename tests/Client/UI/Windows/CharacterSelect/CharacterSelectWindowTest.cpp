@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr uint32_t kFirst = 0x5101;
@@ -270,3 +272,5 @@ TEST_F(CharacterSelectWindowTest, TheMenuServicesMakeAndBuildTheSelectWindow)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -20,6 +20,8 @@
 #include <cstdio>
 #include <functional>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using namespace uidevice;
@@ -117,3 +119,5 @@ TEST_F(ClanWindowsDeviceTest, TheClanWindowShowsTheClanItsSortedMembersAndTheHea
     const S_RGB inside = At(px, int(p.x) + 180, int(p.y) + 100);
     EXPECT_FALSE(inside.r == 0x30 && inside.g == 0x30 && inside.b == 0x30);
 }
+
+}  // namespace CALYXO_TEST_FILE

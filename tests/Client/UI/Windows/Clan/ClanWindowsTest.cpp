@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using namespace clantest;
@@ -263,3 +265,5 @@ TEST_F(ClanWindowsTest, ALongNoticeIsCutAtTheBuffer)
     EXPECT_EQ(UI_TEXT_CAPACITY - 1, std::wcslen(window->GetCountLabel()->GetText()));
     UnloadTextTable3();
 }
+
+}  // namespace CALYXO_TEST_FILE

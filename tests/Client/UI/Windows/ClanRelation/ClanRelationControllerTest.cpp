@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using C = CClanRelationController;
@@ -295,3 +297,5 @@ TEST_F(ClanRelationControllerTest, TheDialogHandsItsOwnerToTheMatchMapController
     EXPECT_EQ(std::vector<int32_t>{CController5001C::Binding(0x7E)}, map.notified);
     g_UIControllerManager.ReplaceController(CController5001C::kControllerId, previous);
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <functional>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using namespace uidevice;
@@ -86,3 +88,5 @@ TEST_F(ClanRelationWindowDeviceTest, ARelationDrawsItsEmblemNameAndState)
     // Nothing is drawn where the hidden unsigned number would stand.
     EXPECT_FALSE(window->GetUnsignedLabel()->IsVisible());
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr int32_t kWindowId = 0x7A40;
@@ -308,3 +310,5 @@ TEST_F(ClanRelationBoundWindowsTest, TheRefreshBindingsFillTheRelationWindow)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 // Bands 1 [0, 100], 2 [100, 250] (sharing the bound 100 with band 1), 3 [251, 400]; names of
@@ -126,3 +128,5 @@ TEST_F(BandGaugePanelTest, WithoutTheBandTableNoBandHoldsAValueAndTheMaximumIsZe
     EXPECT_EQ(std::wstring(L""), GetCounterBandName(50));
     EXPECT_EQ(0u, GetCounterBandMax());
 }
+
+}  // namespace CALYXO_TEST_FILE

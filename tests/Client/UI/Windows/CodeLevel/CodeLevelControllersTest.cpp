@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class CFakeCodes : public ICodeLevelSource {
@@ -251,3 +253,5 @@ TEST_F(CodeLevelControllersTest, CategoryListsTakeTheKeysOfTheirCategoryAndOther
                                         CCategoryListController::CMD_VALUES_CHANGED));
     EXPECT_TRUE(slot->IsOwnHidden());
 }
+
+}  // namespace CALYXO_TEST_FILE

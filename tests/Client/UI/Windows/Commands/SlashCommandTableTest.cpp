@@ -10,6 +10,8 @@
 #include <set>
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 TEST(SlashCommandTable, HoldsTheRowsInTableOrder)
 {
     ASSERT_EQ(88u, kSlashCommandCount);
@@ -90,3 +92,5 @@ TEST(WideSpace, FindsEitherSpaceAnywhere)
         EXPECT_EQ(c.want, HasWideSpace(c.text));
     }
 }
+
+}  // namespace CALYXO_TEST_FILE

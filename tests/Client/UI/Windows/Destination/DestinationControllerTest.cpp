@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using C = CDestinationController;
@@ -299,3 +301,5 @@ TEST_F(DestinationPopupTest, APointWithoutIdOrNameHidesThePopup)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using namespace uidevice;
@@ -123,3 +125,5 @@ TEST_F(DestinationPopupDeviceTest, ThePopupShowsNameAndFareBesideThePointOnScree
         point->Destroy();
     }
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -23,6 +23,8 @@
 #include <cstdio>
 #include <functional>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using namespace uidevice;
@@ -150,3 +152,5 @@ TEST_F(EntryDetailDeviceTest, TheDetailPanelDrawsTheEntrysCountAndTimeParts)
     const int y0 = int(below.y + time->GetSize().y) + 2;
     EXPECT_EQ(0, CountPixels(px, int(below.x), y0, 200, 20, [](S_RGB c) { return c.g > 100; }));
 }
+
+}  // namespace CALYXO_TEST_FILE

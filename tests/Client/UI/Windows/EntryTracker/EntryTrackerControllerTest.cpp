@@ -41,6 +41,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using C = CEntryTrackerController;
@@ -884,3 +886,5 @@ TEST_F(EntryDetailTest, TheTimeBindingShowsTheEntrysMinutesAndSeconds)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class CFakeBoardHost : public IFieldMapBoardHost {
@@ -407,3 +409,5 @@ TEST_F(FieldMapBoardsTest, SuccessWithoutABoardLeavesTheRequestPending)
     boards.OnReply(FIELD_MAP_REPLY_CHAIN_DELETED, reply);
     EXPECT_EQ(1, boards.GetRequestPending());
 }
+
+}  // namespace CALYXO_TEST_FILE

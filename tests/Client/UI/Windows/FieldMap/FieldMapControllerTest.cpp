@@ -16,6 +16,8 @@
 
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using F = CFieldMapController;
@@ -410,3 +412,5 @@ TEST_F(FieldMapControllerTest, TheTakeButtonAsksForTheRightOrGivesItBack)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

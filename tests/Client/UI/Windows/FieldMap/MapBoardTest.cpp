@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 S_MARKER_DESC Marker(int key, float x, float y, int prevKey = 0, int nextKey = 0)
@@ -237,3 +239,5 @@ TEST(MarkerEntry, SettersKeepTheirLimits)
     EXPECT_FLOAT_EQ(10.0f, e.GetPrevX());
     EXPECT_FLOAT_EQ(50.0f, e.GetX());
 }
+
+}  // namespace CALYXO_TEST_FILE

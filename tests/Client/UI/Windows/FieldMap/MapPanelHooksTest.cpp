@@ -9,6 +9,8 @@
 
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class CRecordingHost : public IFieldMapBoardHost {
@@ -203,3 +205,5 @@ TEST_F(MapPanelHooksTest, GroupChangesSetTheTakeButtonAndLeavingTheGroupClearsTh
         EXPECT_NE(-1, panel.drawButtons[0]);
     }
 }
+
+}  // namespace CALYXO_TEST_FILE

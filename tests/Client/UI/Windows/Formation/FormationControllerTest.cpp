@@ -7,6 +7,8 @@
 #include "Client/UI/Controls/UIImageButton.h"
 #include "Client/UI/Windows/RaidMission/Controller5001D.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using C = CFormationController;
@@ -191,3 +193,5 @@ TEST_F(FormationFixture, ARebuildAsksForTheMissionApplicationState)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using C = CFormationController;
@@ -82,3 +84,5 @@ TEST_F(FormationDragTest, AResetEndsACellDragButNoOtherDrag)
     EXPECT_TRUE(manager.IsDragging());
     EXPECT_EQ(11, manager.GetDragKind());
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -15,6 +15,8 @@
 #include "tools/DataWriters/Tables/DataTableWriter.h"
 #include "../../FakeKeyOptions.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using S = CFormationSkillController;
@@ -252,3 +254,5 @@ TEST_F(FormationSkillTest, TheInformationCardShowsTheOwnClassAsItsKind)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -20,6 +20,8 @@
 
 #include <new>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr int32_t kWindowId = 0x7B01;
@@ -378,3 +380,5 @@ TEST_F(IgnoreController, ThePanelsOpenAndCloseOnlyWhenTheControllerAsks)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <functional>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using namespace uidevice;
@@ -88,3 +90,5 @@ TEST_F(IgnoreWindowDeviceTest, RowsDrawTheNamesWithTheSecondKindInItsOwnColour)
     const CUIPoint at = add->GetScreenPosition();
     EXPECT_GT(CountPixels(px, int(at.x), int(at.y), int(add->GetSize().x), int(add->GetSize().y), white), 5);
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class IgnoreWindow : public UIManagerFixture {
@@ -143,3 +145,5 @@ TEST_F(IgnoreWindow, AnUnbuiltWindowDoesNothing)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr int32_t kId = CInventoryController::kControllerId;
@@ -973,3 +975,5 @@ TEST_F(InventoryControllerTest, AComparisonItemIsTheItemWornInTheSlotOfItsEquipm
     EXPECT_EQ(-1, controller->GetCompareSlot());
     EXPECT_EQ(0, controller->GetCompareItemId());
 }
+
+}  // namespace CALYXO_TEST_FILE

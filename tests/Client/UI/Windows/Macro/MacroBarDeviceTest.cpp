@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <functional>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using namespace uidevice;
@@ -112,3 +114,5 @@ TEST_F(MacroBarDeviceTest, CellsShowTheMacroIconsAndTheLabelsTheirKeys)
     EXPECT_EQ(0, Pixels(px, bar->GetKeyLabel(5), white));
     EXPECT_GT(Pixels(px, bar->GetPageLabel(), white), 3);
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr int32_t kBarId = 0x7C01;
@@ -366,3 +368,5 @@ TEST_F(MacroBar, HoveringAFilledBarSlotTellsTheHudPanelWhereTheCellIs)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 // A task at an address that keeps the text of every command it receives.
@@ -286,3 +288,5 @@ TEST_F(MacroController, ASlotRunsOnlyWithTheSlotPanelAndAnEmptySlotStartsNothing
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -8,6 +8,8 @@
 #include "Client/Net/Handlers/Matches/MatchWindows.h"
 #include "Client/UI/Controls/UINumberLabel.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 TEST_F(MatchControllerTest, TheRemainingTimeIsShownInWholeMinutesRoundedUp)
@@ -280,3 +282,5 @@ TEST_F(MatchControllerTest, AnAddedRegistrationMemberQueuesAMessage)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

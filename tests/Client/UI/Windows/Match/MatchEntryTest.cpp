@@ -11,6 +11,8 @@
 #include "Client/UI/Controls/UISlotPanel.h"
 #include "Client/UI/Controls/UITextButton.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 // The entry key of the last application, read while the request block is alive.
@@ -222,3 +224,5 @@ TEST_F(MatchEntryTest, TheGroupLeaderStartsTheGroupWithItsRequest)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -5,6 +5,8 @@
 #include "Client/UI/UIMode.h"
 #include "Client/UI/Windows/GameWindowLinks.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class MatchEscapeTest : public MatchControllerTest {
@@ -92,3 +94,5 @@ TEST_F(MatchEscapeTest, LeavingThePlacementModeCancelsTheGroupAction)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 TEST(MatchMessageRing, FillsSixteenSlotsThenRefusesUntilOneIsPopped)
@@ -46,3 +48,5 @@ TEST(MatchMessageRing, WrapsAroundAndEmptiesInOrder)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

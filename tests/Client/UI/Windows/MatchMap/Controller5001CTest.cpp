@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using C = CController5001C;
@@ -407,3 +409,5 @@ TEST_F(Controller5001CTest, TheInformationPageShowsTheSelectedEntrysMissionForIt
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

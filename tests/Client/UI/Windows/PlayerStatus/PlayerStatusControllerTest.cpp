@@ -20,6 +20,8 @@
 #include <cstring>
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class CFakeStatusSource : public IPlayerStatusSource {
@@ -380,3 +382,5 @@ TEST_F(PlayerStatusControllerTest, SelectSelfSelectsTheOwnPlayerUnlessItIsTheTar
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -5,6 +5,8 @@
 #include "Client/UI/Windows/PreGame/AgreementWindow.h"
 #include "PreGameTestSupport.h"
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class AgreementWindowTest : public PreGameTest {
@@ -59,3 +61,5 @@ TEST_F(AgreementWindowTest, EscapeAsksTheDeclineQuestionInsteadOfClosing)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class LoginWindowTest : public PreGameTest {
@@ -135,3 +137,5 @@ TEST_F(LoginWindowTest, ThePasswordIsMaskedAndTakesNoPaste)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 struct S_CUT_CASE {
@@ -152,3 +154,5 @@ TEST_F(MessagePagesWindowTest, EscapeGoesBackToTheStartInsteadOfClosingAlone)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -21,6 +21,8 @@
 #include <cstdlib>
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using namespace uidevice;
@@ -286,3 +288,5 @@ TEST_F(PreGameDeviceTest, TheServerListKeepsOkOffForAFullServer)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 S_SERVER_VIEW Server(int32_t id, int32_t state, int32_t load, int32_t capacity, const wchar_t* name = L"server")
@@ -119,3 +121,5 @@ TEST_F(ServerListWindowTest, CancelGoesBackAndAnEmptyListChoosesNoServer)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

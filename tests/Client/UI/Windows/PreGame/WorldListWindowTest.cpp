@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 constexpr uint32_t kA = kWorldFlagA;
@@ -185,3 +187,5 @@ TEST_F(WorldListWindowTest, AnEmptyListOffersTheWebExitOrTheLoginWindow)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using M = CController5001D;
@@ -155,3 +157,5 @@ TEST_F(Controller5001DTest, TheRemainingTimeTurnsRedBelowAQuarter)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -19,6 +19,8 @@
 #include <cstdlib>
 #include <functional>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using namespace uidevice;
@@ -167,3 +169,5 @@ TEST_F(MissionPanelsDeviceTest, TheBandGaugeFillsItsShareAndNamesTheBand)
     EXPECT_GT(CountPixels(px, int(g.x) + 2, int(g.y) + 2, 10, 8, green), 20);
     EXPECT_EQ(0, CountPixels(px, int(g.x) + 106, int(g.y) + 2, 10, 8, green));
 }
+
+}  // namespace CALYXO_TEST_FILE

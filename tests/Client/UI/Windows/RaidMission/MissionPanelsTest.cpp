@@ -22,6 +22,8 @@
 #include <utility>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using namespace missionpanels;
@@ -313,3 +315,5 @@ TEST_F(MissionPanelBindingsTest, TheRowSourceIsRebuiltInAnyMode)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

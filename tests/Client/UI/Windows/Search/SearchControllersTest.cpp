@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class CFakeSearchSource : public ISearchSource {
@@ -326,3 +328,5 @@ TEST_F(SearchControllersTest, AFailedReplyShowsItsIndexedTextAndSuccessNothing)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

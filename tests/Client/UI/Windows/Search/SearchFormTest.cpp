@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class SearchFormTest : public UIControlTestBase {
@@ -157,3 +159,5 @@ TEST_F(SearchFormTest, EntryPanelShowsARowOnceAndKeepsItsViewForTheSameKey)
     EXPECT_EQ(std::wstring(L"Watch tower"), label->GetText());
     EXPECT_EQ(std::wstring(L"It looks over the valley."), view->GetText());
 }
+
+}  // namespace CALYXO_TEST_FILE

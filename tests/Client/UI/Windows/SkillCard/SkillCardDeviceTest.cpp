@@ -31,6 +31,8 @@
 #include <functional>
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using namespace uidevice;
@@ -263,3 +265,5 @@ TEST_F(SkillCardDeviceTest, TheStatusCardShowsTheControllersValuesOfRunOnesPlaye
     EXPECT_GT(CountIn(px, card->GetNumber(0), IsText), 5);
     EXPECT_GT(CountIn(px, card->GetNumber(2), IsText), 5);
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using tools::DataCell;
@@ -173,3 +175,5 @@ TEST(SkillInfoCardIcons, CategoriesPickTheirHeaderIcon)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using tools::DataCell;
@@ -147,3 +149,5 @@ TEST(SkillTooltipRestriction, CodesTwoToSevenPickTheirListString)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using namespace skilltest;
@@ -456,3 +458,5 @@ TEST_F(SkillSlotControllerTest, TheSkillNoticePassesOnAtMostTheRecordsTenEntries
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

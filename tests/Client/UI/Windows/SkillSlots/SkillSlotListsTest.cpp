@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using namespace skilltest;
@@ -352,3 +354,5 @@ TEST_F(SkillSlotListsTest, PointsShowInANumberLabelAndLeaveOtherControlsAlone)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

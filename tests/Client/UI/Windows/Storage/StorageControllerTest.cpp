@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using C = CStorageController;
@@ -626,3 +628,5 @@ TEST_F(StorageTooltipTest, DetailReplyForAnotherSlotOrAHiddenPopupLeavesThePopup
     EXPECT_EQ(0, a.bodies);
     EXPECT_TRUE(popup->IsOwnHidden());
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 class CFakeTargetSource : public ITargetSource {
@@ -320,3 +322,5 @@ TEST_F(TargetControllerTest, InspectedEquipmentSlotsShowTheirItemsInBindingOrder
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using namespace skilltest;
@@ -167,3 +169,5 @@ TEST_F(Controller50005Test, AnotherActionStateShowsItsResultAndKeepsTheWindowFor
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -21,6 +21,8 @@
 #include <filesystem>
 #include <functional>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using namespace uidevice;
@@ -155,3 +157,5 @@ TEST_F(RecipeWindowDeviceTest, DrawsTheRecipesTheShortHerbAndTheProgressPanel)
     EXPECT_TRUE(bar(At(running, int(g.x + gauge->GetSize().x * 0.2f), y)));
     EXPECT_FALSE(bar(At(running, int(g.x + gauge->GetSize().x * 0.8f), y)));
 }
+
+}  // namespace CALYXO_TEST_FILE

@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using namespace recipetest;
@@ -411,3 +413,5 @@ TEST_F(RecipeWindowTest, TheWindowIsLeftAloneWhileBusy)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using namespace itemtiptest;
@@ -232,3 +234,5 @@ TEST_F(ItemPreviewWindowTest, AModifierMaximumColoursThePair36Line)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

@@ -14,6 +14,8 @@
 #include <cwchar>
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using namespace itemtiptest;
@@ -457,3 +459,5 @@ TEST_F(ItemTooltipWindowTest, EquipmentBodiesNeedABase)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

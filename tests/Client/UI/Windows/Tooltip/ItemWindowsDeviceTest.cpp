@@ -18,6 +18,8 @@
 #include <memory>
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using namespace uidevice;
@@ -228,3 +230,5 @@ TEST_F(ItemWindowsDeviceTest, ThePreviewWindowDrawsAFixturePair)
 }
 
 } // namespace
+
+}  // namespace CALYXO_TEST_FILE

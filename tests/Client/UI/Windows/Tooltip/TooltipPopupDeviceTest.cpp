@@ -20,6 +20,8 @@
 #include <set>
 #include <string>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using namespace uidevice;
@@ -421,3 +423,5 @@ TEST_F(TooltipPopupDeviceTest, ThePopupHostBuildsKind3WithItsMaker)
     EXPECT_EQ(1, g_UIPopupHost.Show(CTooltipPopup::kPopupKind, CUIPoint(50.0f, 60.0f)));
     EXPECT_TRUE(built->IsVisible());
 }
+
+}  // namespace CALYXO_TEST_FILE

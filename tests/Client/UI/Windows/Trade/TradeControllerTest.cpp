@@ -22,6 +22,8 @@
 #include <memory>
 #include <vector>
 
+namespace CALYXO_TEST_FILE {
+
 namespace {
 
 using C = CTradeController;
@@ -472,3 +474,5 @@ TEST_F(TradeControllerTest, TheSaleTitleEditSendsTheTitleRequest)
     EXPECT_EQ(C::CMD_TITLE_REPLY, sent->nReply);
     EXPECT_STREQ(L"Cheap lamp", reinterpret_cast<const wchar_t*>(sent->d[1]));
 }
+
+}  // namespace CALYXO_TEST_FILE
