@@ -7,6 +7,8 @@ each quoted include that names a file of the tree must belong to the same area o
 list allows, and every allowed edge must be used by at least one include (an edge nothing uses
 is a door left open). The files named on the "no-windows-h" lines must not reach <windows.h>
 through any project header.
+Test files, which the test programs compile in batches, keep their code after the includes in
+their own namespace (namespace CALYXO_TEST_FILE { ... }) and include nothing below it.
 Prints one line per fault (file:line: what is wrong) and exits 1 when there is any.
 Usage: check-layers.py [tree-root]
 """
@@ -129,6 +131,35 @@ def reaches_windows(root, rel, includes, memo, stack=()):
     return None
 
 
+TEST_MACRO = re.compile(r"^(TEST|TEST_F|TEST_P|TYPED_TEST)\(")
+# Test folders whose files are support code or programs of their own, not batched test files.
+UNBATCHED_TESTS = ("tests/Support/", "tests/Bench/", "tests/Launcher/Stub/", "tests/Harness/PlantedFault/")
+
+
+def test_file_faults(root):
+    """Test files whose code is not in their own namespace, or that include below it."""
+    faults = []
+    for folder, _, names in os.walk(os.path.join(root, "tests")):
+        for name in sorted(names):
+            if not name.endswith(".cpp"):
+                continue
+            rel = os.path.relpath(os.path.join(folder, name), root).replace(os.sep, "/")
+            if rel.startswith(UNBATCHED_TESTS):
+                continue
+            with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as f:
+                lines = f.read().split("\n")
+            if not any(TEST_MACRO.match(line) for line in lines):
+                continue
+            opened = [i for i, line in enumerate(lines) if line.startswith("namespace CALYXO_TEST_FILE {")]
+            if len(opened) != 1 or not any(line.startswith("}  // namespace CALYXO_TEST_FILE") for line in lines):
+                faults.append(f"{rel}:1: a test file keeps its code in namespace CALYXO_TEST_FILE {{ ... }}")
+                continue
+            for number, line in enumerate(lines[opened[0]:], opened[0] + 1):
+                if INCLUDE.match(line):
+                    faults.append(f"{rel}:{number}: an include below namespace CALYXO_TEST_FILE")
+    return faults
+
+
 def main():
     root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
     layers = os.path.join(root, "cmake", "Layers.txt")
@@ -164,6 +195,7 @@ def main():
             chain = reaches_windows(root, rel, includes, memo)
             if chain:
                 faults.append(f"{rel}:1: a platform-free reader reaches <windows.h>: {' -> '.join(chain)}")
+    faults += test_file_faults(root)
     for fault in faults:
         print(fault, file=sys.stderr)
     if faults:
