@@ -24,17 +24,7 @@ calyxo_env_start
 # Shader assembly runs under Wine during the build, so the environment comes first.
 bash "$HERE/build.sh" x86_64 "$BUILD_DIR"
 
-# The 32-bit check build: every source compiles for i686 Windows too, so that file and
-# protocol layouts stay 32-bit clean (objects only; nothing links or runs). It runs beside the
-# tests at the lowest priority, on the processor time they leave: while a program that needs the
-# desktop's foreground runs alone, the other cores would wait. Its result comes after the tests'.
 I686_LOG="$BUILD_DIR/i686-build.log"
-if [ "${CALYXO_SKIP_I686:-0}" != 1 ]; then
-  # In a process group of its own, so that the exit trap can stop the compilers with it.
-  CALYXO_BUILD_TARGETS= setsid nice -n 19 bash "$HERE/build.sh" i686 "${CALYXO_I686_BUILD_DIR:-$TOP/build-i686}" \
-    >"$I686_LOG" 2>&1 &
-  I686_PID=$!
-fi
 
 bash "$HERE/list-stand-ins.sh"
 # The robustness slice's time limit: short for the fixed slice, a day for a longer run asked
@@ -52,7 +42,22 @@ cd "$BUILD_DIR"
 calyxo_clear_temp() { rm -rf "$WINEPREFIX"/drive_c/users/*/Temp/* 2>/dev/null || true; }
 calyxo_clear_temp
 STATUS=0
-ctest --output-on-failure --repeat until-pass:2 -j"${CALYXO_TEST_JOBS:-$(nproc)}" "$@" || STATUS=$?
+# First the test programs that may run side by side, then those that need the desktop's
+# foreground (label "desktop"), one at a time. The first part's log is kept for the skip list.
+rm -f Testing/Temporary/LastTestSideBySide.log
+ctest --output-on-failure --repeat until-pass:2 --no-tests=ignore -j"${CALYXO_TEST_JOBS:-$(nproc)}" -LE desktop "$@" \
+  || STATUS=$?
+[ ! -f Testing/Temporary/LastTest.log ] || mv Testing/Temporary/LastTest.log Testing/Temporary/LastTestSideBySide.log
+# The 32-bit check build: every source compiles for i686 Windows too, so that file and protocol
+# layouts stay 32-bit clean (objects only; nothing links or runs). It runs beside the programs
+# that run one at a time, at the lowest priority, on the cores they leave idle; its result comes
+# after the tests'. In a process group of its own, so that the exit trap can stop its compilers.
+if [ "${CALYXO_SKIP_I686:-0}" != 1 ]; then
+  CALYXO_BUILD_TARGETS= setsid nice -n 19 bash "$HERE/build.sh" i686 "${CALYXO_I686_BUILD_DIR:-$TOP/build-i686}" \
+    >"$I686_LOG" 2>&1 &
+  I686_PID=$!
+fi
+ctest --output-on-failure --repeat until-pass:2 --no-tests=ignore -L desktop "$@" || STATUS=$?
 calyxo_clear_temp
 # The capability skips of the run, with their reasons, after ctest's own summary.
 bash "$HERE/list-skips.sh" "$BUILD_DIR"
