@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The test command: installs what is missing, builds, and runs every test program under Wine
-# inside one Xvfb display with one wine server, and meanwhile compiles every source for 32-bit
-# Windows as a layout check (CALYXO_SKIP_I686=1 skips that). Extra arguments go to ctest (e.g. -R Data).
+# inside one Xvfb display with one wine server, after compiling every source for 32-bit Windows
+# as a layout check (CALYXO_SKIP_I686=1 skips that). Extra arguments go to ctest (e.g. -R Data).
 set -euo pipefail
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 TOP="$(cd "$HERE/.." && pwd)"
@@ -16,15 +16,23 @@ python3 "$HERE/check-members.py" "$TOP"  # and on a member named against the hou
 
 source "$HERE/wine-env.sh"
 CALYXO_OWN_DISPLAY=1
-I686_PID=
-# On the way out the display and wine server stop, and a 32-bit check build still running with them.
-trap 'calyxo_env_stop; [ -z "$I686_PID" ] || kill -- "-$I686_PID" 2>/dev/null || true' EXIT
+trap calyxo_env_stop EXIT
 calyxo_env_start
 
 # Shader assembly runs under Wine during the build, so the environment comes first.
 bash "$HERE/build.sh" x86_64 "$BUILD_DIR"
 
-I686_LOG="$BUILD_DIR/i686-build.log"
+# The 32-bit check build: every source compiles for i686 Windows too, so that file and
+# protocol layouts stay 32-bit clean (objects only; nothing links or runs).
+if [ "${CALYXO_SKIP_I686:-0}" != 1 ]; then
+  I686_LOG="$BUILD_DIR/i686-build.log"
+  if ! CALYXO_BUILD_TARGETS= bash "$HERE/build.sh" i686 "${CALYXO_I686_BUILD_DIR:-$TOP/build-i686}" >"$I686_LOG" 2>&1; then
+    tail -n 60 "$I686_LOG"
+    echo "32-bit check build failed (full log: $I686_LOG)" >&2
+    exit 1
+  fi
+  echo "32-bit check build: all sources compile for i686"
+fi
 
 bash "$HERE/list-stand-ins.sh"
 # The robustness slice's time limit: short for the fixed slice, a day for a longer run asked
@@ -42,35 +50,8 @@ cd "$BUILD_DIR"
 calyxo_clear_temp() { rm -rf "$WINEPREFIX"/drive_c/users/*/Temp/* 2>/dev/null || true; }
 calyxo_clear_temp
 STATUS=0
-# First the test programs that may run side by side, then those that need the desktop's
-# foreground (label "desktop"), one at a time. The first part's log is kept for the skip list.
-rm -f Testing/Temporary/LastTestSideBySide.log
-ctest --output-on-failure --repeat until-pass:2 --no-tests=ignore -j"${CALYXO_TEST_JOBS:-$(nproc)}" -LE desktop "$@" \
-  || STATUS=$?
-[ ! -f Testing/Temporary/LastTest.log ] || mv Testing/Temporary/LastTest.log Testing/Temporary/LastTestSideBySide.log
-# The 32-bit check build: every source compiles for i686 Windows too, so that file and protocol
-# layouts stay 32-bit clean (objects only; nothing links or runs). It runs beside the programs
-# that run one at a time, at the lowest priority, on the cores they leave idle; its result comes
-# after the tests'. In a process group of its own, so that the exit trap can stop its compilers.
-if [ "${CALYXO_SKIP_I686:-0}" != 1 ]; then
-  CALYXO_BUILD_TARGETS= setsid nice -n 19 bash "$HERE/build.sh" i686 "${CALYXO_I686_BUILD_DIR:-$TOP/build-i686}" \
-    >"$I686_LOG" 2>&1 &
-  I686_PID=$!
-fi
-ctest --output-on-failure --repeat until-pass:2 --no-tests=ignore -L desktop "$@" || STATUS=$?
+ctest --output-on-failure --repeat until-pass:2 -j"${CALYXO_TEST_JOBS:-$(nproc)}" "$@" || STATUS=$?
 calyxo_clear_temp
 # The capability skips of the run, with their reasons, after ctest's own summary.
 bash "$HERE/list-skips.sh" "$BUILD_DIR"
-if [ -n "$I686_PID" ]; then
-  I686_STATUS=0
-  wait "$I686_PID" || I686_STATUS=$?
-  I686_PID=
-  if [ "$I686_STATUS" = 0 ]; then
-    echo "32-bit check build: all sources compile for i686"
-  else
-    tail -n 60 "$I686_LOG"
-    echo "32-bit check build failed (full log: $I686_LOG)" >&2
-    STATUS=1
-  fi
-fi
 exit "$STATUS"
