@@ -185,6 +185,11 @@ bool CBenchmarkReplayHost::HasScoreWindow()
     return ::HasScoreWindow();
 }
 
+bool CBenchmarkReplayHost::IsRunShown()
+{
+    return IsBenchmarkRunShown();
+}
+
 void CBenchmarkReplayHost::StartSceneScript(uint32_t fileId)
 {
     // Each run starts its scene script: the run's number goes out with it.

@@ -41,6 +41,7 @@ public:
     void ShowBenchmarkFinishWindow() override;
     void FreeScoreWindowParts() override;
     bool HasScoreWindow() override;
+    bool IsRunShown() override;
     void StartSceneScript(uint32_t fileId) override;
     void RunSceneScript(uint32_t elapsedTenths) override;
     void StopSceneScript() override;

@@ -171,6 +171,7 @@ int CPacketRecorder::StartPlayback()
     m_nRecordedPlayerId = ReadU32(m_Stream.data());
     m_nPosition = 4;
     m_nAbortRequested = 0;
+    m_nEndPending = 0;
     return 1;
 }
 
@@ -206,6 +207,13 @@ void CPacketRecorder::Step()
         return;
     if (m_nFinished) {
         m_nLastSample = NowTenths();
+        return;
+    }
+    if (m_nEndPending) {
+        // The stream is over and waits for its world: nothing plays and time resynchronises.
+        m_nLastSample = NowTenths();
+        if (m_pHost->IsRunShown())
+            NextStream();
         return;
     }
     const uint32_t now = NowTenths();
@@ -326,6 +334,21 @@ void CPacketRecorder::Step()
 
 void CPacketRecorder::NextStream()
 {
+    // The finish is final until the benchmark is reset: the scene script of the last run,
+    // advanced in the step that finished, may still reach its end, and a second end would
+    // close the finish window and load a stream that never plays.
+    if (m_nFinished)
+        return;
+    // A run ends only once its world has been shown. The stream plays in real time while the
+    // world entry waits for loads and frames, so a machine too slow to enter the world within
+    // the stream's length would otherwise start the next run under an entry still in progress,
+    // or finish the benchmark there: the finished benchmark's world stands still, the entry's
+    // fade never completes, and the result never shows.
+    if (m_nMode == MODE_PLAYING && m_pHost && !m_pHost->IsRunShown()) {
+        m_nEndPending = 1;
+        return;
+    }
+    m_nEndPending = 0;
     m_nRunIndex = (m_nRunIndex + 1) % kRunCount;
     if (m_nRunIndex == 0) {
         if (!m_pHost || !m_pHost->IsReplayLoopEnabled()) {
@@ -347,6 +370,7 @@ void CPacketRecorder::StopPlayback()
     if (m_nMode != MODE_PLAYING)
         return;
     m_nMode = MODE_IDLE;
+    m_nEndPending = 0;
     std::vector<uint8_t>().swap(m_Stream);
     m_nPosition = 0;
     if (!m_pHost)

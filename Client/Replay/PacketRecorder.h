@@ -53,6 +53,8 @@ public:
     void SetOwnPlayerListedAsOther(int flag) { m_nOwnListedAsOther = flag; }
     void Freeze() { m_nFrozen = 1; }
     bool IsFrozen() const { return m_nFrozen != 0; }
+    // The run's stream is over but its world has not been shown yet: the run ends once it has.
+    bool IsEndPending() const { return m_nEndPending != 0; }
     size_t GetPosition() const { return m_nPosition; }
 
     // Recording.
@@ -121,6 +123,7 @@ private:
     uint32_t m_nRecordedPlayerId = 0;
     int m_nFinished = 0;
     int m_nFrozen = 0;
+    int m_nEndPending = 0;
     int m_nPreloaded = 0;
     int m_nAbortRequested = 0;
     int m_nOwnListedAsOther = 1;

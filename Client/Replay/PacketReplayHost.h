@@ -46,6 +46,9 @@ public:
     virtual void ShowBenchmarkFinishWindow() = 0;
     virtual void FreeScoreWindowParts() = 0;
     virtual bool HasScoreWindow() = 0;
+    // The current run's world entry has completed and its run has started (the world entry's
+    // start of the run, which builds the score window); a run's stream ends only after that.
+    virtual bool IsRunShown() = 0;
 
     // The scene script of a run.
     virtual void StartSceneScript(uint32_t fileId) = 0;

@@ -28,6 +28,8 @@ public:
     void ShowBenchmarkFinishWindow() override {}
     void FreeScoreWindowParts() override {}
     bool HasScoreWindow() override { return false; }
+    // No world entry to wait for: a stream ends when it is over.
+    bool IsRunShown() override { return true; }
     void StartSceneScript(uint32_t) override {}
     void RunSceneScript(uint32_t) override {}
     void StopSceneScript() override {}

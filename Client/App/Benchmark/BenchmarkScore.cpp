@@ -158,6 +158,8 @@ void StartBenchmarkRun()
     }
     s_pRetiredListener.reset();
     S_BENCHMARK_SCORE_STATE& s = s_State;
+    // The run has started even when its windows cannot be made: its stream may end now.
+    s.nRunShown = 1;
     if (!CreateIfMissing(s.pScoreWindow))
         return;
     CBenchmarkScoreWindow* window = s.pScoreWindow;
@@ -229,6 +231,12 @@ void FreeScoreWindowParts()
     CloseAndClear(s.pFinishWindow);
     CloseAndClear(s.pScoreWindow);
     s.nScoresShown = 0;
+    s.nRunShown = 0;
+}
+
+bool IsBenchmarkRunShown()
+{
+    return s_State.nRunShown != 0;
 }
 
 void InstallBenchmarkScoreDrawer()

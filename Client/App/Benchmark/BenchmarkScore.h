@@ -14,6 +14,7 @@ class CUITextButton;
 struct S_BENCHMARK_SCORE_STATE {
     int32_t nLoop = 0;        // the four runs start over after the fourth instead of finishing
     int32_t nScoresShown = 0; // set once the score window is complete; the numbers draw only then
+    int32_t nRunShown = 0;    // the current run has started (its world entry completed)
     float afBestPos[2] = {};  // screen pixels of the two numbers
     float afCurrentPos[2] = {};
     CBenchmarkScoreWindow* pScoreWindow = nullptr;
@@ -36,6 +37,8 @@ void ResetFrameCount();
 int32_t IsReplayLoopEnabled();
 void SetReplayLoopEnabled(int32_t on);
 bool HasScoreWindow();
+// Whether the current run has started: set by StartBenchmarkRun, cleared with the score window.
+bool IsBenchmarkRunShown();
 
 // Builds and shows the score window; a requested abort turns it into a reset of the benchmark.
 // The world entry calls it as the start of each run.

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <string>
@@ -26,6 +28,7 @@ public:
     int nextSerial = 1;
     bool loop = false;
     bool scoreWindow = false;
+    bool runShown = true; // the world entry has started the current run
     uint32_t sceneElapsed = 0;
     int sceneRuns = 0;
 
@@ -70,14 +73,18 @@ public:
     void ResetFrameCount() override { Log("reset count"); }
     bool IsReplayLoopEnabled() override { return loop; }
     void ShowBenchmarkFinishWindow() override { Log("finish window"); }
-    void FreeScoreWindowParts() override {}
+    void FreeScoreWindowParts() override { Log("free score windows"); }
     bool HasScoreWindow() override { return scoreWindow; }
+    bool IsRunShown() override { return runShown; }
     void StartSceneScript(uint32_t id) override { Log("script " + std::to_string(id - 0x05020000)); }
     void RunSceneScript(uint32_t d) override
     {
         sceneElapsed += d;
         ++sceneRuns;
+        if (onSceneRun)
+            onSceneRun();
     }
+    std::function<void()> onSceneRun; // what the scene script does when it runs
     void StopSceneScript() override {}
     uint32_t OwnPlayerId() override { return 0x12345678; }
     void DrawLoadingFrame(int dot) override { Log("loading " + std::to_string(dot)); }
@@ -256,6 +263,70 @@ TEST_F(ReplayFixture, FourRunsPlayInOrderThenTheBenchmarkFinishes)
     EXPECT_FALSE(player.IsFinished());
     EXPECT_EQ(player.GetRunIndex(), 0);
     EXPECT_FALSE(player.IsPlaying());
+}
+
+// The last run's scene script reaches its end in the step whose stream finished the benchmark
+// (a step that catches up after a stall covers both): the finish window stays.
+TEST_F(ReplayFixture, AScriptEndInTheFinishingStepKeepsTheFinish)
+{
+    for (int i = 0; i < 4; ++i)
+        host.files[0x05020065 + 2 * i] = tools::CReplayStreamWriter(500 + i).Received(2, Rec(10, 1)).Bytes();
+    ASSERT_EQ(player.StartBenchmark(), 1);
+    for (int run = 0; run < 3; ++run)
+        StepAt(2 * run + 2);
+    ASSERT_EQ(player.GetRunIndex(), 3);
+    host.onSceneRun = [this] { player.NextStream(); }; // the scene's end command
+    StepAt(20);
+    EXPECT_TRUE(player.IsFinished());
+    EXPECT_EQ(player.GetRunIndex(), 0);
+    EXPECT_TRUE(player.IsPlaying());
+    const auto finish = std::find(host.log.begin(), host.log.end(), "1020:finish window");
+    ASSERT_NE(finish, host.log.end());
+    EXPECT_EQ(std::find(finish, host.log.end(), "1020:free score windows"), host.log.end());
+    const size_t logged = host.log.size();
+    host.onSceneRun = nullptr;
+    player.NextStream();
+    EXPECT_EQ(player.GetRunIndex(), 0);
+    EXPECT_EQ(host.log.size(), logged);
+}
+
+// A slow machine enters a run's world after its stream is over: the run ends only once its
+// world is shown, so the next run does not start under the entry and the last one does not
+// finish the benchmark (which stops the world's clock) before its result can show.
+TEST_F(ReplayFixture, AStreamOverBeforeItsWorldIsShownEndsTheRunOnlyOnceItIs)
+{
+    for (int i = 0; i < 4; ++i) {
+        tools::CReplayStreamWriter w(500 + i);
+        w.Received(2, Rec(static_cast<uint8_t>(10 + i), 1));
+        w.Received(3, Rec(static_cast<uint8_t>(20 + i), 1));
+        host.files[0x05020065 + 2 * i] = w.Bytes();
+    }
+    ASSERT_EQ(player.StartBenchmark(), 1);
+    uint32_t t = 0;
+    for (int run = 0; run < 4; ++run) {
+        host.runShown = false;
+        t += 5;
+        StepAt(t);
+        ASSERT_EQ(host.delivered.size(), static_cast<size_t>(2 * run + 2)) << run;
+        EXPECT_TRUE(player.IsEndPending()) << run;
+        EXPECT_EQ(player.GetRunIndex(), run);
+        EXPECT_FALSE(player.IsFinished());
+        // Long after the stream's end nothing moves on while the world is not shown.
+        t += 600;
+        StepAt(t);
+        EXPECT_EQ(player.GetRunIndex(), run);
+        EXPECT_FALSE(host.Has(std::to_string(1000 + t) + ":finish window"));
+        // A scene script's end waits the same way.
+        player.NextStream();
+        EXPECT_EQ(player.GetRunIndex(), run);
+        host.runShown = true;
+        t += 1;
+        StepAt(t);
+        EXPECT_FALSE(player.IsEndPending()) << run;
+    }
+    EXPECT_TRUE(player.IsFinished());
+    EXPECT_TRUE(host.Has(std::to_string(1000 + t) + ":finish window"));
+    EXPECT_EQ(host.delivered.size(), 8u);
 }
 
 TEST_F(ReplayFixture, ABenchmarkWhoseFirstStreamCannotBeReadSaysSoAndPreparesNoWorld)
