@@ -109,10 +109,13 @@ function(calyxo_program name)
 endfunction()
 
 # The Windows and Direct3D headers and the standard containers, which most sources read, are
-# parsed once per library into a precompiled header: about half of a library file's compile time.
-# The files that must compile without <windows.h> (the no-windows-h lines of cmake/Layers.txt)
-# keep to what they include themselves. The 32-bit check build has no precompiled header, so
-# there every file still compiles from its own includes alone.
+# parsed once into one precompiled header that every library reuses: about half of a library
+# file's compile time. It is built by a target of its own (calyxo_pch), compiled with the flags
+# and definitions all libraries share, so that one header serves them all; a header per library
+# cost about 126 MB of the build folder each. The files that must compile without <windows.h>
+# (the no-windows-h lines of cmake/Layers.txt) keep to what they include themselves. The 32-bit
+# check build has no precompiled header, so there every file still compiles from its own
+# includes alone.
 file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/Layers.txt _calyxo_no_windows_lines REGEX "^no-windows-h ")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/Layers.txt)
 set(CALYXO_NO_WINDOWS_H)
@@ -139,6 +142,21 @@ function(calyxo_starts_with_any out path)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
+if(NOT CALYXO_OBJECTS_ONLY)
+  set(_calyxo_pch_anchor ${CMAKE_BINARY_DIR}/generated/PrecompiledHeaderAnchor.cpp)
+  if(NOT EXISTS ${_calyxo_pch_anchor})
+    file(WRITE ${_calyxo_pch_anchor} "// The object that carries the libraries' shared precompiled header.\n")
+  endif()
+  add_library(calyxo_pch STATIC ${_calyxo_pch_anchor})
+  set(_calyxo_pch_headers)
+  foreach(h windows.h d3d9.h string vector map memory functional algorithm)
+    list(APPEND _calyxo_pch_headers "$<$<COMPILE_LANGUAGE:CXX>:<${h}>>")
+  endforeach()
+  target_precompile_headers(calyxo_pch PRIVATE ${_calyxo_pch_headers})
+endif()
+
+# calyxo_library_pch(<name> <source>...): the library reuses the shared precompiled header, but
+# for its no-windows-h files.
 function(calyxo_library_pch name)
   set(users 0)
   foreach(src ${ARGN})
@@ -150,15 +168,9 @@ function(calyxo_library_pch name)
       math(EXPR users "${users} + 1")
     endif()
   endforeach()
-  # The header costs about as much as eight files save by it, so a smaller library goes without.
-  if(users LESS 8)
-    return()
+  if(users GREATER 0)
+    target_precompile_headers(${name} REUSE_FROM calyxo_pch)
   endif()
-  set(headers)
-  foreach(h windows.h d3d9.h string vector map memory functional algorithm)
-    list(APPEND headers "$<$<COMPILE_LANGUAGE:CXX>:<${h}>>")
-  endforeach()
-  target_precompile_headers(${name} PRIVATE ${headers})
 endfunction()
 
 # The 32-bit check build compiles each target's files in batches of eight (CMake's unity build):
@@ -187,11 +199,12 @@ function(calyxo_check_batches name)
   endforeach()
 endfunction()
 
-# calyxo_library(<name> SOURCES ... LIBS ...): a static library, or an interface library while
-# the folder holds no source yet, so that dependents link either way. The objects-only build
-# archives nothing (its objects are empty files).
+# calyxo_library(<name> [OWN_PCH] SOURCES ... LIBS ...): a static library, or an interface library
+# while the folder holds no source yet, so that dependents link either way. The objects-only build
+# archives nothing (its objects are empty files). OWN_PCH: the library compiles with flags of its
+# own and sets up its precompiled header itself instead of reusing the shared one.
 function(calyxo_library name)
-  cmake_parse_arguments(L "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(L "OWN_PCH" "" "SOURCES;LIBS" ${ARGN})
   if(L_SOURCES AND CALYXO_OBJECTS_ONLY)
     add_library(${name} OBJECT ${L_SOURCES})
     target_link_libraries(${name} PUBLIC ${L_LIBS})
@@ -201,7 +214,9 @@ function(calyxo_library name)
     add_library(${name} STATIC ${L_SOURCES})
     target_link_libraries(${name} PUBLIC ${L_LIBS})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-    calyxo_library_pch(${name} ${L_SOURCES})
+    if(NOT L_OWN_PCH)
+      calyxo_library_pch(${name} ${L_SOURCES})
+    endif()
   else()
     add_library(${name} INTERFACE)
     target_link_libraries(${name} INTERFACE ${L_LIBS})
