@@ -101,6 +101,14 @@ bool CSkillRecord::GetNameText(std::wstring& name) const
     return true;
 }
 
+bool CSkillRecord::GetDescriptionText(std::wstring& description) const
+{
+    if (!m_TextRow.IsValid())
+        return false;
+    description = m_TextRow.GetText(1);
+    return true;
+}
+
 void CSkillBook::Clear()
 {
     m_nSlotsReceived = 0;

@@ -96,6 +96,9 @@ public:
     // Column 0 of the text row; false (nothing written) when the text row is invalid.
     bool GetNameText(std::wstring& name) const;
     bool HasNameText() const { return m_TextRow.IsValid(); }
+    // Column 1 of the text row, the skill's description; false (nothing written) when the text
+    // row is invalid.
+    bool GetDescriptionText(std::wstring& description) const;
 };
 
 class CSkillBook {

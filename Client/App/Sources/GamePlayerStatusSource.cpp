@@ -40,17 +40,37 @@ const S_PLAYER_STATUS* CGamePlayerStatusSource::FindOwnPlayer()
     S_PLAYER_STATUS& s = m_Status;
     s = S_PLAYER_STATUS();
     s.nId = local->GetId();
+    s.nSignedByte = local->m_nHeading;
+    s.nBadgeClass = local->m_nVariant;
     CopyText(m_szName, local->m_Name.text);
     s.pszName = m_szName;
-    s.nLocationCode = static_cast<int32_t>(local->m_nLocationCode);
-    s.uStateWord = local->m_nStateWord;
-    // The rank number is the detail value that notice 129/33 sets.
-    s.nRank = static_cast<int32_t>(local->m_nDetailByte);
-    s.nPartyMode = local->m_nPartyMode;
     s.nGauge1 = local->m_nGauge1;
     s.nGauge1Max = local->m_nGauge1Max;
     s.nGauge2 = local->m_nGauge2;
     s.nGauge2Max = local->m_nGauge2Max;
+    const int32_t conditions = std::min<int32_t>(local->m_Conditions.GetCount(), S_UI_EFFECT_LIST::kCapacity);
+    for (int32_t i = 0; i < conditions; ++i) {
+        const S_CONDITION* condition = local->m_Conditions.GetEntry(i);
+        s.Conditions.aEntries[i].nEffectId = condition->nSkillId;
+        s.Conditions.aEntries[i].fValue = condition->fRemaining;
+    }
+    s.Conditions.nCount = conditions;
+    s.nLocationCode = static_cast<int32_t>(local->m_nLocationCode);
+    // The rank number is the detail value that notice 129/33 sets.
+    s.nRank = static_cast<int32_t>(local->m_nDetailByte);
+    s.uStateWord = local->m_nStateWord;
+    // No record of the protocol sets the alert flag: it stays 0.
+    s.nAlertFlag = 0;
+    s.nPartyMode = local->m_nPartyMode;
+    // The mark is the class code 0..6, the one the formation window shows.
+    s.nMarkCode = local->GetClassCode();
+    // The badge fields are what the own player's information and notice 129/57 keep: the badge key
+    // (value 40), the values D, E and F (values 23 to 25) and the rank key (value 42).
+    s.nBadgeKey = local->m_nShowFlagA;
+    s.uBadgeD = local->m_anLevelWords[0];
+    s.uBadgeE = local->m_anLevelWords[1];
+    s.uBadgeF = local->m_anLevelWords[2];
+    s.nBadgeKey2 = local->m_nShowFlagB;
     const uint8_t* block = local->m_anStatBlock;
     s.uStatA = Word(block, 0);
     s.uStatB = Word(block, 1);
@@ -59,12 +79,26 @@ const S_PLAYER_STATUS* CGamePlayerStatusSource::FindOwnPlayer()
         s.anStats[kStatBlockBonuses[i]] = static_cast<int16_t>(Word(block, 3 + i));
     CopyText(m_szGreeting, local->GetText());
     s.pszGreeting = m_szGreeting;
-    // The mode of notice 129/35: its amount counts down the seconds, its two flags are the choices.
+    // The mode of notice 129/35: its amount counts down the seconds, its active flag is the pending
+    // flag and its two flags are the choices.
     s.fCountdown = local->m_fModeAmount;
+    s.nPendingFlag = local->m_nModeActive;
     s.nChoiceFlag1 = local->m_anModeFlags[0];
     s.nChoiceFlag2 = local->m_anModeFlags[1];
     s.nNamedActorId = static_cast<int32_t>(local->m_nLinkedActorId);
+    for (int32_t i = 0; i < kPlayerStatusBonusCount; ++i)
+        s.anBonuses[i] = local->GetStatBonus(i);
     return &s;
+}
+
+const IUIEffectSkills* CGamePlayerStatusSource::GetConditionSkills()
+{
+    return this;
+}
+
+bool CGamePlayerStatusSource::GetEffectSkill(int32_t skillId, int32_t* pKind, int32_t* pIconCode) const
+{
+    return CSkillBookEffectSkills(g_GameStateTask.GetSkillBook()).GetEffectSkill(skillId, pKind, pIconCode);
 }
 
 int32_t CGamePlayerStatusSource::GetGlobalLocationCode()

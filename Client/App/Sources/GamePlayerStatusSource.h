@@ -1,11 +1,12 @@
 #pragma once
 // What the player-status controller reads of the game state: the own player's record, the player
-// controller's state, the category-30 session, the target and the party controller.
+// controller's state, the category-30 session, the target, the party controller and the skill
+// book's kinds of the conditions.
 #include "Client/UI/Windows/PlayerStatus/PlayerStatusSource.h"
 
 #include <cstdint>
 
-class CGamePlayerStatusSource : public IPlayerStatusSource {
+class CGamePlayerStatusSource : public IPlayerStatusSource, private IUIEffectSkills {
 public:
     const S_PLAYER_STATUS* FindOwnPlayer() override;
     int32_t GetGlobalLocationCode() override;
@@ -16,8 +17,12 @@ public:
     void SelectTarget(int32_t id) override;
     void ClearTarget() override;
     void NotifyPartyBinding(int32_t bindingId) override;
+    // The own skill book's kind and icon of a condition's skill.
+    const IUIEffectSkills* GetConditionSkills() override;
 
 private:
+    bool GetEffectSkill(int32_t skillId, int32_t* pKind, int32_t* pIconCode) const override;
+
     S_PLAYER_STATUS m_Status;
     wchar_t m_szName[26] = {};
     wchar_t m_szGreeting[41] = {};

@@ -11,43 +11,17 @@
 #include "Client/UI/Controls/UIStatusCell.h"
 #include "Client/UI/Dialogs/UITextInputWindow.h"
 #include "Client/UI/Controls/UITradeItemPanel.h"
+#include "StatusGridTestSupport.h"
 #include "UIControlTestSupport.h"
 
 #include <gtest/gtest.h>
-
-#include <map>
 
 namespace CALYXO_TEST_FILE {
 
 namespace {
 
-class CStatusGrid : public CUISlotGrid {
-public:
-    CUISlot* CreateCell() override
-    {
-        auto* cell = new CUIStatusCell();
-        if (!cell->Create()) {
-            delete cell;
-            return nullptr;
-        }
-        return cell;
-    }
-};
-
-// Skills by id: kind (column 4) and icon code (column 2).
-class CFakeEffectSkills : public IUIEffectSkills {
-public:
-    std::map<int32_t, int32_t> kinds;
-    bool GetEffectSkill(int32_t skillId, int32_t* pKind, int32_t* pIconCode) const override
-    {
-        auto it = kinds.find(skillId);
-        if (it == kinds.end())
-            return false;
-        *pKind = it->second;
-        *pIconCode = 1;
-        return true;
-    }
-};
+using statusgridtest::CFakeEffectSkills;
+using statusgridtest::CStatusGrid;
 
 using CRecordingWindow = CMessageRecorder<CUIWindow>;
 

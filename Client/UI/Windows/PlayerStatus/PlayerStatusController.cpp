@@ -12,6 +12,7 @@
 #include "Client/UI/Controls/UIImageButton.h"
 #include "Client/UI/Controls/UILabel.h"
 #include "Client/UI/Controls/UINumberLabel.h"
+#include "Client/UI/Controls/UISlotGrid.h"
 #include "Client/UI/Controls/UITextButton.h"
 #include "Client/UI/Controls/UITextView.h"
 #include "Client/UI/Dialogs/UIMessageBox.h"
@@ -24,8 +25,8 @@
 #include "Client/UI/Windows/PlayerStatus/RequestConfirmPanel.h"
 #include "Client/UI/Windows/Popups/SkillInfoPopup.h"
 
-#include <algorithm>
 #include <cwchar>
+#include <vector>
 
 namespace {
 
@@ -37,9 +38,11 @@ constexpr uint32_t kBadgeTableId = 0xC9179539u;
 constexpr uint32_t kRankNameTableId = 0xD4CA5DDCu;
 constexpr float kStatRightEdge = 142.0f;
 constexpr float kBonusRightEdge = 198.0f;
-// Type codes of the choice panels; no control class of the program carries them.
+// Type codes of the choice panels and of the condition grid; no control class of the program
+// carries them.
 constexpr int32_t kChoicePanelType = 49;
 constexpr int32_t kChoiceListType = 50;
+constexpr int32_t kConditionGridType = 29;
 // The party controller's bindings that RefreshAll and AnnounceRank ask it to refresh.
 constexpr int32_t kPartyBindingName = 0x0C0006;
 constexpr int32_t kPartyBindingRank = 0x0C000B;
@@ -109,6 +112,12 @@ void ShowGaugePair(CUIElement* control, int32_t current, int32_t maximum, CColor
         }
     }
 }
+
+// Without a skill lookup no condition is known, and every cell of a grid is hidden.
+class CUnknownEffectSkills : public IUIEffectSkills {
+public:
+    bool GetEffectSkill(int32_t, int32_t*, int32_t*) const override { return false; }
+};
 
 void SetTextButtonEnabled(CUIElement* control, bool enabled)
 {
@@ -326,12 +335,13 @@ int CPlayerStatusController::OnBoundControl(const S_BINDING_ENTRY& entry)
 
 void CPlayerStatusController::ShowConditionInfo(int32_t index)
 {
-    if (m_pPlayer == nullptr || index < 0 || index >= std::min(m_pPlayer->nConditionCount, kPlayerStatusConditionCount))
+    const S_UI_EFFECT_ENTRY* entry = m_pPlayer != nullptr ? m_pPlayer->GetCondition(index) : nullptr;
+    if (entry == nullptr)
         return;
     auto* popup = dynamic_cast<CSkillInfoPopup*>(g_UIPopupHost.GetPopup(CSkillInfoPopup::kPopupKind));
     if (popup == nullptr)
         return;
-    popup->Fill(m_pPlayer->anConditionIds[index], 0);
+    popup->Fill(entry->nEffectId, 0);
     popup->Show();
     const float screenWidth = static_cast<float>(GetUIServices().GetScreenWidth());
     const float screenHeight = static_cast<float>(GetUIServices().GetScreenHeight());
@@ -624,6 +634,16 @@ void CPlayerStatusController::RefreshControl(int32_t n, CUIElement* control)
         }
         return;
     }
+    case 10:
+    case 11:
+        if (auto* grid = dynamic_cast<CUISlotGrid*>(control)) {
+            if (type != kConditionGridType)
+                return;
+            const IUIEffectSkills* skills = GetPlayerStatusSource().GetConditionSkills();
+            const CUnknownEffectSkills unknown;
+            grid->ShowItems(p->Conditions, n == 10 ? 1 : 0, skills != nullptr ? *skills : unknown);
+        }
+        return;
     case 12:
         if (auto* label = AsBoundControl<CUILabel>(control, UI_CONTROL_LABEL)) {
             wchar_t text[64];
@@ -654,7 +674,8 @@ void CPlayerStatusController::RefreshControl(int32_t n, CUIElement* control)
         return;
     case 39:
         if (auto* button = AsBoundControl<CUITextButton>(control, UI_CONTROL_TEXT_BUTTON)) {
-            button->SetNotifyBindingArg(6, 2, CMD_REQUEST_3114);
+            // Value 2 of the entry: the command that bindings 5 and 6 read back.
+            button->SetNotifyBindingArg(6, 0, CMD_REQUEST_3114);
             button->SetCaption(GetText3(p->nChoiceFlag2 == 0 ? 369 : 370));
         }
         return;

@@ -3,20 +3,22 @@
 // status card shows it, the player controller's and the category-30 session's state words, the
 // target, and the characters a message names. The program installs its source at game set-up;
 // the default knows no player and changes nothing.
+#include "Client/UI/Controls/UIStatusCell.h"
+
 #include <cstdint>
 
 class IRequestConfirmPanel;
 
 constexpr int kPlayerStatusBonusCount = 14;
-constexpr int kPlayerStatusConditionCount = 30;
 // The name cache of the controller: nine UTF-16 units, the last one kept for the terminator.
 constexpr int kPlayerStatusNameCacheUnits = 9;
 
 // The own player as the controller sees it; the source keeps it and refills it on every lookup.
 struct S_PLAYER_STATUS {
     int32_t nId = 0;
-    int8_t nSignedByte = 0;
-    int32_t nBadgeClass = 0;            // 1..4 pick a badge image; its low byte is compared by windows
+    int8_t nSignedByte = 0;             // the actor's heading
+    // The actor's variant word: 1..4 pick a badge image; its low byte is compared by windows.
+    int32_t nBadgeClass = 0;
     const wchar_t* pszName = nullptr;   // never null while the record is handed out
     int32_t nLocationCode = 0;
     uint32_t uStateWord = 0;            // bits 8-9: the two-bit state field
@@ -31,14 +33,15 @@ struct S_PLAYER_STATUS {
     // 6, 10 and 11 count tenths).
     int32_t anStats[kPlayerStatusBonusCount] = {};
     int32_t anBonuses[kPlayerStatusBonusCount] = {};
-    // The first word of each condition entry: a skill-book id.
-    int32_t anConditionIds[kPlayerStatusConditionCount] = {};
-    int32_t nConditionCount = 0;
+    // The conditions lying on the player: the first word of an entry is a skill-book id, the
+    // second its remaining seconds.
+    S_UI_EFFECT_LIST Conditions = {};
     uint8_t nBadgeKey = 0;
     uint16_t uBadgeD = 0, uBadgeE = 0, uBadgeF = 0;
     uint8_t nBadgeKey2 = 0;
     const wchar_t* pszGreeting = nullptr;   // never null while the record is handed out
     float fCountdown = 0.0f;
+    int32_t nPendingFlag = 0;
     int32_t nChoiceFlag1 = 0;
     int32_t nChoiceFlag2 = 0;
     int32_t nNamedActorId = 0;
@@ -46,6 +49,14 @@ struct S_PLAYER_STATUS {
     int32_t GetStateField() const { return static_cast<int32_t>((uStateWord >> 8) & 3u); }
     // Entry n of the stat-bonus table; 0 outside 0..13.
     int32_t GetStatBonus(int32_t n) const { return n >= 0 && n < kPlayerStatusBonusCount ? anBonuses[n] : 0; }
+    // Condition entry n; null when n is negative or not below the count. The count is never
+    // trusted past the 30 entries: an n of 30 or more below it reads the first entry.
+    const S_UI_EFFECT_ENTRY* GetCondition(int32_t n) const
+    {
+        if (n < 0 || n >= Conditions.nCount)
+            return nullptr;
+        return &Conditions.aEntries[n < S_UI_EFFECT_LIST::kCapacity ? n : 0];
+    }
 };
 
 class IPlayerStatusSource {
@@ -74,6 +85,8 @@ public:
     virtual IRequestConfirmPanel* FindConfirmPanel() { return nullptr; }
     // The rank announcement's screen image and sound.
     virtual void ShowRankImage() {}
+    // What the condition grids read of a condition's skill; null when nothing is known.
+    virtual const IUIEffectSkills* GetConditionSkills() { return nullptr; }
 };
 
 // The source in force; never null.

@@ -278,7 +278,8 @@ int CSkillInfoCard::Show(const CSkillRecord* record, uint8_t level)
         shown = 1;
         break;
     case 2: {
-        const std::wstring description = record->m_TextRow.GetText(1);
+        std::wstring description;
+        record->GetDescriptionText(description);
         if (description.empty())
             return 0;
         FillHeader(*record, level != 0 ? level : 1);
@@ -339,7 +340,8 @@ void CSkillInfoCard::FillHeader(const CSkillRecord& record, int level)
 
 void CSkillInfoCard::FillDescription(S_PANEL& panel, const CSkillRecord& record, int emptyText)
 {
-    const std::wstring description = record.m_TextRow.GetText(1);
+    std::wstring description;
+    record.GetDescriptionText(description);
     panel.pDescription->SetText(description.empty() ? GetText3(emptyText) : description.c_str());
 }
 

@@ -276,8 +276,8 @@ float CItemPreviewWindow::FillSections(const ITooltipItemRecord* modifier, const
     if (record != nullptr) {
         std::wstring name;
         record->GetNameText(name);
-        const CTableRowRef& main = record->GetMainRow();
-        const std::wstring description = main.IsValid() ? main.GetText(1) : std::wstring();
+        std::wstring description;
+        record->GetDescriptionText(description);
         SetLabel(skill.pCaption, Text3(116), kCyan);
         SetLabel(skill.pName, name.c_str(), kWhite);
         skill.pView->SetTextColour(kWhite);

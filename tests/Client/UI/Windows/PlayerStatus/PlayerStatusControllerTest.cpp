@@ -12,6 +12,7 @@
 #include "Client/UI/Windows/PlayerStatus/RequestConfirmPanel.h"
 #include "../MenuTestSupport.h"
 #include "../ControllerTestSupport.h"
+#include "../../StatusGridTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +20,14 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace CALYXO_TEST_FILE {
 
 namespace {
+
+using statusgridtest::CFakeEffectSkills;
+using statusgridtest::CStatusGrid;
 
 class CFakeStatusSource : public IPlayerStatusSource {
 public:
@@ -33,8 +38,10 @@ public:
     int32_t GetTargetId() override { return targetId; }
     void SelectTarget(int32_t id) override { selected = id; }
     IRequestConfirmPanel* FindConfirmPanel() override { return panel; }
+    const IUIEffectSkills* GetConditionSkills() override { return &skills; }
 
     S_PLAYER_STATUS player;
+    CFakeEffectSkills skills;
     bool hasPlayer = true;
     int32_t controllerState = 0;
     int32_t category30 = 0;
@@ -266,6 +273,56 @@ TEST_F(PlayerStatusControllerTest, ConfirmPanelTakesTheCostRowOfTheRequestAndCho
     controller.OnCommand(S_TASK_MESSAGE(kTaskNone, TASK_KIND_DATA,
                                         CPlayerStatusController::CMD_SHOW_CONFIRM, 0x60008));
     EXPECT_EQ(fills, panel.fills);
+}
+
+// Binding 39 puts command 0x60009 into value 2 of the button's entry 6, the value that the
+// confirmation (binding 5) reads: the click fills the confirm panel for request 3114.
+TEST_F(PlayerStatusControllerTest, TheChoiceButtonConfirmsCommand60009)
+{
+    CFakeConfirmPanel panel;
+    source.panel = &panel;
+    // Destroyed at the end with the caption the refresh gives it.
+    auto* button = new CUITextButton();
+    g_UIControllerManager.Bind(39, button);
+    button->SetNotifyBindingId(6, 5);
+    Refresh(39);
+    const CUIElement::S_BINDING_ENTRY entry = button->GetNotifyBinding(6);
+    EXPECT_EQ(CPlayerStatusController::CMD_REQUEST_3114, entry.anValues[2]);
+    EXPECT_EQ(L"t3:369", std::wstring(button->GetCaptionText()));
+    g_UIControllerManager.GetRegistry().RemoveControl(button);
+    button->Destroy();
+    controller.OnBoundControl(entry);
+    ASSERT_EQ(1, panel.fills);
+    EXPECT_EQ(0x60009, panel.fill.nCommand);
+    EXPECT_EQ(809, panel.fill.nTextId);
+}
+
+// Bindings 10 and 11 show the player's conditions of the second and the first kind in a bound
+// condition grid (type code 29); a plain slot grid (type code 23) is left as it is.
+TEST_F(PlayerStatusControllerTest, TheConditionGridsShowTheConditionsOfTheirKind)
+{
+    source.skills.kinds = {{3001, 2}, {3002, 1}, {3003, 2}};
+    const int32_t ids[] = {3001, 3002, 9999, 3003};
+    for (int i = 0; i < 4; ++i) {
+        source.player.Conditions.aEntries[i].nEffectId = ids[i];
+        source.player.Conditions.aEntries[i].fValue = 12.0f;
+    }
+    source.player.Conditions.nCount = 4;
+    const struct {
+        int32_t binding, typeCode;
+        std::vector<int32_t> shown;
+    } cases[] = {{10, 29, {3001, 3003}}, {11, 29, {3002}}, {10, 23, {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.binding * 100 + c.typeCode);
+        auto* grid = new CStatusGrid(c.typeCode);
+        ASSERT_TRUE(grid->Create(6, 6, 0, 0));
+        grid->HideAllCells();
+        g_UIControllerManager.Bind(c.binding, grid);
+        Refresh(c.binding);
+        EXPECT_EQ(c.shown, grid->ShownIds());
+        g_UIControllerManager.GetRegistry().RemoveControl(grid);
+        grid->Destroy();
+    }
 }
 
 TEST_F(PlayerStatusControllerTest, AnUnchangedGreetingSendsNothingAndAChangedOneSendsRequest3098)

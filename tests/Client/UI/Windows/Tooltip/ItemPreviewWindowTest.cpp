@@ -181,6 +181,19 @@ TEST_F(ItemPreviewWindowTest, WithoutStatRowsTheSectionsStartBelowTheStatAreaTop
     EXPECT_EQ(Y(skill.pName) + H(skill.pName) + 4.0f, Y(skill.pView));
 }
 
+// The skill section names the skill and describes it from the skill's text row, not from the
+// main row's column 1.
+TEST_F(ItemPreviewWindowTest, TheSkillSectionTakesItsDescriptionFromTheTextRow)
+{
+    context.hasSkill = true;
+    target.columns[7] = int32_t(kSkillId);
+    window->Fill(1, &modifier, &target);
+    const CItemPreviewWindow::S_SECTION& skill = window->GetSection(0);
+    ASSERT_TRUE(Shown(skill.pView));
+    EXPECT_EQ(L"Slash", std::wstring(skill.pName->GetText()));
+    EXPECT_EQ(kSkillTextDescription, skill.pView->GetText());
+}
+
 TEST_F(ItemPreviewWindowTest, AModifierEffectReplacesTheTargetsAndIsOrange)
 {
     target.columns[37] = kEffectKey;

@@ -121,17 +121,22 @@ public:
     uint8_t GetOwnCodeByte(uint8_t) const override { return codeByte; }
 };
 
-// The tables the item windows read: a skill main row (name, description, byte column 6 = 2),
-// two effect rows, two class sets (every column; columns 0 and 4), the kind-code and code-name
-// tables of the proficiency line.
+// The skill's description in its text row, which differs from the main row's column 1.
+constexpr const wchar_t* kSkillTextDescription = L"Cuts fast and clean.";
+
+// The tables the item windows read: a skill main row (name, description, byte column 6 = 2) and
+// its text row (name, description), two effect rows, two class sets (every column; columns 0 and
+// 4), the kind-code and code-name tables of the proficiency line.
 inline bool LoadItemTooltipTables(const std::u16string& skillName = u"Slash")
 {
     using tools::DataCell;
     std::string error;
-    tools::DataTableSpec skills, effects, classSets, kindCodes, codeNames;
+    tools::DataTableSpec skills, skillTexts, effects, classSets, kindCodes, codeNames;
     skills.rows.push_back({{int32_t(kSkillId)},
                            {DataCell::MakeText(skillName), DataCell::MakeText(u"A quick cut."), DataCell::MakeInt(0),
                             DataCell::MakeInt(0), DataCell::MakeInt(0), DataCell::MakeInt(0), DataCell::MakeByte(2)}});
+    skillTexts.rows.push_back(
+        {{int32_t(kSkillId)}, {DataCell::MakeText(skillName), DataCell::MakeText(u"Cuts fast and clean.")}});
     effects.rows.push_back({{kEffectKey}, {DataCell::MakeText(u"Keen edge"), DataCell::MakeText(u"Cuts %d deeper.")}});
     effects.rows.push_back(
         {{kOtherEffectKey}, {DataCell::MakeText(u"Fire"), DataCell::MakeText(u"%d %d %d %d %d")}});
@@ -141,14 +146,18 @@ inline bool LoadItemTooltipTables(const std::u16string& skillName = u"Slash")
     classSets.rows.push_back({{kClassSetTwo}, two});
     kindCodes.rows.push_back({{1}, {DataCell::MakeInt(3)}});
     codeNames.rows.push_back({{3}, {DataCell::MakeText(u"Blades")}});
-    std::vector<uint8_t> a, b, c, d, e, master;
+    std::vector<uint8_t> a, b, c, d, e, f, master;
     if (!tools::WriteDataTable(skills, a, error) || !tools::WriteDataTable(effects, b, error) ||
         !tools::WriteDataTable(classSets, c, error) || !tools::WriteDataTable(kindCodes, d, error) ||
-        !tools::WriteDataTable(codeNames, e, error))
+        !tools::WriteDataTable(codeNames, e, error) || !tools::WriteDataTable(skillTexts, f, error))
         return false;
-    if (!tools::WriteMasterTable(
-            {{kSkillTableId, a}, {0x4C99D785u, b}, {0x232FEA4Du, c}, {0x8F1055BFu, d}, {0x9E766DBEu, e}}, master,
-            error))
+    if (!tools::WriteMasterTable({{kSkillTableId, a},
+                                  {0x4C99D785u, b},
+                                  {0x232FEA4Du, c},
+                                  {0x8F1055BFu, d},
+                                  {0x9E766DBEu, e},
+                                  {kSkillTextTableId, f}},
+                                 master, error))
         return false;
     return g_DataTableRegistry.LoadMasterImage(master) == 1;
 }
@@ -161,12 +170,14 @@ inline bool LoadItemTooltipTexts()
     return popuptest::LoadTextsAsTable(3, texts, lists);
 }
 
-// The skill record of the context: its main row from the registry's skill table.
+// The skill record of the context: its main row and its text row from the registry's tables.
 inline void FillSkill(CSkillRecord& skill)
 {
     const CDataTable* table = g_DataTableRegistry.GetTable(kSkillTableId);
+    const CDataTable* texts = g_DataTableRegistry.GetTable(kSkillTextTableId);
     const int32_t key[1] = {int32_t(kSkillId)};
     skill.m_aRows[0] = table != nullptr ? table->FindRow(key) : CTableRowRef();
+    skill.m_TextRow = texts != nullptr ? texts->FindRow(key) : CTableRowRef();
     skill.m_nSkillId = kSkillId;
 }
 

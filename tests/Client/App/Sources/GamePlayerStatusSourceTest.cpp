@@ -1,0 +1,199 @@
+// The player-status source over the own player of the game state: the record it hands the
+// player-status controller, field by field, and what the controller and the windows do with it
+// (the condition popup, the clan creation window's emblems for the own badge class).
+#include "Client/Actor/ActorClasses.h"
+#include "Client/Actor/ActorWorld.h"
+#include "Client/App/Sources/GamePlayerStatusSource.h"
+#include "Client/Base/TaskAddresses.h"
+#include "Client/Data/DataTableRegistry.h"
+#include "Client/GameState/GameStateTask.h"
+#include "Client/UI/Lists/UITextList.h"
+#include "Client/UI/Controls/UIComboBox.h"
+#include "Client/UI/UIController.h"
+#include "Client/UI/UIPopupHost.h"
+#include "Client/UI/Windows/Clan/ClanCreateWindow.h"
+#include "Client/UI/Windows/Clan/ClanEmblemText.h"
+#include "Client/UI/Windows/PlayerStatus/PlayerStatusController.h"
+#include "Client/UI/Windows/Popups/SkillInfoPopup.h"
+#include "tools/DataWriters/Tables/DataTableWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace CALYXO_TEST_FILE {
+
+namespace {
+
+constexpr uint32_t kOwnId = 0x01000001u;
+
+class GamePlayerStatusSourceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_pPreviousWorld = SetActorWorld(&g_GameStateTask);
+        g_GameStateTask.ClearGameState();
+        g_GameStateTask.SetOwnPlayerId(kOwnId);
+        g_GameStateTask.FindOrCreateActor(kOwnId);
+        CActor* actor = g_GameStateTask.FindActor(kOwnId);
+        own = actor != nullptr ? AsLocalPlayer(actor) : nullptr;
+        ASSERT_NE(nullptr, own);
+        InstallGamePlayerStatus();
+    }
+    void TearDown() override
+    {
+        RemoveGamePlayerStatus();
+        g_DataTableRegistry.Unload();
+        g_GameStateTask.ClearGameState();
+        g_GameStateTask.RemoveActor(kOwnId);
+        g_GameStateTask.SetOwnPlayerId(0);
+        SetActorWorld(m_pPreviousWorld);
+    }
+
+    CLocalPlayer* own = nullptr;
+
+private:
+    IActorWorld* m_pPreviousWorld = nullptr;
+};
+
+// Every field of the own player that the status card reads reaches the record.
+TEST_F(GamePlayerStatusSourceTest, TheRecordCopiesTheOwnPlayerFieldByField)
+{
+    own->m_nHeading = -17;
+    own->m_nVariant = 3;
+    own->m_Conditions.Add(0, 3001, 1, 30);
+    own->m_Conditions.Add(1, 3002, 2, 45);
+    own->SetClassCode(4);
+    own->m_nShowFlagA = 7;
+    own->m_anLevelWords[0] = 11;
+    own->m_anLevelWords[1] = 22;
+    own->m_anLevelWords[2] = 0xFFF0;
+    own->m_nShowFlagB = 9;
+    own->m_nModeActive = 1;
+    for (int i = 0; i < 14; ++i)
+        own->SetStatBonus(i, 3 * i - 10);
+    const S_PLAYER_STATUS* p = GetPlayerStatusSource().FindOwnPlayer();
+    ASSERT_NE(nullptr, p);
+    const struct {
+        const char* field;
+        int64_t value;
+        int64_t expected;
+    } fields[] = {
+        {"signed byte", p->nSignedByte, -17},
+        {"badge class", p->nBadgeClass, 3},
+        {"condition count", p->Conditions.nCount, 2},
+        {"condition 0", p->Conditions.aEntries[0].nEffectId, 3001},
+        {"condition 0 seconds", static_cast<int64_t>(p->Conditions.aEntries[0].fValue), 30},
+        {"condition 1", p->Conditions.aEntries[1].nEffectId, 3002},
+        {"condition 1 seconds", static_cast<int64_t>(p->Conditions.aEntries[1].fValue), 45},
+        {"alert flag (no record sets it)", p->nAlertFlag, 0},
+        {"mark code", p->nMarkCode, 4},
+        {"badge key", p->nBadgeKey, 7},
+        {"badge value D", p->uBadgeD, 11},
+        {"badge value E", p->uBadgeE, 22},
+        {"badge value F", p->uBadgeF, 0xFFF0},
+        {"second badge key", p->nBadgeKey2, 9},
+        {"pending flag", p->nPendingFlag, 1},
+        {"bonus 0", p->GetStatBonus(0), -10},
+        {"bonus 4", p->GetStatBonus(4), 2},
+        {"bonus 13", p->GetStatBonus(13), 29},
+    };
+    for (const auto& f : fields)
+        EXPECT_EQ(f.expected, f.value) << f.field;
+
+    // The controller's accessors read the same fields.
+    CPlayerStatusController controller;
+    controller.FindPlayer();
+    EXPECT_EQ(3, controller.GetPlayerByte48());
+    EXPECT_EQ(-17.0f, controller.GetPlayerByte46());
+    EXPECT_EQ(4, controller.GetPlayerMarkCode());
+}
+
+// A click on condition entry i (bindings 1 and 2, index in value 3) fills the skill popup with
+// that condition's skill; an entry beyond the list leaves the popup alone.
+TEST_F(GamePlayerStatusSourceTest, AConditionEntryOpensItsSkillInThePopup)
+{
+    own->m_Conditions.Add(0, 3001, 1, 30);
+    own->m_Conditions.Add(1, 3002, 1, 45);
+    CSkillInfoPopup popup;
+    ASSERT_EQ(1, popup.Build());
+    CUIElement* previous = g_UIPopupHost.SetPopup(CSkillInfoPopup::kPopupKind, &popup);
+    CPlayerStatusController controller;
+    controller.FindPlayer();
+    const struct {
+        int32_t binding, index, skill;
+    } cases[] = {{1, 1, 3002}, {2, 0, 3001}, {1, 2, 0}, {1, -1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.binding * 10 + c.index);
+        popup.Fill(0, 0);
+        CUIElement::S_BINDING_ENTRY entry{};
+        entry.nBindingId = c.binding;
+        entry.anValues[3] = c.index;
+        controller.OnBoundControl(entry);
+        EXPECT_EQ(c.skill, popup.GetSkillId());
+    }
+    g_UIPopupHost.SetPopup(CSkillInfoPopup::kPopupKind, previous);
+}
+
+// The badge table (key, column 0 the image value, column 1 the badge class) and the emblem
+// texts of its keys.
+bool LoadEmblemTables()
+{
+    using tools::DataCell;
+    tools::DataTableSpec choices, texts;
+    const struct {
+        int32_t key, badgeClass;
+        const char16_t* first;
+        const char16_t* second;
+    } rows[] = {{21, 2, u"Oak", u"leaf"}, {22, 3, u"Iron", u"ring"}, {23, 2, u"Red", u"wing"}};
+    for (const auto& r : rows) {
+        choices.rows.push_back({{r.key}, {DataCell::MakeInt(1), DataCell::MakeInt(r.badgeClass)}});
+        texts.rows.push_back({{r.key}, {DataCell::MakeText(r.first), DataCell::MakeText(r.second)}});
+    }
+    std::string error;
+    std::vector<uint8_t> a, b, master;
+    if (!tools::WriteDataTable(choices, a, error) || !tools::WriteDataTable(texts, b, error) ||
+        !tools::WriteMasterTable({{kClanEmblemChoiceTable, a}, {kClanEmblemTable, b}}, master, error))
+        return false;
+    return g_DataTableRegistry.LoadMasterImage(master) == 1;
+}
+
+// The own player's badge class is its variant word: a class-2 player finds the emblems of class
+// 2 in the creation window, which then opens; class 1 founds no clan and the window stays shut.
+TEST_F(GamePlayerStatusSourceTest, AClassTwoBadgeOpensTheClanCreationWindowWithItsEmblems)
+{
+    ASSERT_TRUE(LoadEmblemTables());
+    // The window asks the controller table for the player-status controller.
+    g_UIControllerManager.RegisterControllerFactory(CPlayerStatusController::kId, MakePlayerStatusController);
+    g_UIControllerManager.RegisterControllers();
+    auto* controller =
+        dynamic_cast<CPlayerStatusController*>(g_UIControllerManager.GetController(CPlayerStatusController::kId));
+    ASSERT_NE(nullptr, controller);
+    const struct {
+        int32_t variant;
+        bool shown;
+        std::vector<std::wstring> emblems;
+    } cases[] = {{2, true, {L"Oakleaf", L"Redwing"}}, {1, false, {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.variant);
+        own->m_nVariant = c.variant;
+        controller->FindPlayer();
+        auto* window = new CClanCreateWindow(kTaskClassWindow, 0x7A44);
+        window->Build();
+        window->FillEmblems();
+        EXPECT_EQ(c.shown, !window->IsOwnHidden());
+        CUITextListSource* rows = window->GetEmblemChoice()->GetList()->GetTextSource();
+        std::vector<std::wstring> emblems;
+        for (int32_t i = 0; i < rows->GetCount(); ++i)
+            emblems.push_back(rows->GetRowText(i));
+        EXPECT_EQ(c.emblems, emblems);
+        window->Destroy();
+    }
+    g_UIControllerManager.RegisterControllerFactory(CPlayerStatusController::kId, nullptr);
+    g_UIControllerManager.RegisterControllers();
+}
+
+} // namespace
+
+}  // namespace CALYXO_TEST_FILE
