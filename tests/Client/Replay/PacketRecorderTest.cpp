@@ -136,9 +136,10 @@ TEST_F(ReplayFixture, RecordsReachTheReceiveEntryAtTheirRecordedTenths)
     StepAt(5);
     StepAt(14);
     StepAt(15);
+    // The next run has no stream: playback ends there, freeing the score windows.
     EXPECT_EQ(host.log, (std::vector<std::string>{"1005:recv 1/2", "1005:recv 1/3", "1015:recv 3/4",
-                                                  "1015:clear pending", "1015:counting 0"}));
-    // The next run has no stream: playback ends there.
+                                                  "1015:clear pending", "1015:counting 0",
+                                                  "1015:free score windows"}));
     EXPECT_FALSE(player.IsPlaying());
     EXPECT_EQ(player.GetRunIndex(), 1);
     EXPECT_EQ(host.sceneElapsed, 15u);
