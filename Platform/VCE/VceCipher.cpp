@@ -124,13 +124,15 @@ bool InGroup(const BIGNUM* n, const BIGNUM* p)
     return BN_cmp(n, BN_value_one()) > 0 && BN_cmp(n, upper.get()) <= 0;
 }
 
-// A modulus worth using: odd, at least 1024 bits and prime by libcrypto's test (a composite
-// modulus makes no group, and its factors would let a listener work the shared value out). The
-// very number proved prime before needs no second proof; any other one is proved and, when
+// A modulus worth using: odd, of 1024 to 2048 bits and prime by libcrypto's test (a composite
+// modulus makes no group, and its factors would let a listener work the shared value out). A
+// longer one is refused before any proof, which would hold up the game's thread for seconds.
+// The very number proved prime before needs no second proof; any other one is proved and, when
 // prime, remembered instead.
 bool UsableModulus(const BIGNUM* p, vce_proven_modulus* proven)
 {
-    if (!BN_is_odd(p) || BN_num_bits(p) < VCE_KEYEX_MODULUS_BITS_MIN)
+    const int bits = BN_num_bits(p);
+    if (!BN_is_odd(p) || bits < VCE_KEYEX_MODULUS_BITS_MIN || bits > VCE_KEYEX_MODULUS_BITS_MAX)
         return false;
     if (proven && proven->pModulus && BN_cmp(p, proven->pModulus) == 0)
         return true;
@@ -488,7 +490,7 @@ int keyex_client_step(vce_keyex* keyex, vce_stream* in, vce_stream* out)
         return 0;
 
     // The server's numbers are used only when they make a sound group: hex digits only, an odd
-    // modulus of at least 1024 bits, generator and server value in [2, p - 2].
+    // modulus of 1024 to 2048 bits, generator and server value in [2, p - 2].
     Bn generator = ReadNumber(d + 8, static_cast<int>(g));
     Bn modulus = ReadNumber(d + 12 + g, static_cast<int>(p));
     Bn serverValue = ReadNumber(d + 16 + g + p, static_cast<int>(y));

@@ -43,6 +43,11 @@ constexpr int VCE_KEYEX_KEY_LENGTH = 16;   // the only key length the kit's ciph
 constexpr int VCE_KEYEX_TEXT_MAX = 1022;   // modulus, server value and client value texts
 constexpr int VCE_KEYEX_GENERATOR_MAX = 62;
 constexpr int VCE_KEYEX_MODULUS_BITS_MIN = 1024;
+// The largest modulus the client proves prime. The proof runs inside the polling pass on the
+// game's thread and grows steeply with the length: under Wine some 0.1 s for 1024 bits,
+// 0.6 s for 2048, and 8 s for the 4088 bits the length field allows, which a server could
+// offer afresh on every connect.
+constexpr int VCE_KEYEX_MODULUS_BITS_MAX = 2048;
 
 // A byte stream: used bytes at the front of a fixed buffer.
 struct vce_stream
@@ -86,7 +91,7 @@ int vce_keyex_hex_text(const uint8_t* value, int length, char* text, int capacit
 // Client: queues the hello; state 1. 0, or VCE_KEYEX_E_NOROOM.
 int keyex_start_client(vce_keyex* keyex, vce_stream* out);
 // Client: takes the server parameters from in, sets the keys and queues the client value. The
-// numbers must make a group: a prime modulus of at least 1024 bits, generator and server value in
+// numbers must make a group: a prime modulus of 1024 to 2048 bits, generator and server value in
 // [2, p - 2], and a shared value that fills the key. 0 while the message is incomplete, 1 when
 // the keys are set (state 999), negative on failure.
 int keyex_client_step(vce_keyex* keyex, vce_stream* in, vce_stream* out);

@@ -5,7 +5,7 @@
 //
 //   bench_RobustnessBench [--format NAME|all] [--cases N] [--first N] [--seconds S]
 //                         [--case N] [--dump] [--keep-going] [--seeds-only] [--case-limit-ms MS]
-//                         [--list] [--planted]
+//                         [--list] [--planted] [--skip NAME[,NAME...]]
 //
 // Every case is made from a fixed seed, the format's name and the case number alone, so a case is
 // replayed with --format NAME --case N (add --dump to see its mutations and bytes). Arguments
@@ -18,6 +18,10 @@
 // Before its cases, a format runs its writer seeds (each must be accepted) and its recorded
 // inputs (Robustness/Cases: inputs that once broke a reader; each must be refused cleanly);
 // --seeds-only runs just those.
+//
+// A format that cannot set itself up (no display for the device, no sound device) is skipped:
+// it is named in the summary and makes the exit code 1, since a check that did not run must not
+// pass. Formats named with --skip are skipped as asked and leave the exit code alone.
 //
 // With --keep-going the run goes on after a failure in a fresh process: this process starts a
 // worker (itself with --worker), relays its report, and when the worker stops at a failing case
@@ -59,6 +63,7 @@ struct SOptions {
     bool list = false;
     bool seedsOnly = false;
     bool planted = false;
+    std::vector<std::string> skip;  // formats the caller asked to skip
     uint32_t caseLimitMs = 0;  // 0: the harness's default
     // A worker started by a run with --keep-going: where to begin, and the time already spent
     // on that format.
@@ -215,6 +220,21 @@ bool ParseOptions(int argc, char** argv, SOptions& o)
             o.list = true;
         else if (a == "--planted")
             o.planted = true;
+        else if (a == "--skip" && (v = value("--skip"))) {
+            // Comma-separated: some format names hold blanks.
+            std::string name;
+            for (const char* c = v;; ++c) {
+                if (*c == ',' || *c == 0) {
+                    if (!name.empty())
+                        o.skip.push_back(name);
+                    name.clear();
+                    if (*c == 0)
+                        break;
+                } else {
+                    name += *c;
+                }
+            }
+        }
         else if (a == "--worker")
             o.worker = true;
         else if (a == "--from-format" && (v = value("--from-format")))
@@ -227,7 +247,7 @@ bool ParseOptions(int argc, char** argv, SOptions& o)
             std::fprintf(stderr,
                          "usage: bench_RobustnessBench [--format NAME|all] [--cases N] [--first N] [--seconds S]\n"
                          "       [--case N] [--dump] [--keep-going] [--seeds-only] [--case-limit-ms MS] [--list]\n"
-                         "       [--planted]\n");
+                         "       [--planted] [--skip NAME[,NAME...]]\n");
             return false;
         }
     }
@@ -322,6 +342,11 @@ std::vector<SFormat> SelectedFormats(const SOptions& o, std::string& error)
     if (!o.planted && !AddRecordedInputs(all, CALYXO_ROBUST_CASES_DIR, error))
         return {};
 #endif
+    for (const std::string& name : o.skip)
+        if (std::none_of(all.begin(), all.end(), [&](const SFormat& f) { return f.name == name; })) {
+            error = "--skip: no format named " + name + " (--list shows them)";
+            return {};
+        }
     std::vector<SFormat> chosen;
     for (SFormat& f : all)
         if (o.format == "all" || o.format == f.name)
@@ -329,6 +354,24 @@ std::vector<SFormat> SelectedFormats(const SOptions& o, std::string& error)
     if (chosen.empty())
         error = "no format named " + o.format + " (--list shows them)";
     return chosen;
+}
+
+bool AskedToSkip(const SOptions& o, const std::string& name)
+{
+    return std::find(o.skip.begin(), o.skip.end(), name) != o.skip.end();
+}
+
+// The last lines of a run that skipped formats: how many, and those that were not asked for by
+// name, which fail the run.
+bool ReportSkips(const SOptions& o, const std::vector<std::string>& skipped)
+{
+    std::string unasked;
+    for (const std::string& name : skipped)
+        if (!AskedToSkip(o, name))
+            unasked += (unasked.empty() ? "" : ", ") + name;
+    if (!unasked.empty())
+        std::printf("FAIL skipped without --skip: %s\n", unasked.c_str());
+    return unasked.empty();
 }
 
 // Runs in this process: without --keep-going, or as a worker of a run with it.
@@ -361,7 +404,7 @@ int RunHere(const SOptions& o)
 
     int passed = 0;
     int failed = 0;
-    int skipped = 0;
+    std::vector<std::string> skipped;
     std::vector<std::string> summary;
     bool started = o.fromFormat.empty();
     for (const SFormat& f : formats) {
@@ -375,11 +418,13 @@ int RunHere(const SOptions& o)
             std::fflush(stdout);
         }
         std::string reason;
-        if (f.prepare && !f.prepare(reason)) {
+        if (AskedToSkip(o, f.name))
+            reason = "as asked";
+        if (!reason.empty() || (f.prepare && !f.prepare(reason))) {
             if (o.worker)
                 std::printf("@@skip\t%s\t%s\n", f.name.c_str(), reason.c_str());
             summary.push_back(f.name + ": skipped, " + reason);
-            ++skipped;
+            skipped.push_back(f.name);
             continue;
         }
         if (o.single) {
@@ -428,11 +473,12 @@ int RunHere(const SOptions& o)
     }
     for (const std::string& s : summary)
         std::printf("%s\n", s.c_str());
-    if (skipped)
-        std::printf("%d passed, %d failed (%zu formats, %d skipped)\n", passed, failed, formats.size(), skipped);
+    if (!skipped.empty())
+        std::printf("%d passed, %d failed (%zu formats, %zu skipped)\n", passed, failed, formats.size(), skipped.size());
     else
         std::printf("%d passed, %d failed (%zu formats)\n", passed, failed, formats.size());
-    return failed ? 1 : 0;
+    const bool skipsAsked = ReportSkips(o, skipped);
+    return failed || !skipsAsked ? 1 : 0;
 }
 
 // ---- the run with --keep-going: workers in fresh processes -------------------------------------
@@ -525,6 +571,8 @@ int RunWithWorkers(const SOptions& o)
     std::string fixed = base;
     if (o.caseLimitMs)
         fixed += " --case-limit-ms " + std::to_string(o.caseLimitMs);
+    for (const std::string& name : o.skip)
+        fixed += " --skip \"" + name + "\"";
 
     std::vector<std::string> order;
     std::map<std::string, STally> tallies;
@@ -612,21 +660,24 @@ int RunWithWorkers(const SOptions& o)
 
     int passed = 0;
     int failed = 0;
+    std::vector<std::string> skipped;
     for (const std::string& name : order) {
         if (skips.count(name)) {
             std::printf("%s: skipped, %s\n", name.c_str(), skips[name].c_str());
+            skipped.push_back(name);
             continue;
         }
         const STally& t = tallies[name];
         std::printf("%s\n", SummaryLine(name, t).c_str());
         t.failures ? ++failed : ++passed;
     }
-    const int skipped = static_cast<int>(skips.size());
     std::printf("%d passed, %d failed (%zu formats%s%s; %d processes)\n", passed, failed, order.size(),
-                skipped ? ", skipped: " : "", skipped ? std::to_string(skipped).c_str() : "", workers);
+                skipped.empty() ? "" : ", skipped: ", skipped.empty() ? "" : std::to_string(skipped.size()).c_str(),
+                workers);
+    const bool skipsAsked = ReportSkips(o, skipped);
 
     if (!o.planted)
-        return failed ? 1 : 0;
+        return failed || !skipsAsked ? 1 : 0;
 
     // The planted readers fault on known cases: each must be reported once, with its kind, and
     // nothing else may fail (a fault left behind would fail the cases after it).
@@ -660,7 +711,7 @@ int RunWithWorkers(const SOptions& o)
         good = false;
     }
     std::printf("planted: %s\n", good ? "every planted fault reported once, nothing else failed" : "FAILED");
-    return good && expected > 0 ? 0 : 1;
+    return good && expected > 0 && skipsAsked ? 0 : 1;
 }
 
 } // namespace

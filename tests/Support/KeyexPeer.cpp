@@ -47,6 +47,24 @@ std::vector<uint8_t> KeyexPeer::Parameters(uint32_t status, const std::string& g
     return out;
 }
 
+std::string KeyexPeer::ModulusOf(const std::vector<uint8_t>& parameters)
+{
+    auto u32 = [&](size_t at) {
+        return (uint32_t(parameters[at]) << 24) | (uint32_t(parameters[at + 1]) << 16) |
+               (uint32_t(parameters[at + 2]) << 8) | parameters[at + 3];
+    };
+    size_t at = 4;
+    std::string texts[3];
+    for (std::string& text : texts) {
+        if (at + 4 > parameters.size() || u32(at) > parameters.size() - at - 4)
+            return std::string();
+        const size_t length = u32(at);
+        text.assign(reinterpret_cast<const char*>(&parameters[at + 4]), length);
+        at += 4 + length;
+    }
+    return texts[1];
+}
+
 void KeyexPeer::KeyClient(vce_keyex* client)
 {
     std::vector<uint8_t> hello(16);

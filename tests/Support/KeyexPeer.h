@@ -23,6 +23,8 @@ public:
     // Server parameters with the given status and texts, as a server would send them.
     static std::vector<uint8_t> Parameters(uint32_t status, const std::string& generator, const std::string& modulus,
                                            const std::string& serverValue);
+    // The modulus text of server parameters; empty when they do not hold one whole.
+    static std::string ModulusOf(const std::vector<uint8_t>& parameters);
 
     // Takes bytes the client sent during the exchange; returns what to send back. The last
     // step's result code is kept (negative: the exchange failed).

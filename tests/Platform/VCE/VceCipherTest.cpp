@@ -5,6 +5,7 @@
 #include "Platform/VCE/Vce.h"
 
 #include "Support/KeyexPeer.h"
+#include "Support/TestInputs.h"
 
 #define OPENSSL_SUPPRESS_DEPRECATED
 #include <openssl/aes.h>
@@ -147,6 +148,41 @@ std::string TimesThree(const std::string& hex)
     return out[0] == '0' ? out.substr(1) : out;
 }
 
+// The digits of a group prime that libcrypto carries.
+std::string PrimeText(BIGNUM* (*prime)(BIGNUM*))
+{
+    BIGNUM* p = prime(nullptr);
+    char* text = p != nullptr ? BN_bn2hex(p) : nullptr;
+    const std::string digits = text != nullptr ? text : "";
+    OPENSSL_free(text);
+    BN_free(p);
+    return digits;
+}
+
+// Client steps against parameters of each modulus in turn, all sharing one kept modulus: each
+// step's result and the full proofs made up to it.
+struct S_PROOF_STEP { const char* name; std::string modulus; int result; int proofs; };
+
+void RunProofSteps(const std::vector<S_PROOF_STEP>& steps)
+{
+    struct ProvenFree
+    {
+        void operator()(vce_proven_modulus* m) const { vce_proven_modulus_destroy(m); }
+    };
+    std::unique_ptr<vce_proven_modulus, ProvenFree> proven(vce_proven_modulus_create());
+    for (const S_PROOF_STEP& s : steps) {
+        Keyex client(vce_keyex_create(VCE_CIPHER_RIJNDAEL, 16));
+        vce_keyex_share_proven_modulus(client.get(), proven.get());
+        Buffer hello(16);
+        keyex_start_client(client.get(), &hello.stream);
+        Buffer in(KeyexPeer::Parameters(0, "2", s.modulus, "1234"), 4096);
+        Buffer out(2048);
+        EXPECT_EQ(keyex_client_step(client.get(), &in.stream, &out.stream), s.result) << s.name;
+        EXPECT_EQ(vce_proven_modulus_proofs(proven.get()), s.proofs) << s.name;
+        EXPECT_EQ(vce_keyex_state(client.get()) == VCE_KEYEX_KEYED, s.result == 1) << s.name;
+    }
+}
+
 } // namespace
 
 TEST(VceCipher, ClientRefusesParametersThatMakeNoSoundGroup)
@@ -195,21 +231,10 @@ TEST(VceCipher, ClientRefusesParametersThatMakeNoSoundGroup)
 TEST(VceCipher, AKeptModulusSparesOnlyTheSameNumberItsProof)
 {
     const std::string p = KeyexPeer::Modulus();
-    BIGNUM* other = BN_get_rfc3526_prime_1536(nullptr);
-    ASSERT_NE(other, nullptr);
-    char* otherText = BN_bn2hex(other);
-    const std::string q = otherText;
-    OPENSSL_free(otherText);
-    BN_free(other);
+    const std::string q = PrimeText(BN_get_rfc3526_prime_1536);
+    ASSERT_FALSE(q.empty());
     const std::string composite = TimesThree(p);
-
-    struct ProvenFree
-    {
-        void operator()(vce_proven_modulus* m) const { vce_proven_modulus_destroy(m); }
-    };
-    std::unique_ptr<vce_proven_modulus, ProvenFree> proven(vce_proven_modulus_create());
-    struct Step { const char* name; std::string modulus; int result; int proofs; };
-    const Step steps[] = {
+    RunProofSteps({
         {"first group", p, 1, 1},
         {"same group", p, 1, 1},
         {"composite p * 3", composite, VCE_KEYEX_E_REFUSED, 2},
@@ -219,17 +244,25 @@ TEST(VceCipher, AKeptModulusSparesOnlyTheSameNumberItsProof)
         {"another prime", q, 1, 5},
         {"another prime again", q, 1, 5},
         {"first group back", p, 1, 6},
-    };
-    for (const Step& s : steps) {
-        Keyex client(vce_keyex_create(VCE_CIPHER_RIJNDAEL, 16));
-        vce_keyex_share_proven_modulus(client.get(), proven.get());
-        Buffer hello(16);
-        keyex_start_client(client.get(), &hello.stream);
-        Buffer in(KeyexPeer::Parameters(0, "2", s.modulus, "1234"), 4096);
-        Buffer out(2048);
-        EXPECT_EQ(keyex_client_step(client.get(), &in.stream, &out.stream), s.result) << s.name;
-        EXPECT_EQ(vce_proven_modulus_proofs(proven.get()), s.proofs) << s.name;
-    }
+    });
+}
+
+// A modulus above 2048 bits is refused before it is proved: the proof of the 4088 bits that the
+// length field allows held the game's thread for seconds. 2048 bits and the server's 1024-bit
+// group still key.
+TEST(VceCipher, AModulusAbove2048BitsIsRefusedBeforeAnyProof)
+{
+    const std::string longPrime =
+        KeyexPeer::ModulusOf(testing_support::ReadTestInput("found-connection-rijndael-3.bin"));
+    ASSERT_EQ(longPrime.size(), 1022u);
+    const std::string p2048 = PrimeText(BN_get_rfc3526_prime_2048);
+    ASSERT_FALSE(p2048.empty());
+    RunProofSteps({
+        {"4088-bit prime", longPrime, VCE_KEYEX_E_REFUSED, 0},
+        {"2^2048 + 1, 2049 bits", "1" + std::string(511, '0') + "1", VCE_KEYEX_E_REFUSED, 0},
+        {"2048-bit prime", p2048, 1, 1},
+        {"the server's 1024-bit group", KeyexPeer::Modulus(), 1, 2},
+    });
 }
 
 TEST(VceCipher, ClientWaitsForTheWholeParametersMessage)

@@ -3,6 +3,7 @@
 #include "Platform/VCE/Vce.h"
 
 #include "Support/KeyexPeer.h"
+#include "Support/TestInputs.h"
 #include "Support/LoopbackListener.h"
 
 #include <winsock2.h>
@@ -186,6 +187,9 @@ TEST_F(VceKitCipher, UnusableGroupFailsTheExchange)
         {"1-bit modulus", "1", "1234"},
         {"server value 1", KeyexPeer::Modulus(), "1"},
         {"composite 2^1024 + 1", "1" + std::string(255, '0') + "1", "1234"},
+        // Closed at once, as for a composite, without proving the prime.
+        {"4088-bit prime",
+         KeyexPeer::ModulusOf(testing_support::ReadTestInput("found-connection-blowfish-3.bin")), "1234"},
     };
     for (const Case& c : cases) {
         g_seen = Seen();

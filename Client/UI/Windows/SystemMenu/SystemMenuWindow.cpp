@@ -16,11 +16,16 @@ constexpr int kConfirmText = 426;
 constexpr int kConfirmTitle = 427;
 constexpr int kPadToolMissingText = 1463;
 constexpr int kWorldState = 5;
+// The menu and the windows it opens draw, and are hit, over the start screen, the main-menu
+// windows and the HUD (layer 2) whatever their order among the panel's children: a window that
+// raises itself behind an open menu (a preset's summary shown on hover) stays below it.
+constexpr uint8_t kMenuLayer = 8;
 } // namespace
 
 CSystemMenuWindow::CSystemMenuWindow() : CUIWindow(kTaskSystemMenu)
 {
     AddStyle(UI_STYLE_NO_HISTORY | UI_STYLE_MODAL_HOST | UI_STYLE_KEY_LISTENER);
+    SetDrawLayer(kMenuLayer);
 }
 
 CSystemMenuWindow::~CSystemMenuWindow() = default;

@@ -18,6 +18,7 @@
 #include "Client/UI/Windows/Options/DisplayModeOption.h"
 #include "Client/UI/Windows/Options/OptionApply.h"
 #include "../../UI/UIDrawTestSupport.h"
+#include "PresetTestSupport.h"
 #include "Support/NullReplayHost.h"
 
 #include <gtest/gtest.h>
@@ -32,25 +33,10 @@
 namespace CALYXO_TEST_FILE {
 
 using namespace uitest;
+using presettest::CRecordingTargets;
+using presettest::ModeEntry;
 
 namespace {
-
-// Records which apply functions ran, and in which order.
-class CRecordingTargets : public IOptionTargets {
-public:
-    std::vector<std::string> calls;
-    void ApplyRendererLevel() override { calls.push_back("167"); }
-    void ApplyRenderFlag() override { calls.push_back("168"); }
-    void ApplyActorRange() override { calls.push_back("170"); }
-    void ApplyOptionalEffects() override { calls.push_back("171"); }
-    void ApplyEffectCount() override { calls.push_back("172"); }
-    void ApplyGraphicsQuality() override { calls.push_back("173"); }
-    void ApplyLevelMember() override { calls.push_back("174"); }
-    void ApplyWorldSwitch() override { calls.push_back("175"); }
-    void ApplyEngineSetting() override { calls.push_back("176"); }
-    void ApplyModuleDrawing() override { calls.push_back("177"); }
-    void ApplyDisplayMode() override { calls.push_back("mode " + std::to_string(g_DisplayModeOptions.nSelected)); }
-};
 
 // The Data folder as the packet player reads it: with or without the first run's stream.
 class CStreamHost : public testing_support::CNullReplayHost {
@@ -64,17 +50,6 @@ public:
         return true;
     }
 };
-
-S_DISPLAY_MODE_ENTRY Entry(uint32_t windowed, uint32_t w, uint32_t h)
-{
-    S_DISPLAY_MODE_ENTRY e = {};
-    e.nWindowed = windowed;
-    e.nOne = 1;
-    e.combo.nWidth = w;
-    e.combo.nHeight = h;
-    e.combo.nFormat = 22;
-    return e;
-}
 
 class BenchmarkStartTest : public ::testing::Test {
 protected:
@@ -134,7 +109,7 @@ TEST_F(BenchmarkStartTest, APresetWritesItsBytesAndAppliesInTheOrderGiven)
 
 TEST_F(BenchmarkStartTest, FindsTheFirstFullScreenEntryAmongTheOfferedOnes)
 {
-    UseModes({Entry(1, 1024, 768), Entry(0, 800, 600), Entry(0, 1024, 768), Entry(0, 1280, 1024)});
+    UseModes({ModeEntry(1, 1024, 768), ModeEntry(0, 800, 600), ModeEntry(0, 1024, 768), ModeEntry(0, 1280, 1024)});
     EXPECT_EQ(2, FindFullScreenMode(1024, 768));
     EXPECT_EQ(1, FindFullScreenMode(800, 600));
     EXPECT_EQ(-1, FindFullScreenMode(640, 480));
@@ -145,7 +120,7 @@ TEST_F(BenchmarkStartTest, FindsTheFirstFullScreenEntryAmongTheOfferedOnes)
 
 TEST_F(BenchmarkStartTest, TheChooserOpensWithThe1024PresetAppliedWhenThatModeExists)
 {
-    UseModes({Entry(0, 800, 600), Entry(0, 1024, 768)});
+    UseModes({ModeEntry(0, 800, 600), ModeEntry(0, 1024, 768)});
     CPresetChooserWindow chooser;
     chooser.Build();
     EXPECT_EQ("mode 1", targets.calls.front());
@@ -158,7 +133,7 @@ TEST_F(BenchmarkStartTest, TheChooserOpensWithThe1024PresetAppliedWhenThatModeEx
 
 TEST_F(BenchmarkStartTest, WithoutAFullScreen1024ModeTheChooserOpensWithThe800Preset)
 {
-    UseModes({Entry(1, 1024, 768), Entry(0, 800, 600)});
+    UseModes({ModeEntry(1, 1024, 768), ModeEntry(0, 800, 600)});
     CPresetChooserWindow chooser;
     chooser.Build();
     EXPECT_EQ("mode 1", targets.calls.front());
@@ -167,7 +142,7 @@ TEST_F(BenchmarkStartTest, WithoutAFullScreen1024ModeTheChooserOpensWithThe800Pr
 
 TEST_F(BenchmarkStartTest, WithNeitherFullScreenModeThe800BytesApplyAndTheModeStays)
 {
-    UseModes({Entry(1, 1024, 768), Entry(1, 800, 600)});
+    UseModes({ModeEntry(1, 1024, 768), ModeEntry(1, 800, 600)});
     CPresetChooserWindow chooser;
     chooser.Build();
     EXPECT_EQ((std::vector<std::string>{"167", "168", "170", "172", "173", "174", "175", "176", "177"}), targets.calls);
@@ -176,7 +151,7 @@ TEST_F(BenchmarkStartTest, WithNeitherFullScreenModeThe800BytesApplyAndTheModeSt
 
 TEST_F(BenchmarkStartTest, HoveringShowsASummaryWithoutApplyingAndTheExitHidesIt)
 {
-    UseModes({Entry(0, 1024, 768)});
+    UseModes({ModeEntry(0, 1024, 768)});
     CPresetChooserWindow chooser;
     chooser.Build();
     targets.calls.clear();
@@ -196,7 +171,7 @@ TEST_F(BenchmarkStartTest, HoveringShowsASummaryWithoutApplyingAndTheExitHidesIt
 
 TEST_F(BenchmarkStartTest, APresetWithoutItsFullScreenModeOnlyShowsAMessage)
 {
-    UseModes({Entry(1, 1024, 768), Entry(0, 1024, 768)});
+    UseModes({ModeEntry(1, 1024, 768), ModeEntry(0, 1024, 768)});
     CPresetChooserWindow chooser;
     chooser.Build();
     targets.calls.clear();
@@ -209,7 +184,7 @@ TEST_F(BenchmarkStartTest, APresetWithoutItsFullScreenModeOnlyShowsAMessage)
 
 TEST_F(BenchmarkStartTest, APresetClickDisablesAllFourButtonsBeforeTheRunStarts)
 {
-    UseModes({Entry(0, 800, 600)});
+    UseModes({ModeEntry(0, 800, 600)});
     CPresetChooserWindow chooser;
     chooser.Build();
     targets.calls.clear();
@@ -221,7 +196,7 @@ TEST_F(BenchmarkStartTest, APresetClickDisablesAllFourButtonsBeforeTheRunStarts)
 
 TEST_F(BenchmarkStartTest, APresetWhoseRunsCannotBeReadPutsTheScreenBackAndSaysWhy)
 {
-    UseModes({Entry(0, 800, 600), Entry(0, 1024, 768)});
+    UseModes({ModeEntry(0, 800, 600), ModeEntry(0, 1024, 768)});
     CPresetChooserWindow chooser;
     chooser.Build(); // the 1024 preset, mode 1
     const std::vector<int> shown = PresetBytes();
@@ -247,7 +222,7 @@ TEST_F(BenchmarkStartTest, APresetWhoseRunsCannotBeReadPutsTheScreenBackAndSaysW
 
 TEST_F(BenchmarkStartTest, ThePromptGoesOnAKeyAndTheChooserComes)
 {
-    UseModes({Entry(0, 1024, 768)});
+    UseModes({ModeEntry(0, 1024, 768)});
     CBenchmarkStartWindow* start = new CBenchmarkStartWindow();
     CUIManager::GetBuilt().AddChild(start);
     start->Build();
@@ -268,7 +243,7 @@ TEST_F(BenchmarkStartTest, ThePromptGoesOnAKeyAndTheChooserComes)
 
 TEST_F(BenchmarkStartTest, LayoutIsSmallAt800x600AndLargeAbove)
 {
-    UseModes({Entry(0, 1024, 768)});
+    UseModes({ModeEntry(0, 1024, 768)});
     const struct {
         int w, h;
         float logoX, logoY, markX, markY, logoW;

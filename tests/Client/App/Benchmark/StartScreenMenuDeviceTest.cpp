@@ -1,0 +1,173 @@
+// The system menu over the benchmark start screen on a real window and device under Wine, with
+// the window's own mouse and key messages: the main-menu panel builds the system menu and opens
+// the start screen as the program does; with the pointer resting on a preset button (whose
+// summary then shows), J opens the menu, which stays on top and takes a click on its entry.
+#include "Client/App/Benchmark/BenchmarkStartWindow.h"
+#include "Client/App/Benchmark/ImageButton.h"
+#include "Client/App/Benchmark/PresetChooserWindow.h"
+#include "Client/App/Benchmark/PresetInfoPanel.h"
+#include "Client/Replay/PacketRecorder.h"
+#include "Client/UI/Windows/MainMenu/MainMenuPanel.h"
+#include "Client/UI/Windows/MainMenu/MainMenuServices.h"
+#include "Client/UI/Windows/SystemMenu/SystemMenuPanel.h"
+#include "Client/UI/Windows/SystemMenu/SystemMenuWindow.h"
+#include "../../UI/UIDeviceTestSupport.h"
+#include "../../UI/Windows/MenuTestSupport.h"
+#include "PresetTestSupport.h"
+#include "Support/NullReplayHost.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace CALYXO_TEST_FILE {
+
+namespace {
+
+using namespace uidevice;
+using presettest::CRecordingTargets;
+using presettest::ModeEntry;
+
+// The menu services as far as the start screen needs them: the program's start window.
+class CStartScreenServices : public IMainMenuServices {
+public:
+    CUIWindow* CreateMenuWindow(int32_t id) override
+    {
+        return id == kTaskBenchmarkStart.nId ? new CBenchmarkStartWindow() : IMainMenuServices::CreateMenuWindow(id);
+    }
+    bool BuildMenuWindow(CUIWindow* window, int32_t id, TaskPayloadWord argument) override
+    {
+        if (id != kTaskBenchmarkStart.nId)
+            return IMainMenuServices::BuildMenuWindow(window, id, argument);
+        static_cast<CBenchmarkStartWindow*>(window)->Build();
+        return true;
+    }
+};
+
+class StartScreenMenuDeviceTest : public UIDeviceTestBase {
+protected:
+    void SetUp() override
+    {
+        UIDeviceTestBase::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(LoadTestTable(1, 430, {}, {{141, {u"options", u"more", u"keys", u"pad", u"confirm"}}}));
+        ASSERT_TRUE(LoadTestTable(3, 1500, {}));
+        // Logo and bottom picture of a size that puts the chooser's buttons under the menu's
+        // entries, as on the program's screens.
+        for (int id : {1821, 2139, 1822, 1823, 1824})
+            g_UIImageTable.SetImage(id, uitest::MakeImage(0, 0, 200, 100));
+        modes = {ModeEntry(0, 1024, 768), ModeEntry(0, 1280, 1024), ModeEntry(0, 800, 600)};
+        g_DisplayModeOptions.labels.assign(modes.size(), L"");
+        g_DisplayModeOptions.nCount = static_cast<uint32_t>(modes.size());
+        SetPresetDisplayModes(&modes);
+        previousServices = SetMainMenuServices(&menuServices);
+        CPacketRecorder::Instance().SetHost(&replay);
+        previousTargets = SetOptionTargets(&targets);
+        panel = new CMainMenuPanel();
+        manager.AddChild(panel);
+        panel->Build();
+        panel->Show();
+        Frames(2);
+        // The chooser opens with the 1024 preset applied; what counts is what comes after.
+        targets.calls.clear();
+    }
+    void TearDown() override
+    {
+        SetOptionTargets(previousTargets);
+        CPacketRecorder::Instance().StopPlayback();
+        CPacketRecorder::Instance().SetHost(nullptr);
+        SetMainMenuServices(previousServices);
+        SetPresetDisplayModes(nullptr);
+        FreeDisplayModeOptions();
+        UnloadTextTable1();
+        UnloadTextTable3();
+        UIDeviceTestBase::TearDown();
+    }
+    // Mouse messages as the window gets them, at a point of the element.
+    CUIPoint PointIn(const CUIElement* e, float fx, float fy) const
+    {
+        const CUIPoint p = e->GetScreenPosition();
+        return CUIPoint(p.x + fx * e->GetSize().x, p.y + fy * e->GetSize().y);
+    }
+    void MoveTo(const CUIPoint& p)
+    {
+        PostMessageW(Window(), WM_MOUSEMOVE, 0, MAKELPARAM(int(p.x), int(p.y)));
+        Frames(3);
+    }
+    void ClickAt(const CUIPoint& p)
+    {
+        MoveTo(p);
+        PostMessageW(Window(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(int(p.x), int(p.y)));
+        Frames(2);
+        PostMessageW(Window(), WM_LBUTTONUP, 0, MAKELPARAM(int(p.x), int(p.y)));
+        Frames(3);
+    }
+
+    CStartScreenServices menuServices;
+    IMainMenuServices* previousServices = nullptr;
+    CRecordingTargets targets;
+    IOptionTargets* previousTargets = nullptr;
+    testing_support::CNullReplayHost replay;
+    CDisplayModeList modes;
+    CMainMenuPanel* panel = nullptr;
+};
+
+} // namespace
+
+TEST_F(StartScreenMenuDeviceTest, JOverAPresetButtonOpensTheMenuOnTopAndItsEntryStartsNoPreset)
+{
+    auto* start = dynamic_cast<CBenchmarkStartWindow*>(panel->GetChildWindow(MENU_WINDOW_START));
+    auto* menu = dynamic_cast<CSystemMenuWindow*>(panel->FindInTree(kTaskSystemMenu.nClassCode, kTaskSystemMenu.nId));
+    ASSERT_NE(nullptr, start);
+    ASSERT_NE(nullptr, menu);
+    ASSERT_NE(nullptr, menu->GetPanel());
+    CPresetChooserWindow* chooser = start->GetChooser();
+    ASSERT_NE(nullptr, chooser);
+
+    // A key takes the prompt away and the chooser comes.
+    PostKey(VK_SPACE);
+    ASSERT_FALSE(chooser->IsOwnHidden()) << "the chooser did not come";
+
+    // The pointer rests on the 1024 button, beside where the menu's panel will lie.
+    CImageButton* button1024 = chooser->GetButton(CPresetChooserWindow::BUTTON_1024);
+    const CUIPoint resting = PointIn(button1024, 0.05f, 0.5f);
+    MoveTo(resting);
+    Frames(3);
+    EXPECT_EQ(button1024, CUIElement::GetFocus()) << "hovering did not focus the preset button";
+    EXPECT_FALSE(chooser->GetInfoPanel()->IsOwnHidden()) << "hovering did not show the summary";
+
+    PostKey('J');
+    CSystemMenuPanel* menuPanel = menu->GetPanel();
+    ASSERT_TRUE(menuPanel->IsVisible()) << "J did not open the system menu";
+    Frames(5);
+    CUITextButton* entry = menuPanel->GetButton(0);
+    ASSERT_NE(nullptr, entry);
+    const CUIPoint onEntry = PointIn(entry, 0.5f, 0.5f);
+    ASSERT_FALSE(menuPanel->ContainsPoint(menuPanel->ConvertPoint(resting, nullptr)))
+        << "the resting pointer lies on the menu's panel";
+    // What the entry covers: a preset button, which a click would reach if the menu lay below.
+    CUIElement* covered = nullptr;
+    for (int i = 0; i < CPresetChooserWindow::BUTTON_EXIT; ++i) {
+        CImageButton* b = chooser->GetButton(i);
+        if (b->ContainsPoint(b->ConvertPoint(onEntry, nullptr)))
+            covered = b;
+    }
+    ASSERT_NE(nullptr, covered) << "no preset button lies under the menu's entry";
+
+    const std::wstring path = SaveArtefact(ReadBackBuffer(), L"start_screen_menu.bmp");
+    std::printf("start screen with the system menu saved to %ls\n", path.c_str());
+    EXPECT_EQ(entry, manager.FindMouseTarget(onEntry, false)) << "the menu's entry is not on top";
+
+    ClickAt(onEntry);
+    EXPECT_TRUE(targets.calls.empty()) << "the click applied a preset";
+    EXPECT_TRUE(MessageBoxesOf(chooser).empty()) << "the click reached a preset button";
+    for (int i = 0; i < CPresetChooserWindow::BUTTON_COUNT; ++i)
+        EXPECT_FALSE(chooser->GetButton(i)->GetStateWord() & UI_WORD_DISABLED) << "button " << i;
+    EXPECT_EQ(entry, CUIElement::GetFocus()) << "the click did not land on the menu's entry";
+    EXPECT_TRUE(menuPanel->IsVisible());
+}
+
+}  // namespace CALYXO_TEST_FILE
