@@ -592,14 +592,27 @@ public:
     // The own player is never deleted: its ground events and move end, and it stands up.
     void Leave(int32_t& deleteIt) override;
     int32_t WasDownWhenLeaving() override { return m_nDownWhenLeaving; }
+    // The own player is always shown and always in its own sight.
+    int32_t IsVisibleFromCamera() override { return 1; }
+    int32_t IsInLineOfSight() override { return 1; }
+    // Death, rest and placement (LocalPlayer_State.cpp). Dying clears every target id, ends the
+    // player control's state, plays the death jingle, fires the own death, closes an open match
+    // area and lets the match board forget a pending leave.
+    void Die(CActor* killer) override;
+    // The rest music follows the posture; beginning to rest fires its event.
+    void SetResting(int32_t resting, int32_t fromServer) override;
+    // Where the server puts the own player on entering a world: the location, the position and
+    // heading at rest, the same for the player control; the windows see the change.
+    void ApplyPlacement(uint32_t location, const S_MILLI_POINT& point, int8_t heading);
     // Asks the request router for list 35..39 (request 3072 + code) unless exactly one of its
     // two refresh bits is set; other codes do nothing.
     void RequestRefresh(int32_t code);
     // Standing still with nothing under way: not dead, not resting, not acting, and the action
     // controller's current motion one of the standing ones (group 0, 42, 43 or 320..324, id 6).
     bool IsStandingIdle() const;
-    // The state events of kind 0 name the area the player stands in; codes 201..450 are the
-    // plain events.
+    // The state events of kind 0 name the area the player stands in; those of kind 2 (1..50)
+    // the sub-area, whose music and water level come from the state-event table; codes 122 to
+    // 125 put the follow camera into their mode; codes 201..450 are the plain events.
     void OnEventBegin(int32_t code, const S_COLLISION_TRIANGLE* triangle, float value) override;
     void OnEventEnd(int32_t code) override;
     void OnEventRepeat(int32_t code, const S_COLLISION_TRIANGLE* triangle, float value) override;

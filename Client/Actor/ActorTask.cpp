@@ -7,6 +7,7 @@
 #include "Client/Actor/Characters/CharacterController.h"
 #include "Client/Actor/Models/ObjectModel.h"
 #include "Client/Actor/PlacedObjects.h"
+#include "Client/Data/Formats/TaggedTable.h"
 #include "Client/Data/GameTableSet.h"
 #include "Client/Data/Resources/CurrentTerrain.h"
 #include "Client/Data/UserOptions.h"
@@ -27,6 +28,29 @@ alignas(16) uint8_t s_aScratch[kActorScratchBytes];
 int32_t Word(const S_TASK_MESSAGE& msg, int i)
 {
     return static_cast<int32_t>(msg.anParam[i]);
+}
+
+// A motion entry's two tables of 16 key times: float words 4..19 and 20..35.
+constexpr size_t kFirstKeyTimeOffset = 16;
+constexpr size_t kKeyTimesEnd = kFirstKeyTimeOffset + sizeof(S_MOTION_TIMING::afKeys);
+
+void CopyKeyTimes(const uint8_t* entry, S_MOTION_TIMING& timing)
+{
+    std::memcpy(timing.afKeys, entry + kFirstKeyTimeOffset, sizeof(timing.afKeys));
+}
+
+// The length of the motion the controller plays: player A while it plays alone (state 2), B in
+// states 3 and 4, C in states 5 and 6; 0 otherwise.
+float PlayingMotionLength(const CMotionController& motion)
+{
+    switch (motion.GetState()) {
+    case 2: return motion.GetPlayer(0).m_Motion.GetLength();
+    case 3:
+    case 4: return motion.GetPlayer(1).m_Motion.GetLength();
+    case 5:
+    case 6: return motion.GetPlayer(2).m_Motion.GetLength();
+    default: return 0.0f;
+    }
 }
 
 // An item-visual entry: its code word and its type word.
@@ -161,6 +185,39 @@ bool CActorTask::GetModelPosition(int32_t actorId, S_VECTOR4& position) const
     if (!model)
         return false;
     position = model->m_vPosition;
+    return true;
+}
+
+bool CActorTask::GetCurrentMotionTiming(int32_t actorId, S_MOTION_TIMING& timing) const
+{
+    const CActorModel* model = FindActorModel(actorId);
+    if (!model)
+        return false;
+    timing.nGroup = model->m_anMotionInfo[0];
+    timing.nId = model->m_anMotionInfo[1];
+    CopyKeyTimes(model->GetMotionEntry(), timing);
+    timing.fLength = PlayingMotionLength(model->GetMotionController());
+    return true;
+}
+
+bool CActorTask::FindMotionTiming(int32_t actorId, int32_t group, int32_t id, int32_t variant,
+                                  S_MOTION_TIMING& timing) const
+{
+    const CActorModel* model = FindActorModel(actorId);
+    if (!model)
+        return false;
+    S_MOTION_STATE request;
+    request.nGroup = group;
+    request.nId = id;
+    request.nVariant = variant;
+    const CTaggedTableLeaf* set = model->FindMotionSet(request, nullptr);
+    const uint8_t* entry = set && set->GetElementSize() >= kKeyTimesEnd ? set->GetElement(0) : nullptr;
+    if (!entry)
+        return false;
+    timing.nGroup = group;
+    timing.nId = id;
+    CopyKeyTimes(entry, timing);
+    timing.fLength = 0.0f;
     return true;
 }
 

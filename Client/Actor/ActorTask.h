@@ -86,6 +86,12 @@ public:
     // IActorModels
     bool FindModel(int32_t actorId, S_ACTOR_MODEL_POSE& pose) const override;
     bool GetModelPosition(int32_t actorId, S_VECTOR4& position) const override;
+    // The key times of the motion entry the model plays (none for a model without one) and the
+    // length of the motion its controller plays.
+    bool GetCurrentMotionTiming(int32_t actorId, S_MOTION_TIMING& timing) const override;
+    // The key times of the first entry of the model's motion set for the motion.
+    bool FindMotionTiming(int32_t actorId, int32_t group, int32_t id, int32_t variant,
+                          S_MOTION_TIMING& timing) const override;
 
 private:
     int CreateCharacterModel(const S_TASK_MESSAGE& msg);

@@ -101,6 +101,8 @@ public:
     // place (column 7 of the place table's row; 0 without a row) and the area's width and depth.
     // False while no area is open.
     virtual bool GetOpenMatchArea(int32_t& /*areaKind*/, float& /*width*/, float& /*depth*/) const { return false; }
+    // Closes the match area (the category-30 session back to its start); nothing without a world.
+    virtual void ResetMatchArea() {}
     // The id of the match's listed actor nearest to the point; 0 when none is found.
     virtual int32_t FindNearestListedActor(const S_VECTOR4& /*point*/) const { return 0; }
     // Rebuilds the clan-name cache from the known characters.

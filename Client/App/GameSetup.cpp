@@ -33,7 +33,6 @@
 #include "Client/Actor/Models/ResourceMotionEngine.h"
 #include "Client/Actor/ActorTask.h"
 #include "Client/Actor/ActorVisual.h"
-#include "Client/Actor/LocalPlayer/MatchPlaceIndicators.h"
 #include "Client/Actor/Drawing/BlobShadowModule.h"
 #include "Client/Actor/Collision/CollisionManager.h"
 #include "Client/Actor/Drawing/GameActorDrawHost.h"
@@ -60,6 +59,7 @@
 #include "Client/App/Services/GameLoginFlowHost.h"
 #include "Client/App/Sources/GamePreGameSource.h"
 #include "Client/App/Services/GameModelScene.h"
+#include "Client/App/Services/GameOwnPlayerWindows.h"
 #include "Client/App/Services/GameOverlayWorld.h"
 #include "Client/App/Services/GameSceneEventWorld.h"
 #include "Client/App/Services/GameSkillBookPlayer.h"
@@ -275,6 +275,7 @@ CGameSceneEventWorld s_SceneEventWorld;
 CGameSkillBookPlayer s_SkillBookPlayer;
 CGameOverlayWorld s_OverlayWorld;
 CGameModelScene s_ModelScene;
+CGameOwnPlayerWindows s_OwnPlayerWindows;
 CFieldPlacedObjects s_FieldPlacedObjects(g_MapObjects);
 CFieldMapObjectCreator s_MapObjectCreator(g_MapObjects);
 CResourceMotionEngine s_MotionEngine;
@@ -300,15 +301,7 @@ void InstallWorldQueries()
     InstallSoundWorld(&s_SoundWorld);
     g_SceneEventTask.SetWorld(&s_SceneEventWorld);
     SetConditionEffectPoster([](int32_t actorId) { g_SceneEventTask.ApplyAllSkillEffects(actorId); });
-    SetMatchPlaceIndicators([](bool valid) {
-        auto* board = dynamic_cast<CController50017*>(g_UIControllerManager.GetController(CController50017::kControllerId));
-        if (!board)
-            return;
-        if (valid)
-            board->ResetIndicators();
-        else
-            board->SetIndicators();
-    });
+    SetOwnPlayerWindows(&s_OwnPlayerWindows);
     SetSkillBookPlayer(&s_SkillBookPlayer);
     SetOverlayWorld(&s_OverlayWorld);
     SetWorldOverlayCreator(CreateWorldOverlay);
@@ -351,7 +344,7 @@ void RemoveWorldQueries()
     InstallSoundWorld(nullptr);
     g_SceneEventTask.SetWorld(nullptr);
     SetConditionEffectPoster(nullptr);
-    SetMatchPlaceIndicators(nullptr);
+    SetOwnPlayerWindows(nullptr);
     SetSkillBookPlayer(nullptr);
     SetWorldOverlayCreator(nullptr);
     SetActorModuleCreator(nullptr);

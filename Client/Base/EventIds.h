@@ -293,7 +293,9 @@ constexpr S_EVENT_ID kEventScenePlayed{23, 12};
 constexpr S_EVENT_ID kEventActorLine{23, 14};         // the current chat line holds an actor's line
 constexpr S_EVENT_ID kEventMoneyChanged{23, 22};
 constexpr S_EVENT_ID kEventActorItemGained{23, 29};
+constexpr S_EVENT_ID kEventOwnRestBegan{23, 31};    // the own player sat down to rest
 constexpr S_EVENT_ID kEventCombatNotice{23, 32};
+constexpr S_EVENT_ID kEventOwnPlayerDied{23, 33};
 constexpr S_EVENT_ID kEventMatchTargetChanged{23, 34};
 constexpr S_EVENT_ID kEventServerSignal{23, 35};
 constexpr S_EVENT_ID kEventActorSeated{23, 38};

@@ -281,6 +281,7 @@ public:
     int32_t CountPartyMembers() const override { return m_PartyManager.CountMembers(); }
     CActor* GetPartyMemberActor(int32_t slot) const override;
     bool GetOpenMatchArea(int32_t& areaKind, float& width, float& depth) const override;
+    void ResetMatchArea() override { m_FeatureStates.m_Category30Session.Reset(); }
     int32_t FindNearestListedActor(const S_VECTOR4& point) const override
     {
         return static_cast<int32_t>(m_FeatureStates.m_Category30.FindNearestListedActor(point));

@@ -198,6 +198,10 @@ void CGameStateTask::ApplyIndexList(const S_ACTOR_INDEX_LIST& list)
     const int32_t n = std::max(0, std::min(list.nIdCount, list.nIndexCount));
     for (int32_t i = 0; i < n; ++i)
         ApplyIndexEntry(list.pIds[i], list.pIndices[i]);
+    // Once the world's actors are indexed, the own conditions show their effects again.
+    if (CActor* own = m_Actors.Find(m_nOwnPlayerId))
+        if (CCharacter* character = AsCharacter(own))
+            character->RebuildConditionEffects();
 }
 
 void CGameStateTask::AddListedActors(const S_ACTOR_ID_LIST& list)

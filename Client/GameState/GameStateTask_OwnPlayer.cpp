@@ -33,12 +33,8 @@ void CGameStateTask::EnterWorld(uint32_t location, const S_MILLI_POINT& point, u
     m_nOwnLocation = location;
     // The own player's actor, looked up without the replay id mapping.
     if (CActor* ownActor = m_Actors.Find(m_nOwnPlayerId)) {
-        if (CCharacter* own = AsCharacter(ownActor)) {
-            own->m_nLocationCode = location;
-            own->SetPositions(point, point, static_cast<int8_t>(direction));
-            own->m_nMovementMode = 4;
-            own->SyncModel();
-        }
+        if (CLocalPlayer* own = AsLocalPlayer(ownActor))
+            own->ApplyPlacement(location, point, static_cast<int8_t>(direction));
     }
     for (const auto& entry : m_Actors)
         entry.second->m_nFlags &= ~ACTOR_FLAG_LISTED;

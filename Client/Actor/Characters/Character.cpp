@@ -268,7 +268,7 @@ void CCharacter::UpdateDeathFallback(float dt)
 void CCharacter::Die(CActor* killer)
 {
     CMobileActor::Die(killer);
-    SetResting(0, 1);
+    CCharacter::SetResting(0, 1);
     m_nStateWord = (m_nStateWord & ~0x200u) | 0x100u;
     m_fDeathTimer = 0.0f;
     m_nDeathScheduleId = 0;

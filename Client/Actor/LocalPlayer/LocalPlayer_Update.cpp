@@ -8,10 +8,14 @@
 #include "Client/Actor/ActorWorld.h"
 #include "Client/Actor/Collision/MapCollision.h"
 #include "Client/Actor/MobileActor/GroundProbe.h"
-#include "Client/Actor/LocalPlayer/MatchPlaceIndicators.h"
+#include "Client/Actor/LocalPlayer/OwnPlayerWindows.h"
 #include "Client/Actor/Models/ActorModel.h"
 #include "Client/Base/EventBus.h"
+#include "Client/Base/EffectCommandBuilders.h"
 #include "Client/Base/EventIds.h"
+#include "Client/Base/TaskAddresses.h"
+#include "Client/Base/TaskMessage.h"
+#include "Client/Data/DataTableRegistry.h"
 
 namespace {
 
@@ -29,8 +33,21 @@ constexpr int32_t kInvalidPlaceEffect = 52;
 constexpr uint32_t kStateEventBit = 0x80000000u;
 constexpr int32_t kFirstPlainEvent = 201;
 constexpr int32_t kLastPlainEvent = 450;
-
-PFN_MATCH_PLACE_INDICATORS s_pfnPlaceIndicators = nullptr;
+// Sub-area events (state events of kind 2) carry the values 1..50; the state-event table keyed
+// by (map number, sub-area) gives the area's music (column 1) and water level (column 2).
+constexpr int32_t kSubAreaEventKind = 2;
+constexpr int32_t kLastSubArea = 50;
+constexpr uint32_t kStateEventTable = 0xD9ACB8A4u;
+constexpr int kLocationMapShift = 20;
+constexpr int32_t kAreaMusicEffect = 71;
+constexpr int32_t kWaterLevelCommand = 5;
+// Codes 122 to 125 put the follow camera into their mode (camera command 0 takes it back); all
+// but 123 also turn the ambient sound down.
+constexpr int32_t kFirstCameraModeEvent = 122;
+constexpr int32_t kLastCameraModeEvent = 125;
+constexpr int32_t kCameraModeKeepsAmbience = 123;
+constexpr int32_t kCameraDefaultCommand = 0;
+constexpr int32_t kAmbienceEffect = 5;
 
 // The value of a state event of kind 0; false for every other code.
 bool IsAreaCodeEvent(int32_t code, int32_t& value)
@@ -47,6 +64,43 @@ bool IsPlainEvent(int32_t code)
     return code >= kFirstPlainEvent && code <= kLastPlainEvent;
 }
 
+// The sub-area of a sub-area event; false for every other code.
+bool IsSubAreaEvent(int32_t code, int32_t& subArea)
+{
+    const uint32_t bits = static_cast<uint32_t>(code);
+    if (!(bits & kStateEventBit) || static_cast<int32_t>((bits >> 8) & 0xFFu) != kSubAreaEventKind)
+        return false;
+    subArea = static_cast<int32_t>(bits & 0xFFu);
+    return subArea >= 1 && subArea <= kLastSubArea;
+}
+
+bool IsCameraModeEvent(int32_t code)
+{
+    return code >= kFirstCameraModeEvent && code <= kLastCameraModeEvent;
+}
+
+CTableRowRef FindStateEventRow(uint32_t location, int32_t subArea)
+{
+    const CDataTable* table = g_DataTableRegistry.GetTable(kStateEventTable);
+    if (!table || table->GetKeyColumnCount() != 2)
+        return CTableRowRef();
+    const int32_t keys[2] = {static_cast<int32_t>(location >> kLocationMapShift), subArea};
+    return table->FindRow(keys);
+}
+
+// The graphics task keeps the water level as the float bits of the payload; 0 means no water.
+void SendWaterLevel(float level)
+{
+    S_TASK_MESSAGE msg(kTaskGraphics, TASK_KIND_DATA, kWaterLevelCommand, FloatToPayload(level));
+    SendTaskMessage(msg);
+}
+
+void SendCameraCommand(int32_t command)
+{
+    S_TASK_MESSAGE msg(kTaskCamera, TASK_KIND_DATA, command);
+    SendTaskMessage(msg);
+}
+
 // Motion groups of lying down: leaving the view in one of them is remembered.
 bool IsDownGroup(int32_t group)
 {
@@ -59,11 +113,6 @@ bool IsStandingGroup(int32_t group)
 }
 
 } // namespace
-
-void SetMatchPlaceIndicators(PFN_MATCH_PLACE_INDICATORS pfn)
-{
-    s_pfnPlaceIndicators = pfn;
-}
 
 void CLocalPlayer::SetTimers(float value)
 {
@@ -145,8 +194,7 @@ void CLocalPlayer::Update(float frameTime, CActor& reference)
     if (m_nAreaCode != 0 && world.GetOpenMatchArea(areaKind, width, depth)) {
         const bool valid = IsMatchPlaceValid(areaKind, width, depth);
         SendEffectCommand(valid ? kValidPlaceEffect : kInvalidPlaceEffect, 0);
-        if (s_pfnPlaceIndicators)
-            s_pfnPlaceIndicators(valid);
+        GetOwnPlayerWindows().OnMatchPlaceChecked(valid);
     }
 }
 
@@ -231,18 +279,39 @@ bool CLocalPlayer::IsStandingIdle() const
 void CLocalPlayer::OnEventBegin(int32_t code, const S_COLLISION_TRIANGLE* triangle, float value)
 {
     CPlayerCharacter::OnEventBegin(code, triangle, value);
-    if (IsPlainEvent(code))
+    int32_t subArea = 0;
+    if (IsSubAreaEvent(code, subArea)) {
+        GetOwnPlayerWindows().OnSubAreaEntered();
+        const CTableRowRef row = FindStateEventRow(m_nLocationCode, subArea);
+        if (row.IsValid()) {
+            if (const int32_t music = row.GetInt(1))
+                SendEffectCommand(kAreaMusicEffect, 1, music);
+            SendWaterLevel(row.GetFloat(2));
+        }
+    } else if (IsCameraModeEvent(code)) {
+        if (code != kCameraModeKeepsAmbience)
+            SendEffectCommand(kAmbienceEffect, 1);
+        SendCameraCommand(code);
+    } else if (IsPlainEvent(code)) {
         m_nEventCode = code;
+    }
 }
 
 void CLocalPlayer::OnEventEnd(int32_t code)
 {
     CPlayerCharacter::OnEventEnd(code);
     int32_t area = 0;
-    if (IsAreaCodeEvent(code, area))
+    if (IsAreaCodeEvent(code, area)) {
         m_nAreaCode = 0;
-    else if (IsPlainEvent(code))
+    } else if (IsSubAreaEvent(code, area)) {
+        SendEffectCommand(kAreaMusicEffect, 0);
+        SendWaterLevel(0.0f);
+    } else if (IsCameraModeEvent(code)) {
+        SendCameraCommand(kCameraDefaultCommand);
+        SendEffectCommand(kAmbienceEffect, 0);
+    } else if (IsPlainEvent(code)) {
         m_nEventCode = 0;
+    }
 }
 
 void CLocalPlayer::OnEventRepeat(int32_t code, const S_COLLISION_TRIANGLE* triangle, float value)

@@ -51,7 +51,6 @@ constexpr int32_t kEffectOnActor = 46;
 constexpr uint32_t kCancelDeadMask = 0x300u;
 constexpr uint32_t kCancelDead = 0x100u;
 constexpr uint32_t kCancelStates = 0x7B0000u;
-constexpr uint32_t kResetStateWord = 0x1A00u;
 
 void Fire(S_EVENT_ID event)
 {
@@ -508,8 +507,8 @@ int CCategory129Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S
         own->m_nLinkedActorId = 0;
         ShowText3(kTextModeCleared, kInfoKind);
     }
-    character->m_nStateWord = kResetStateWord;
-    character->ResetMoveAndAction(0);
+    // The reset state word comes with the revive fade of the character's motions.
+    character->Revive();
     return 1;
 }
 

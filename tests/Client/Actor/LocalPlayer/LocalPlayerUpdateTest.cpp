@@ -1,16 +1,24 @@
 // The own player's frame (gate flag, nearby party members, death countdown, timer B, the place
 // check of an open match area), its timers' motions, the lists it asks for again, its index,
-// its leaving the view and whether it stands idle.
+// its leaving the view and whether it stands idle; its ground events (sub-areas and camera
+// modes), its death, its rest and its sight tests.
 #include "Client/Actor/CharacterTestSupport.h"
 
 #include <map>
+#include <string>
+#include <tuple>
 
 #include "Client/Actor/MobileActor/GroundProbe.h"
-#include "Client/Actor/LocalPlayer/MatchPlaceIndicators.h"
+#include "Client/Actor/LocalPlayer/OwnPlayerWindowsLog.h"
 #include "Client/Actor/Models/ActorModel.h"
+#include "Client/Actor/PlayerController/PlayerController.h"
+#include "Client/Actor/PlayerController/TargetRecord.h"
 #include "Client/Base/EventBus.h"
+#include "Client/Base/EffectCommandBuilders.h"
 #include "Client/Base/EventIds.h"
+#include "Client/Data/DataTableRegistry.h"
 #include "Client/TaskTestSupport.h"
+#include "tools/DataWriters/Tables/DataTableWriter.h"
 
 namespace CALYXO_TEST_FILE {
 
@@ -19,9 +27,12 @@ namespace {
 constexpr int32_t kOwnId = static_cast<int32_t>(0x81000500u);
 constexpr uint32_t kLocation = 0x300001;
 
-// A world with an inventory, a party, an open match area and the match's listed actors.
+// A world with an inventory, a party, an open match area and the match's listed actors, a current
+// target record, and a count of the match area's resets.
 class COwnWorld : public CCharacterWorld {
 public:
+    S_TARGET* EditTargetRecord(int which) override { return which == 0 ? &current : nullptr; }
+    void ResetMatchArea() override { ++matchAreaResets; }
     int32_t CountOwnItem(int32_t itemId) const override
     {
         const auto it = items.find(itemId);
@@ -48,6 +59,8 @@ public:
     int32_t areaKind = 0;
     int32_t nearest = 0;
     int clanRebuilds = 0;
+    S_TARGET current;
+    int matchAreaResets = 0;
 };
 
 // A party member whose details have arrived.
@@ -60,8 +73,6 @@ public:
         m_nLocationCode = location;
     }
 };
-
-std::vector<bool>* g_pIndicators = nullptr;
 
 class LocalPlayerUpdateTest : public CActorTaskFixture {
 protected:
@@ -76,13 +87,9 @@ protected:
         g_RootTask.AddChild(&m_Router);
         g_EventBus.Subscribe(kEventOwnTimerExpired, S_TASK_MESSAGE(kProbeClass, 7, TASK_KIND_DATA, 13), 1);
         g_EventBus.Subscribe(kEventOwnPlayerLeftView, S_TASK_MESSAGE(kProbeClass, 7, TASK_KIND_DATA, 15), 1);
-        g_pIndicators = &m_Indicators;
-        SetMatchPlaceIndicators([](bool valid) { g_pIndicators->push_back(valid); });
     }
     void TearDown() override
     {
-        SetMatchPlaceIndicators(nullptr);
-        g_pIndicators = nullptr;
         g_EventBus.Clear();
         m_Events.Detach();
         m_Router.Detach();
@@ -104,7 +111,7 @@ protected:
     CLocalPlayer m_Own{kOwnId};
     CCommandLog m_Events{S_TASK_ADDRESS{kProbeClass, 7}};
     CCommandLog m_Router{kTaskRequestRouter};
-    std::vector<bool> m_Indicators;
+    COwnPlayerWindowsLog m_Windows;
 };
 
 TEST_F(LocalPlayerUpdateTest, TheGateFlagClosesOnlyForDetailByteOneWithTheGateItem)
@@ -334,7 +341,7 @@ TEST_F(LocalPlayerUpdateTest, ThePlaceCheckOfAnOpenMatchAreaSendsItsEffectAndTel
     };
     for (const Case& c : cases) {
         m_Effects.received.clear();
-        m_Indicators.clear();
+        m_Windows.placeChecks.clear();
         m_OwnWorld.areaOpen = c.open;
         m_OwnWorld.areaKind = c.areaKind;
         m_OwnWorld.nearest = c.nearest;
@@ -351,8 +358,239 @@ TEST_F(LocalPlayerUpdateTest, ThePlaceCheckOfAnOpenMatchAreaSendsItsEffectAndTel
         std::vector<bool> told;
         for (int32_t e : c.effects)
             told.push_back(e == 51);
-        EXPECT_EQ(told, m_Indicators) << c.why;
+        EXPECT_EQ(told, m_Windows.placeChecks) << c.why;
     }
+}
+
+// The state-event table (0xD9ACB8A4) keyed by (map number, sub-area): column 1 the area music,
+// column 2 the water level.
+void LoadStateEventTable(const std::vector<std::tuple<int32_t, int32_t, int32_t, float>>& rows)
+{
+    tools::DataTableSpec spec;
+    spec.keyColumns = 2;
+    for (const auto& row : rows)
+        spec.rows.push_back({{std::get<0>(row), std::get<1>(row)},
+                             {tools::DataCell::MakeInt(0), tools::DataCell::MakeInt(std::get<2>(row)),
+                              tools::DataCell::MakeFloat(std::get<3>(row))}});
+    std::vector<uint8_t> table, master;
+    std::string error;
+    ASSERT_TRUE(tools::WriteDataTable(spec, table, error)) << error;
+    ASSERT_TRUE(tools::WriteMasterTable({{0xD9ACB8A4u, table}}, master, error)) << error;
+    ASSERT_EQ(1, g_DataTableRegistry.LoadMasterImage(master));
+}
+
+class LocalPlayerEventTest : public LocalPlayerUpdateTest {
+protected:
+    void SetUp() override
+    {
+        LocalPlayerUpdateTest::SetUp();
+        g_RootTask.AddChild(&m_Graphics);
+        g_RootTask.AddChild(&m_CameraTask);
+    }
+    void TearDown() override
+    {
+        g_DataTableRegistry.Unload();
+        m_Graphics.Detach();
+        m_CameraTask.Detach();
+        LocalPlayerUpdateTest::TearDown();
+    }
+    // The effect commands of one sub-id with their first two words.
+    std::vector<std::pair<intptr_t, intptr_t>> Effects(int32_t subId) const
+    {
+        std::vector<std::pair<intptr_t, intptr_t>> out;
+        for (const S_TASK_MESSAGE& m : m_Effects.received)
+            if (m.nSubId == subId)
+                out.push_back({m.anParam[0], m.anParam[1]});
+        return out;
+    }
+    std::vector<float> WaterLevels() const
+    {
+        std::vector<float> out;
+        for (const S_TASK_MESSAGE& m : m_Graphics.received)
+            if (m.nSubId == 5)
+                out.push_back(PayloadToFloat(m.anParam[0]));
+        return out;
+    }
+    void Clear()
+    {
+        m_Effects.received.clear();
+        m_Graphics.received.clear();
+        m_CameraTask.received.clear();
+        m_Windows.subAreas = 0;
+    }
+
+    CCommandLog m_Graphics{kTaskGraphics};
+    CCommandLog m_CameraTask{kTaskCamera};
+};
+
+// Sub-area events (state events of kind 2 with values 1..50): each begin tells the field map; the
+// row of the own map and the sub-area starts its music (when it has one) and sets its water
+// level; the end stops the music and takes the water away. Other kinds and values do none of it.
+TEST_F(LocalPlayerEventTest, SubAreaEventsTellTheMapAndPlayTheirRowsMusicAndWaterLevel)
+{
+    // The own location 0x300001 lies on map 3.
+    LoadStateEventTable({{3, 4, 17, 250.5f}, {3, 5, 0, 80.0f}, {2, 6, 9, 40.0f}});
+    using Effect = std::pair<intptr_t, intptr_t>;
+    struct Case {
+        const char* why;
+        uint32_t code;
+        int subAreas;
+        std::vector<Effect> beginMusic;
+        std::vector<float> beginWater;
+        bool ends;
+    };
+    const Case cases[] = {
+        {"a row with music", 0x80000204u, 1, {{1, 17}}, {250.5f}, true},
+        {"a row without music", 0x80000205u, 1, {}, {80.0f}, true},
+        {"no row on the own map", 0x80000206u, 1, {}, {}, true},
+        {"sub-area 50 without a row", 0x80000232u, 1, {}, {}, true},
+        {"value 51 is no sub-area", 0x80000233u, 0, {}, {}, false},
+        {"an event of kind 1", 0x80000104u, 0, {}, {}, false},
+    };
+    for (const Case& c : cases) {
+        Clear();
+        m_Own.OnEventBegin(static_cast<int32_t>(c.code), nullptr, 0.0f);
+        EXPECT_EQ(c.subAreas, m_Windows.subAreas) << c.why;
+        EXPECT_EQ(c.beginMusic, Effects(71)) << c.why;
+        EXPECT_EQ(c.beginWater, WaterLevels()) << c.why;
+        Clear();
+        m_Own.OnEventEnd(static_cast<int32_t>(c.code));
+        const std::vector<Effect> stopped = {{0, 0}};
+        EXPECT_EQ(c.ends ? stopped : std::vector<Effect>(), Effects(71)) << c.why;
+        EXPECT_EQ(c.ends ? std::vector<float>{0.0f} : std::vector<float>{}, WaterLevels()) << c.why;
+    }
+}
+
+// Codes 122 to 125 put the follow camera into their mode and, but for 123, turn the ambient sound
+// down; their end sets the camera back (command 0) and the ambient sound up.
+TEST_F(LocalPlayerEventTest, CameraModeCodesSetTheFollowCameraAndTheAmbience)
+{
+    using Effect = std::pair<intptr_t, intptr_t>;
+    struct Case {
+        int32_t code;
+        std::vector<int32_t> camera;
+        std::vector<Effect> ambience;
+    };
+    const Case cases[] = {
+        {122, {122}, {{1, 0}}}, {123, {123}, {}}, {124, {124}, {{1, 0}}}, {125, {125}, {{1, 0}}}, {126, {}, {}},
+    };
+    for (const Case& c : cases) {
+        Clear();
+        m_Own.OnEventBegin(c.code, nullptr, 0.0f);
+        EXPECT_EQ(c.camera, m_CameraTask.SubIds()) << c.code;
+        EXPECT_EQ(c.ambience, Effects(5)) << c.code;
+        Clear();
+        m_Own.OnEventEnd(c.code);
+        const bool mode = !c.camera.empty();
+        EXPECT_EQ(mode ? std::vector<int32_t>{0} : std::vector<int32_t>{}, m_CameraTask.SubIds()) << c.code;
+        const std::vector<Effect> ambience = {{0, 0}};
+        EXPECT_EQ(mode ? ambience : std::vector<Effect>(), Effects(5)) << c.code;
+    }
+}
+
+constexpr int32_t kTargetBase = static_cast<int32_t>(0x81000600u);
+constexpr int32_t kDiedProbe = 33;
+constexpr int32_t kRestProbe = 31;
+
+// An effect command's sub-id and its first two words.
+struct S_EFFECT {
+    int32_t subId;
+    intptr_t w0, w1;
+    bool operator==(const S_EFFECT& o) const { return subId == o.subId && w0 == o.w0 && w1 == o.w1; }
+};
+
+class LocalPlayerStateTest : public LocalPlayerUpdateTest {
+protected:
+    void SetUp() override
+    {
+        LocalPlayerUpdateTest::SetUp();
+        g_EventBus.Subscribe(kEventOwnPlayerDied, S_TASK_MESSAGE(kProbeClass, 7, TASK_KIND_DATA, kDiedProbe), 1);
+        g_EventBus.Subscribe(kEventOwnRestBegan, S_TASK_MESSAGE(kProbeClass, 7, TASK_KIND_DATA, kRestProbe), 1);
+    }
+    void TearDown() override
+    {
+        g_PlayerController.Reset();
+        LocalPlayerUpdateTest::TearDown();
+    }
+    // The rest music (69) and jingle (70) commands sent so far.
+    std::vector<S_EFFECT> Sounds() const
+    {
+        std::vector<S_EFFECT> out;
+        for (const S_TASK_MESSAGE& m : m_Effects.received)
+            if (m.nSubId == 69 || m.nSubId == 70)
+                out.push_back({m.nSubId, m.anParam[0], m.anParam[1]});
+        return out;
+    }
+};
+
+TEST_F(LocalPlayerStateTest, DyingClearsTheTargetsAndControlsAndTellsTheSoundsTheEventTheAreaAndTheBoard)
+{
+    for (int i = 0; i < 4; ++i)
+        m_Own.m_anTargetIds[i] = kTargetBase + i;
+    m_OwnWorld.current.nId = kTargetBase + 2;
+    m_OwnWorld.current.nEngaged = 1;
+    g_PlayerController.ToggleAutorun();
+    ASSERT_EQ(PLAYER_STATE_AUTORUN, g_PlayerController.GetState());
+
+    m_Own.Die(nullptr);
+
+    EXPECT_EQ(1, m_Own.GetPosture()) << "the character's death";
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(0, m_Own.GetTargetId(i)) << "target id " << i;
+    EXPECT_EQ(PLAYER_STATE_NONE, g_PlayerController.GetState()) << "the player control's state ends";
+    EXPECT_EQ(kTargetBase + 2, m_OwnWorld.current.nId) << "the current target stays";
+    EXPECT_EQ(0, m_OwnWorld.current.nEngaged) << "but is no longer engaged";
+    const std::vector<S_EFFECT> sounds = {{69, 0, 0}, {70, 54, 0}};
+    EXPECT_EQ(sounds, Sounds()) << "the rest music stops and the death jingle plays";
+    EXPECT_EQ(std::vector<int32_t>{kDiedProbe}, m_Events.SubIds()) << "the own death's event";
+    EXPECT_EQ(1, m_OwnWorld.matchAreaResets) << "the match area closes";
+    EXPECT_EQ(1, m_Windows.deaths) << "the match board forgets a pending leave";
+}
+
+// The rest music follows the posture after every change, with the own location; only the step
+// from not resting to resting fires the rest event.
+TEST_F(LocalPlayerStateTest, RestMusicFollowsThePostureAndOnlyBeginningToRestFiresItsEvent)
+{
+    const intptr_t location = static_cast<intptr_t>(kLocation);
+    struct Case {
+        const char* why;
+        uint32_t stateWord;
+        int32_t held;   // the server holds the rest
+        int32_t resting, fromServer;
+        intptr_t music;
+        bool event;
+    };
+    const Case cases[] = {
+        {"begin to rest", 0x200u, 0, 1, 0, 1, true},
+        {"rest again while resting", 0x300u, 0, 1, 0, 1, false},
+        {"stand up", 0x300u, 0, 0, 0, 0, false},
+        {"stand up while the server holds the rest", 0x300u, 1, 0, 0, 1, false},
+        {"the server ends its rest", 0x300u, 1, 0, 1, 0, false},
+        {"rest while dead", 0x100u, 0, 1, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        m_Effects.received.clear();
+        m_Events.received.clear();
+        m_Own.m_nStateWord = c.stateWord;
+        m_Own.m_nRestingHeld = c.held;
+        m_Own.SetResting(c.resting, c.fromServer);
+        const std::vector<S_EFFECT> sounds = {{69, c.music, location}};
+        EXPECT_EQ(sounds, Sounds()) << c.why;
+        EXPECT_EQ(c.event ? std::vector<int32_t>{kRestProbe} : std::vector<int32_t>{}, m_Events.SubIds()) << c.why;
+    }
+}
+
+// Where the character's tests fail (no camera, no own player in the world), the own player still
+// counts as shown and in sight.
+TEST_F(LocalPlayerStateTest, TheOwnPlayerIsAlwaysShownAndInSight)
+{
+    m_Camera.present = false;
+    m_OwnWorld.ownId = 0;
+    EXPECT_EQ(1, m_Own.IsVisibleFromCamera());
+    EXPECT_EQ(1, m_Own.IsInLineOfSight());
+    CPlayerCharacter other(kTargetBase + 0x100);
+    EXPECT_EQ(0, other.IsVisibleFromCamera());
+    EXPECT_EQ(0, other.IsInLineOfSight());
 }
 
 } // namespace

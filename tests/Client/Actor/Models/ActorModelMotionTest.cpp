@@ -7,6 +7,9 @@
 #include "Client/Actor/LookTestSupport.h"
 #include "Client/Actor/ModelTestSupport.h"
 #include "Client/Actor/MotionTestSupport.h"
+#include "Client/Actor/ScheduleTestSupport.h"
+#include "Client/Actor/ActorTask.h"
+#include "Client/TaskTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -224,6 +227,106 @@ TEST_F(ActorModelMotionTest, ASkeletonOfNeither60Nor62NodesStartsNoGesture)
     EXPECT_EQ(0, model.m_nIdleGestures);
 }
 
+// A mover whose motions its model plays, as a character's action controller has them played.
+class CModelMover : public CMobileActor {
+public:
+    CModelMover(int32_t id, CActorModel& model) : CMobileActor(4, id), m_Model(model) {}
+    int32_t PlayAction(int32_t group, int32_t id, int32_t, int32_t, int32_t, int32_t) override
+    {
+        return m_Model.PlayActionMotion(group, id, 0, 0);
+    }
+
+private:
+    CActorModel& m_Model;
+};
+
+// The actor task answers the schedules from the models it holds: the key times of the motion
+// entry a model plays (float words 4..19, else 20..35) and the length of that motion, and the key
+// times of a motion set's first entry for a schedule that waits.
+class ActorTaskMotionTimingTest : public ActorModelMotionTest {
+protected:
+    void SetUp() override
+    {
+        ActorModelMotionTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_pPreviousModels = SetActorModels(&g_ActorTask);
+        auto* model = new CActorModel(kId, 6);
+        model->m_nBodyType = 1;
+        model->SetLook(new CMotionLook(0, 0, 0, 0));
+        ASSERT_TRUE(g_ActorTask.InsertModel(model));
+        m_pMover = std::make_unique<CModelMover>(kId, *model);
+        m_World.actors[kId] = m_pMover.get();
+        g_RootTask.AddChild(&m_Hits);
+    }
+    void TearDown() override
+    {
+        m_Hits.Detach();
+        g_ActorTask.ReleaseAllModels();
+        SetActorModels(m_pPreviousModels);
+        ActorModelMotionTest::TearDown();
+    }
+    // A motion of the table with its two key time tables.
+    void TimedMotion(std::vector<int32_t> keys, uint16_t id, std::vector<float> first, std::vector<float> second)
+    {
+        uint8_t e[208] = {};
+        std::memcpy(e, &id, 2);
+        for (size_t i = 0; i < first.size(); ++i)
+            std::memcpy(e + 16 + 4 * i, &first[i], 4);
+        for (size_t i = 0; i < second.size(); ++i)
+            std::memcpy(e + 80 + 4 * i, &second[i], 4);
+        m_Tables.Row(m_Tables.m_Set.m_Cmt, keys, e, sizeof(e));
+        m_Engine.lengths[0x01030000 + id] = 2.0f;
+    }
+
+    CFakeActorWorld m_World;
+    std::unique_ptr<CModelMover> m_pMover;
+    CRecordingNode m_Hits{kProbeClass, 1, nullptr, "hits"};
+    IActorModels* m_pPreviousModels = nullptr;
+};
+
 } // namespace
+
+// The hit placed at the keys of a started schedule reaches its target at the first key time of
+// the motion the model plays, not when it is placed.
+TEST_F(ActorTaskMotionTimingTest, AScheduleSendsItsHitAtTheKeyTimeOfTheMotionItsModelPlays)
+{
+    TimedMotion({0, 0, 0, 42, 6, 0, 0, 1}, 7, {0.5f, 0.9f}, {1.5f});
+    CActorEventSchedule schedule;
+    schedule.SetMotion(kId, 42, 6, 2);
+    schedule.ScheduleFromMotion(1);
+    EXPECT_EQ(42, schedule.m_Motion.nGroup);
+    ASSERT_EQ(2, schedule.m_nKeyCount);
+    EXPECT_FLOAT_EQ(0.9f, schedule.m_afKeyTimes[1]);
+    EXPECT_FLOAT_EQ(2.0f, schedule.m_fMotionLength);
+
+    schedule.ScheduleAtKeys(S_TASK_MESSAGE(kProbeClass, 1, TASK_KIND_DATA, 27), 1, 0.0f);
+    EXPECT_TRUE(m_Hits.received.empty()) << "placed before the strike";
+    schedule.Update(0.3f);
+    EXPECT_TRUE(m_Hits.received.empty()) << "0.3 s into the motion";
+    schedule.Update(0.3f);
+    ASSERT_EQ(1u, m_Hits.received.size()) << "0.6 s into the motion";
+    EXPECT_EQ(27, m_Hits.received[0].nSubId);
+}
+
+// A schedule that waits behind another reads the key times of its motion's first entry, from the
+// second table when the first holds none; without the motion in the model's tables it reads none.
+TEST_F(ActorTaskMotionTimingTest, AWaitingScheduleReadsTheKeysOfItsMotionsFirstEntry)
+{
+    TimedMotion({0, 0, 0, 43, 6, 0, 2, 1}, 8, {}, {0.7f, 1.1f});
+    struct Case {
+        int32_t group;
+        int32_t keys;
+        float firstKey;
+    } cases[] = {{43, 2, 0.7f}, {44, 0, 0.0f}};
+    for (const Case& c : cases) {
+        CActorEventSchedule schedule;
+        schedule.SetMotion(kId, c.group, 6, 2);
+        schedule.ScheduleFromMotion(0);
+        EXPECT_EQ(c.keys, schedule.m_nKeyCount) << c.group;
+        EXPECT_FLOAT_EQ(c.firstKey, schedule.m_afKeyTimes[0]) << c.group;
+        EXPECT_EQ(0.0f, schedule.m_fLifetime) << "still waiting";
+    }
+}
 
 }  // namespace CALYXO_TEST_FILE

@@ -2,7 +2,9 @@
 // weather, world and scene-event notices, with the edge cases of their handling.
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/ActorVisual.h"
+#include "Client/Actor/PlayerController/PlayerController.h"
 #include "Client/Base/EffectCommandBuilders.h"
+#include "Client/Data/DataTableRegistry.h"
 #include "Client/Net/Handlers/Social/ChatHandlers.h"
 #include "Client/Net/Messages/Category1.h"
 #include "Client/Net/Messages/Category129.h"
@@ -19,8 +21,11 @@
 #include "tools/DataWriters/Messages/CharacterReplyWriters.h"
 #include "tools/DataWriters/Messages/ProtocolRecordWriter.h"
 #include "tools/DataWriters/Messages/WorldMessageWriters.h"
+#include "tools/DataWriters/Tables/DataTableWriter.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace CALYXO_TEST_FILE {
 
@@ -48,6 +53,25 @@ TEST_F(CategoryHandlers, EnterWorldNoticePlacesTheOwnPlayerAtItsPoint)
     EXPECT_EQ(-4000, own->m_ServerPosition.z);
     EXPECT_EQ(-16, own->m_nHeading);
     EXPECT_EQ(4, own->m_nMovementMode);
+}
+
+// The placement is the own player's whole placement: the windows see it changed and the player
+// control takes the new positions and facing instead of keeping the last world's.
+TEST_F(CategoryHandlers, EnterWorldNoticeGivesThePlayerControlThePointAndFacing)
+{
+    CLocalPlayer* own = MakeOwn();
+    ASSERT_NE(own, nullptr);
+    g_PlayerController.SetOwnPositionsAndFacing(0, 0, 0, 5);
+    own->m_nChanged = 0;
+    own->m_StartPosition = {1, 2, 3};
+    const Bytes notice =
+        CProtocolRecordWriter::Notice(129, 51).I32((2 << 20) | 1).I32(3000).I32(100).I32(-4000).U8(0xF0).Record();
+    EXPECT_EQ(1, Receive<S_NTF_129_51>(notice));
+    EXPECT_EQ(0xF0, g_PlayerController.GetFacing());
+    EXPECT_EQ(1, own->m_nChanged);
+    EXPECT_EQ(3000, own->m_StartPosition.x);
+    EXPECT_EQ(-4000, own->m_StartPosition.z);
+    g_PlayerController.SetOwnPositionsAndFacing(0, 0, 0, 0);
 }
 
 TEST_F(CategoryHandlers, LoginReplySetsTheSessionAndCompletesTheRequest)
@@ -282,6 +306,41 @@ TEST_F(CategoryHandlers, IndexTableRegistersItsActors)
     EXPECT_TRUE(game->IsIndexListReceived());
     EXPECT_EQ(0x01000011u, game->GetIdFromIndex(11));
     EXPECT_NE(nullptr, game->FindCharacter(0x01000010u));
+}
+
+// After the index list the own conditions show their effects again: a condition whose skill row
+// names an effect has it posted for the own player (held two frames, as every condition effect
+// that is shown again).
+TEST_F(CategoryHandlers, IndexTableShowsTheOwnConditionsAgain)
+{
+    constexpr int32_t kSkill = 300;
+    tools::DataTableSpec skills;
+    std::vector<tools::DataCell> cells(8, tools::DataCell::MakeInt(0));
+    cells[5] = tools::DataCell::MakeInt(77);   // the effect
+    cells[6] = tools::DataCell::MakeInt(2);
+    skills.rows.push_back({{kSkill}, cells});
+    std::vector<uint8_t> image, master;
+    std::string error;
+    ASSERT_TRUE(tools::WriteDataTable(skills, image, error)) << error;
+    ASSERT_TRUE(tools::WriteMasterTable({{0xCCCDE191u, image}}, master, error)) << error;
+    ASSERT_EQ(1, g_DataTableRegistry.LoadMasterImage(master));
+    CLocalPlayer* own = MakeOwn();
+    ASSERT_NE(own, nullptr);
+    own->m_Conditions.Add(0, kSkill, 1, 30);
+    CRecordingNode effects(kTaskEffectCommands, nullptr, "effects");
+    Attach(g_RootTask, effects);
+
+    EXPECT_EQ(1, Receive<S_RES_2_52>(tools::WriteIndexTableReply(0, {{0x01000010, 10}})));
+    g_DataTableRegistry.Unload();
+    for (int frame = 0; frame < 4; ++frame)
+        Frame();
+    int shown = 0;
+    for (const S_TASK_MESSAGE& m : effects.received)
+        if (m.nSubId == 32 && m.anParam[0] == static_cast<intptr_t>(own->GetId()) && m.anParam[1] == kSkill &&
+            m.anParam[2] == 77)
+            ++shown;
+    EXPECT_EQ(1, shown);
+    effects.Detach();
 }
 
 TEST_F(CategoryHandlers, ModeNoticeSetsFlagsByModeAndAlwaysKeepsAmountAndValue)

@@ -2,6 +2,7 @@
 // the actor panel's actor only, and the relation notice on kind-3 characters.
 #include "Client/Net/Handlers/HandlerTestSupport.h"
 
+#include "Client/Actor/MobileActor/ActionController.h"
 #include "Client/Base/EventIds.h"
 #include "Client/Net/Messages/Category129.h"
 #include "Client/SceneEvents/SceneEventTask.h"
@@ -107,6 +108,22 @@ TEST_F(WorldNoticeRows, TextNoticeIsDeliveredWhileItsTextExists)
     EXPECT_EQ(1, Receive<S_NTF_129_71>(CProtocolRecordWriter::Notice(129, 71).Text("Gate opens").Record()));
     ASSERT_EQ(std::vector<int32_t>({96001}), receiver.codes);
     EXPECT_EQ(L"Gate opens", receiver.text);
+}
+
+// The reset notice brings a character back with the revive fade of its motions: the fade-out
+// phase of 0.4 seconds starts beside the reset state word.
+TEST_F(WorldNoticeRows, ResetNoticeStartsTheReviveFade)
+{
+    CLocalPlayer* own = MakeOwn();
+    ASSERT_NE(own, nullptr);
+    own->m_nStateWord = 0x4100u;
+    Receive<S_NTF_129_74>(CProtocolRecordWriter::Notice(129, 74).I32(static_cast<int32_t>(own->GetId())).U8(0).Record());
+    EXPECT_EQ(0x1A00u, own->m_nStateWord);
+    auto* controller = dynamic_cast<CActionController*>(own->GetActionController());
+    ASSERT_NE(controller, nullptr);
+    EXPECT_NE(0u, controller->GetStateFlags() & CActionController::kReviving);
+    EXPECT_EQ(0, controller->GetFadePhase());
+    EXPECT_FLOAT_EQ(0.4f, controller->GetTimer());
 }
 
 }  // namespace CALYXO_TEST_FILE
