@@ -733,6 +733,9 @@ public:
     float m_fCastTime = 0.0f;
     float m_fCastCountdown = 0.0f;
     int32_t m_anTargetIds[4] = {};   // engaged, last, current, previous
+    // Whole units by the kind of the item in inventory slot 0 (400, 800 or 4000): the distance
+    // an attack-follow resumes at after an action.
+    int32_t m_nApproachDistance = 0;
 
     // Slot edits and own skill uses (LocalPlayer_Skills.cpp). Slots 0..14 of the current page;
     // other slot numbers are ignored.

@@ -92,6 +92,11 @@ public:
     // its party (in a raid: its raid party).
     virtual int32_t GetPartyMode() const { return 0; }
     virtual bool IsOwnPlayerGroupLeader() const { return false; }
+    // Whether a character of the id stands in a place of the raid grid; false outside a raid.
+    virtual bool IsInRaidGrid(int32_t /*id*/) const { return false; }
+    // Whether the own inventory shows its slot-0 item (the flag of the own equipment list; set
+    // as the inventory starts, so true without a game state).
+    virtual bool IsOwnSlot0Shown() const { return true; }
     // How many of an item the own inventory holds; 0 without a game state.
     virtual int32_t CountOwnItem(int32_t /*itemId*/) const { return 0; }
     // The party manager's counted slots and the character of a party slot (null when empty).

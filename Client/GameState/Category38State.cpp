@@ -2,21 +2,16 @@
 
 #include "Client/Base/EventBus.h"
 #include "Client/Base/EventIds.h"
-#include "Client/Base/ServiceSlot.h"
 #include "Client/Base/TaskMessage.h"
 #include "Client/Data/DataTableRegistry.h"
 #include "Client/Data/MissionTableIds.h"
+#include "Client/GameState/PartyManager.h"
 #include "Shared/UString/UStringConvert.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
-
-class CNoRaid : public IRaidLeadership {
-};
-CNoRaid s_NoRaid;
-CServiceSlot<IRaidLeadership> s_RaidLeadership(s_NoRaid);
 
 // The member table's row of a key: two bytes and a value (our reading of its first three
 // columns); no row gives 0, 0 and 1.
@@ -54,11 +49,6 @@ struct S_PAGE_BLOCK {
 CCategory38State::CCategory38State(CFeatureStates& owner) : CFeatureState(owner)
 {
     Reset();
-}
-
-void CCategory38State::SetRaidLeadership(IRaidLeadership* leadership)
-{
-    s_RaidLeadership.Install(leadership);
 }
 
 void CCategory38State::Clear()
@@ -102,9 +92,9 @@ void CCategory38State::DropMemberEntries()
     m_Entries.clear();
 }
 
-int32_t CCategory38State::CheckRegister() const
+int32_t CCategory38State::CheckRegister(const CPartyManager& party) const
 {
-    if (!s_RaidLeadership.Get().IsPlayerRaidLeader())
+    if (!party.IsPlayerRaidPartyLeader())
         return kNotRaidLeader;
     if (m_nState != 0)
         return kAlreadyRegistered;

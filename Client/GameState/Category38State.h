@@ -22,14 +22,7 @@ struct S_CAT38_MEMBER_ENTRY {
     uint8_t nState;
 };
 
-// Whether the own player leads a raid; answered by the raid once it is kept.
-class IRaidLeadership {
-public:
-    virtual bool IsPlayerRaidLeader() { return false; }
-
-protected:
-    ~IRaidLeadership() = default;
-};
+class CPartyManager;
 
 class CCategory38State : public CFeatureState {
 public:
@@ -56,8 +49,9 @@ public:
     // Member entries emptied, then Reset.
     void ClearEntries();
 
-    int32_t CheckRegister() const;
-    static void SetRaidLeadership(IRaidLeadership* leadership);
+    // Asked before the registration request: 6002 unless the own player leads the raid (the
+    // party's raid leadership), 6006 while a registration state is set, else 1.
+    int32_t CheckRegister(const CPartyManager& party) const;
 
     // Paging of the list.
     bool ApplyIdList(const int32_t* ids, int32_t count);

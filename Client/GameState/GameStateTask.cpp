@@ -332,8 +332,20 @@ int32_t CGameStateTask::GetPartyMemberIds(int32_t* ids, int32_t capacity) const
 
 bool CGameStateTask::IsOwnPlayerGroupLeader() const
 {
-    // A raid party's leadership is read from the raid grid, which the raid operations fill.
-    return m_PartyManager.GetMode() == CPartyManager::MODE_PARTY && m_PartyManager.IsPlayerLeader();
+    switch (m_PartyManager.GetMode()) {
+    case CPartyManager::MODE_RAID: return m_PartyManager.IsPlayerRaidPartyLeader();
+    case CPartyManager::MODE_PARTY: return m_PartyManager.IsPlayerLeader();
+    default: return false;
+    }
+}
+
+bool CGameStateTask::IsInRaidGrid(int32_t id) const
+{
+    if (m_PartyManager.GetMode() != CPartyManager::MODE_RAID)
+        return false;
+    int row = -1;
+    int place = -1;
+    return m_PartyManager.FindRaidMember(id, row, place) != nullptr;
 }
 
 CActor* CGameStateTask::GetPartyMemberActor(int32_t slot) const

@@ -276,6 +276,8 @@ public:
     int32_t GetPartyMemberIds(int32_t* ids, int32_t capacity) const override;
     int32_t GetPartyMode() const override { return m_PartyManager.GetMode(); }
     bool IsOwnPlayerGroupLeader() const override;
+    bool IsInRaidGrid(int32_t id) const override;
+    bool IsOwnSlot0Shown() const override { return m_Inventory.m_anOwnShown[0] != 0; }
     int32_t CheckClanListRoom() const override { return m_ClanManager.CheckListRoom(); }
     int32_t CountOwnItem(int32_t itemId) const override { return m_Inventory.CountItem(itemId); }
     int32_t CountPartyMembers() const override { return m_PartyManager.CountMembers(); }

@@ -114,9 +114,9 @@ void CPlayerCharacter::Leave(int32_t& deleteIt)
 {
     CCharacter::Leave(deleteIt);
     deleteIt = 0;
-    // Only party and raid members stay known (the raid grid's own look-up comes with the raid
-    // operations of the party manager).
-    if (m_nPartyMembership == 0) {
+    // Only party and raid members stay known; in a raid a character without the mark is still
+    // kept while it stands in the raid grid.
+    if (m_nPartyMembership == 0 && !GetActorWorld().IsInRaidGrid(GetId())) {
         deleteIt = 1;
         return;
     }

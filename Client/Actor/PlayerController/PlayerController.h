@@ -220,6 +220,10 @@ private:
     // Restarts the position synchronisation on the ground layer under a point.
     void RestartSyncAt(const CMobileActor& actor, const int32_t point[3]);
     void EndResting();
+    // The own player's attack target (the local player's engaged target and the current
+    // target's engaged word).
+    void SetAttackTarget(int32_t id);
+    void ClearAttackTarget();
     void SendAttackStop();
     void SendAttackStart(int32_t id, int16_t value);
     void SendRouteReport(int32_t n, int8_t direction, int32_t distance, int8_t actorDirection, int16_t dy, int32_t facing,

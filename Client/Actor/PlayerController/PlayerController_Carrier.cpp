@@ -104,8 +104,10 @@ void CPlayerController::OnRelocateNotice(int32_t carrierId, const int32_t server
     CMobileActor* own = FindOwnActor();
     if (!own)
         return;
-    if (attacking)
+    if (attacking) {
         SendAttackStop();
+        ClearAttackTarget();
+    }
     own->SetPositions({serverPoint[0], serverPoint[1], serverPoint[2]}, {point[0], point[1], point[2]},
                       static_cast<int8_t>(heading));
     m_nFacing = heading;

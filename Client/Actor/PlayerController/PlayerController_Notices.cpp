@@ -106,6 +106,7 @@ void CPlayerController::EndStateForServerMove()
         m_nState = PLAYER_STATE_NONE;
         m_nStateTargetId = 0;
         m_nApproaching = 0;
+        ClearAttackTarget();
         EndResting();
     } else {
         CancelState();
@@ -209,8 +210,10 @@ void CPlayerController::OnControlsSuspended()
     }
     const bool attacking = m_nEngaged || m_nState == PLAYER_STATE_ATTACK_FOLLOW;
     m_nState = PLAYER_STATE_NONE;
-    if (attacking)
+    if (attacking) {
         SendAttackStop();
+        ClearAttackTarget();
+    }
 }
 
 void CPlayerController::OnControlsRestored(const int32_t point[3])

@@ -23,6 +23,14 @@
 
 namespace {
 
+// The UI manager's system message of an indexed text, and the texts that refuse an attack: the
+// slot-0 item is not shown, or the match mode does not allow attacks.
+constexpr int32_t kSystemMessageCommand = 0x1001D;
+constexpr int32_t kTextSlot0Hidden = 412;
+constexpr int32_t kTextAttackMode = 411;
+// The mode of an approach to a dead non-player character (its corpse).
+constexpr int32_t kCorpseApproachMode = 20;
+
 // The grace time after a key during an approach, in seconds.
 float GraceTime()
 {
@@ -404,6 +412,7 @@ void CPlayerController::StartAction(int32_t actionId, int32_t level, float range
         return;
     const int32_t targetType = SkillTargetType(*skill);
     if (targetType == 2 && m_nEngaged) {
+        ClearAttackTarget();
         SendAttackStop();
         m_nEngaged = 0;
     }
@@ -556,7 +565,18 @@ void CPlayerController::StartAttackFollow(int32_t id, float attackRange, int32_t
 {
     if (m_nState != PLAYER_STATE_ATTACK_FOLLOW && m_nState != PLAYER_STATE_ACTION)
         CancelState();
-    CActor* target = GetActorWorld().FindWorldActor(id);
+    // No attack without the slot-0 item shown, nor in a match mode other than 0 and 2: the
+    // player only reads why.
+    IActorWorld& world = GetActorWorld();
+    const int32_t mode = world.GetCategory30Kind();
+    const int32_t refusal = !world.IsOwnSlot0Shown() ? kTextSlot0Hidden
+                                                     : (mode != 0 && mode != 2 ? kTextAttackMode : 0);
+    if (refusal != 0) {
+        S_TASK_MESSAGE message(kTaskUIManager, TASK_KIND_DATA, kSystemMessageCommand, refusal);
+        SendTaskMessage(message);
+        return;
+    }
+    CActor* target = world.FindWorldActor(id);
     if (!target)
         return;
     m_nState = PLAYER_STATE_ATTACK_FOLLOW;
@@ -564,7 +584,7 @@ void CPlayerController::StartAttackFollow(int32_t id, float attackRange, int32_t
     const int32_t range = std::max(200, static_cast<int32_t>(0.8f * attackRange)) + target->GetRadius();
     RequestApproachActor(id, range, ApproachMargin(attackRange), 1);
     m_nApproaching = 1;
-    m_nActionTargetId = id;
+    SetAttackTarget(id);
     if (announce)
         SendAttackStart(id, 1);
 }
@@ -588,7 +608,22 @@ void CPlayerController::EngageTarget()
     }
     if (targetId >= 0)
         return;
-    StartApproach(targetId, 400, 0);
+    // A dead non-player character is approached as a corpse. (A player character, the one kind
+    // that refuses here, never has a negative id.)
+    int32_t mode = 0;
+    const S_TARGET* current = GetActorWorld().GetTargetRecord(0);
+    if (current && current->nType == TARGET_TYPE_CHARACTER) {
+        CActor* actor = GetActorWorld().FindWorldActor(targetId);
+        const CCharacter* target = actor ? AsCharacter(actor) : nullptr;
+        if (!target)
+            return;
+        if (IsDeadWord(target)) {
+            if (AsPlayerCharacter(actor))
+                return;
+            mode = kCorpseApproachMode;
+        }
+    }
+    StartApproach(targetId, 400, mode);
 }
 
 void CPlayerController::ApproachTarget(int32_t mode)
@@ -699,6 +734,7 @@ void CPlayerController::OnTargetLost(int32_t flag)
 
 void CPlayerController::EndAttackFollow()
 {
+    ClearAttackTarget();
     EndResting();
     m_nState = PLAYER_STATE_NONE;
     m_nStateTargetId = 0;
@@ -717,8 +753,10 @@ void CPlayerController::EndActionApproach()
     m_nActionTargetId = 0;
     m_nStateTargetId = 0;
     EndResting();
-    if (m_nEngaged)
+    if (m_nEngaged) {
+        ClearAttackTarget();
         SendAttackStop();
+    }
     m_nEngaged = 0;
     if (m_nApproaching)
         RequestStop();
@@ -749,17 +787,24 @@ void CPlayerController::OnActionMoveEnded()
         m_nActionBlocked = 1;
         return;
     }
+    // The attack-follow resumes at the distance of the own slot-0 item.
+    const CLocalPlayer* local = own ? AsLocalPlayer(own) : nullptr;
     m_nState = PLAYER_STATE_ATTACK_FOLLOW;
-    StartAttackFollow(m_nStateTargetId, 400.0f, 1);
+    StartAttackFollow(m_nStateTargetId, local ? static_cast<float>(local->m_nApproachDistance) : 0.0f, 1);
 }
 
 void CPlayerController::OnAttackNotice(int32_t id)
 {
-    if ((m_nState == PLAYER_STATE_ACTION && id != m_nStateTargetId) ||
-        (m_nState != PLAYER_STATE_ATTACK_FOLLOW && m_nState != PLAYER_STATE_ACTION))
+    const bool attacking = m_nState == PLAYER_STATE_ATTACK_FOLLOW || m_nState == PLAYER_STATE_ACTION;
+    if (!attacking || (m_nState == PLAYER_STATE_ACTION && id != m_nStateTargetId)) {
+        ClearAttackTarget();
         SendAttackStop();
-    else if (m_nState == PLAYER_STATE_ACTION)
+        return;
+    }
+    if (m_nState == PLAYER_STATE_ACTION)
         m_nEngaged = 1;
+    if (id == m_nStateTargetId)
+        SetAttackTarget(id);
 }
 
 void CPlayerController::OnActorRelationChanged(const CActor& actor)
@@ -767,6 +812,20 @@ void CPlayerController::OnActorRelationChanged(const CActor& actor)
     if ((m_nState == PLAYER_STATE_ATTACK_FOLLOW || m_nState == PLAYER_STATE_ACTION) &&
         actor.GetId() == m_nStateTargetId && !actor.IsHostile())
         CancelState();
+}
+
+void CPlayerController::SetAttackTarget(int32_t id)
+{
+    CMobileActor* own = FindOwnActor();
+    if (CLocalPlayer* local = own ? AsLocalPlayer(own) : nullptr)
+        local->SetEngagedTarget(id);
+}
+
+void CPlayerController::ClearAttackTarget()
+{
+    CMobileActor* own = FindOwnActor();
+    if (CLocalPlayer* local = own ? AsLocalPlayer(own) : nullptr)
+        local->ClearEngagedTarget();
 }
 
 void CPlayerController::SendAttackStop()

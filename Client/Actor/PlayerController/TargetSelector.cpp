@@ -192,6 +192,10 @@ void CTargetSelector::ClearTarget()
         g_PlayerController.CancelState();
     m_Current.Clear();
     Fire(kEventTargetCleared);
+    IActorWorld& world = GetActorWorld();
+    CActor* own = world.FindWorldActor(static_cast<int32_t>(world.OwnPlayerId()));
+    if (CLocalPlayer* local = own ? AsLocalPlayer(own) : nullptr)
+        local->ClearEngagedTarget();
 }
 
 int32_t CTargetSelector::SelectSecondTarget(CActor* actor)

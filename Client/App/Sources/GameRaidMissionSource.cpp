@@ -132,7 +132,7 @@ const wchar_t* CGameRaidMissionSource::GetOwnPartyHeadName() const
 
 int32_t CGameRaidMissionSource::CheckApply() const
 {
-    return State38().CheckRegister();
+    return State38().CheckRegister(g_GameStateTask.GetPartyManager());
 }
 
 int32_t CGameRaidMissionSource::GetScoreEntryCount() const

@@ -33,17 +33,16 @@ void SetAppearanceEntry(CCharacter* character, int32_t entry, uint32_t look, uin
 
 void CInventory::SetApproachFromKind(int32_t kindCode)
 {
-    CActor* own = OwnActor();
-    CMobileActor* mobile = own ? AsActorKinds1To17(own) : nullptr;
-    if (!mobile)
+    CLocalPlayer* own = OwnPlayer();
+    if (!own)
         return;
     switch (kindCode) {
-    case 3: mobile->m_nApproachRange = 800; break;
-    case 4: mobile->m_nApproachRange = 4000; break;
+    case 3: own->m_nApproachDistance = 800; break;
+    case 4: own->m_nApproachDistance = 4000; break;
     case 1:
     case 2:
     case 5:
-    case 6: mobile->m_nApproachRange = 400; break;
+    case 6: own->m_nApproachDistance = 400; break;
     default: break;
     }
 }

@@ -173,6 +173,39 @@ TEST_F(PartyManagerRaidTest, AnInvitedPartyReservesItsPlacesAndGoesWithItsInvita
     EXPECT_EQ(6, Party().GetRaidTotal());
 }
 
+// The raid leader is offered the leader's menu on a party character (relation 1), a member the
+// member's; the leadership moving to another member changes the menu with it.
+TEST_F(PartyManagerRaidTest, TheRaidLeaderGetsTheLeadersMenu)
+{
+    StandardRaid();
+    CPlayerCharacter* a = task->FindActorCharacter(kA);
+    ASSERT_NE(nullptr, a);
+    a->m_nRelation = 1;
+    int32_t codes[16] = {};
+    int32_t n = a->GetMenuCommands(codes, 16);
+    EXPECT_EQ((std::vector<int32_t>{4, 3, 7, 5, 6, 9}), std::vector<int32_t>(codes, codes + n));
+    ASSERT_TRUE(Party().OnRaidLeaderNotice(kA, 1));
+    n = a->GetMenuCommands(codes, 16);
+    EXPECT_EQ((std::vector<int32_t>{4, 3, 5, 6, 9}), std::vector<int32_t>(codes, codes + n));
+}
+
+// A character that stands in the raid grid stays known when it leaves the view, even without the
+// member mark (an invited player); one outside the grid is deleted.
+TEST_F(PartyManagerRaidTest, ARaidGridCharacterIsKeptWhenItLeavesTheView)
+{
+    constexpr uint32_t kInvited = 0x01000300;
+    constexpr uint32_t kStranger = 0x01000301;
+    StandardRaid();
+    task->FindOrCreatePlayerCharacter(kInvited);
+    task->FindOrCreatePlayerCharacter(kStranger);
+    ASSERT_TRUE(Party().ApplyInvite(7, 1, kInvited));
+    ASSERT_EQ(0, task->FindActorCharacter(kInvited)->GetPartyMembership());
+    task->OnActorLeft(static_cast<int32_t>(kInvited));
+    task->OnActorLeft(static_cast<int32_t>(kStranger));
+    EXPECT_NE(nullptr, task->FindActor(kInvited));
+    EXPECT_EQ(nullptr, task->FindActor(kStranger));
+}
+
 TEST_F(PartyManagerRaidTest, InsertionsIntoAFullRowOrBeyondTheGridFail)
 {
     StandardRaid();

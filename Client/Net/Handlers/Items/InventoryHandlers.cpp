@@ -1,9 +1,11 @@
 #include "Client/Net/Handlers/Items/InventoryHandlers.h"
 
+#include "Client/Actor/ActorClasses.h"
 #include "Client/Base/EventBus.h"
 #include "Client/Data/TextTables.h"
 #include "Client/GameState/GameStateTask.h"
 #include "Client/GameState/Items/Inventory.h"
+#include "Client/Net/Handlers/TargetsSkills/SkillUseOutcome.h"
 #include "Client/Net/PendingRequests.h"
 #include "Client/UI/Draw/TextFormatter.h"
 #include "Client/UI/UIServices.h"
@@ -202,12 +204,26 @@ int CCategory28Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED& rec
     });
 }
 
+// An item used on a target acts as its skill: taken, the skill runs for its own cast time;
+// refused, its cast is undone (out of range the player walks on toward the target) and no item
+// skill is left behind.
 int CCategory28Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED& received, S_RES_28_5& reply)
 {
-    // A use on a target that did not go through leaves no item skill behind.
-    if (received.status != 1 && PendingOf(context, reply.serial))
-        if (CInventory* inventory = InventoryOf(context))
-            inventory->m_nItemSkill = 0;
+    const S_PENDING_REQUEST* pending = PendingOf(context, reply.serial);
+    CLocalPlayer* player = context.OwnLocalPlayer();
+    if (pending && player) {
+        const int32_t skillId = ContextWord(*pending, 2);
+        const uint8_t level = static_cast<uint8_t>(ContextWord(*pending, 3) & 0xFF);
+        if (received.status == 1) {
+            ApplySkillUse(*player, skillId, level, ContextWord(*pending, 1), -1, 0, APPLY_OWN_CAST_TIME);
+        } else {
+            if (skillId != 0)
+                CancelSkillUse(*player, skillId);
+            EndRefusedSkillUse(received.status == kSkillUseOutOfRange);
+            if (CInventory* inventory = InventoryOf(context))
+                inventory->m_nItemSkill = 0;
+        }
+    }
     context.Complete(reply.serial, received.status);
     return 1;
 }

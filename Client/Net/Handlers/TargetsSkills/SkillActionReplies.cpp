@@ -1,22 +1,14 @@
 #include "Client/Net/Handlers/TargetsSkills/SkillActionReplies.h"
 
 #include "Client/Actor/ActorClasses.h"
-#include "Client/Actor/PlayerController/PlayerController.h"
 #include "Client/Data/SkillBook.h"
 #include "Client/GameState/GameStateTask.h"
+#include "Client/Net/Handlers/TargetsSkills/SkillUseOutcome.h"
 #include "Client/Net/PendingRequests.h"
 
 namespace {
 
 constexpr int kStatusOk = 1;
-constexpr int kStatusOutOfRange = 2813;
-
-// How the server's answer applies to the level: modes 1 and 2 set its wait time.
-enum EApplyMode : int32_t
-{
-    APPLY_OWN_REQUEST = 1,
-    APPLY_BY_SERVER = 2,
-};
 
 // The request the reply answers and the player it acts on; both null-safe.
 struct S_SKILL_REPLY_SCOPE
@@ -34,21 +26,6 @@ struct S_SKILL_REPLY_SCOPE
     int32_t Kept(int word) const { return static_cast<int32_t>(pending->msg.anParam[word]); }
 };
 
-void Apply(CLocalPlayer& player, int32_t skillId, uint8_t level, int32_t target, int32_t value1, int32_t value2,
-           int32_t mode)
-{
-    S_ACTION_COMMAND command;
-    command.Clear();
-    player.ApplyCastTime(command.SetType2(skillId, level, target), value1, value2, mode);
-}
-
-void Cancel(CLocalPlayer& player, int32_t skillId)
-{
-    S_ACTION_COMMAND command;
-    command.Clear();
-    player.EndAction(command.SetEnd(skillId), 0);
-}
-
 // Replies 1 to 3: the skill of the kept slot in the current set, aimed as the request was.
 template <class R>
 int HandleSlotUse(S_HANDLER_CONTEXT& context, const R& reply, int32_t status)
@@ -61,14 +38,11 @@ int HandleSlotUse(S_HANDLER_CONTEXT& context, const R& reply, int32_t status)
         const uint8_t level = player.GetSlotSkillLevel(slot);
         if (status == kStatusOk) {
             const int32_t target = R::kId == 1 ? player.GetId() : (R::kId == 2 ? scope.Kept(1) : 0);
-            Apply(player, skillId, level, target, reply.value1, reply.value2, APPLY_OWN_REQUEST);
-        } else if (R::kId == 2 && status == kStatusOutOfRange) {
-            Cancel(player, skillId);
-            g_PlayerController.OnActionOutOfRange();
+            ApplySkillUse(player, skillId, level, target, reply.value1, reply.value2, APPLY_OWN_REQUEST);
         } else {
-            Cancel(player, skillId);
-            if (g_PlayerController.GetState() == PLAYER_STATE_ACTION)
-                g_PlayerController.CancelState();
+            // Only a use on the kept target (reply 2) walks on toward it when out of range.
+            CancelSkillUse(player, skillId);
+            EndRefusedSkillUse(R::kId == 2 && status == kSkillUseOutOfRange);
         }
     }
     context.Complete(reply.serial, status);
@@ -84,9 +58,10 @@ int HandleGroupSkillUse(S_HANDLER_CONTEXT& context, const R& reply, int32_t stat
         CLocalPlayer& player = *scope.player;
         const int32_t skillId = player.GetGroupSkill(scope.Kept(0));
         if (status == kStatusOk)
-            Apply(player, skillId, 1, R::kId == 24 ? scope.Kept(1) : 0, reply.value1, reply.value2, APPLY_BY_SERVER);
+            ApplySkillUse(player, skillId, 1, R::kId == 24 ? scope.Kept(1) : 0, reply.value1, reply.value2,
+                          APPLY_BY_SERVER);
         else
-            Cancel(player, skillId);
+            CancelSkillUse(player, skillId);
     }
     context.Complete(reply.serial, status);
     return 1;
@@ -107,7 +82,7 @@ int HandleSkillUseById(S_HANDLER_CONTEXT& context, const R& reply, int32_t statu
     if (status == kStatusOk && scope.Ready()) {
         CLocalPlayer& player = *scope.player;
         const int32_t target = aim == TARGET_OWN ? player.GetId() : (aim == TARGET_KEPT ? scope.Kept(1) : 0);
-        Apply(player, scope.Kept(0), 1, target, reply.value1, reply.value2, mode);
+        ApplySkillUse(player, scope.Kept(0), 1, target, reply.value1, reply.value2, mode);
     }
     context.Complete(reply.serial, status);
     return 1;

@@ -85,13 +85,13 @@ int CCategory143Handler::Handle(CGameStateTask& gameState, const S_NTF_143_3& no
     return 1;
 }
 
-// The own player no longer attacks: the target's engaged word is the attack flag the HUD and
-// the player control read.
+// The own player no longer attacks: its engaged target goes, and with it the target's engaged
+// word, the attack flag the HUD and the player control read.
 int CCategory143Handler::Handle(CGameStateTask& gameState, const S_NTF_143_4&)
 {
     CActor* own = gameState.GetPlayer();
-    if (own && AsLocalPlayer(own))
-        gameState.m_CurrentTarget.nEngaged = 0;
+    if (CLocalPlayer* local = own ? AsLocalPlayer(own) : nullptr)
+        local->ClearEngagedTarget();
     return 1;
 }
 

@@ -2,6 +2,7 @@
 // the server's own-player notices and the position reports with their request bytes.
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -12,11 +13,16 @@
 #include "Client/Actor/Collision/MapCollision.h"
 #include "Client/Actor/Models/ActorModel.h"
 #include "Client/Actor/PlayerController/PlayerController.h"
+#include "Client/Actor/PlayerController/TargetRecord.h"
+#include "Client/Actor/PlayerController/TargetSelector.h"
+#include "Client/Base/RootTask.h"
+#include "Client/Base/TaskAddresses.h"
 #include "Client/Data/SkillBook.h"
 #include "Client/Data/UserOptions.h"
 #include "Client/Net/PendingRequests.h"
 #include "Client/GameState/GameStateTestSupport.h"
 #include "Client/Net/NetTestSupport.h"
+#include "Client/TaskTestSupport.h"
 
 // Reaches the controller's state fields for the checks.
 class CPlayerControllerAccess {
@@ -27,6 +33,8 @@ public:
     static float Timer(const CPlayerController& c) { return c.m_fTimer; }
     static void SetWalk(CPlayerController& c, int32_t walk) { c.m_nWalkToggle = walk; }
     static void SetFacing(CPlayerController& c, uint8_t facing) { c.m_nFacing = facing; }
+    static int32_t Engaged(const CPlayerController& c) { return c.m_nEngaged; }
+    static int32_t ModeValue(const CPlayerController& c) { return c.m_nModeValue; }
 };
 
 namespace CALYXO_TEST_FILE {
@@ -47,12 +55,19 @@ public:
         return nullptr;
     }
     int32_t GetTargetId(int which) const override { return targets[which == 0 ? 0 : 1]; }
+    const S_TARGET* GetTargetRecord(int which) const override { return which == 0 ? &current : nullptr; }
+    S_TARGET* EditTargetRecord(int which) override { return which == 0 ? &current : nullptr; }
     const CSkillRecord* FindSkill(int32_t) const override { return skill; }
+    bool IsOwnSlot0Shown() const override { return slot0Shown; }
+    int32_t GetCategory30Kind() const override { return matchMode; }
     void Add(CActor& actor) { actors.push_back(&actor); }
 
     const CSkillRecord* skill = nullptr;
     uint32_t ownId = 0;
     int32_t targets[2] = {0, 0};
+    S_TARGET current;
+    bool slot0Shown = true;
+    int32_t matchMode = 0;
     std::vector<CActor*> actors;
 
 private:
@@ -441,6 +456,207 @@ TEST_F(PlayerControllerTest, TargetChangeDuringAttackFollowRetargetsOnlyAnAttack
         }
         world.actors.pop_back();
     }
+}
+
+// An auto-attack needs the slot-0 item shown (tested first, text 412) and a match mode of 0 or 2
+// (text 411); a refusal only tells the UI manager why.
+TEST_F(PlayerControllerTest, AutoAttackIsRefusedWithoutTheShownItemOrInAnotherMatchMode)
+{
+    struct S_CASE {
+        bool shown;
+        int32_t mode;
+        int32_t text;   // 0: allowed
+    };
+    const S_CASE cases[] = {{false, 1, 412}, {false, 0, 412}, {true, 1, 411}, {true, 3, 411}, {true, 0, 0}, {true, 2, 0}};
+    CRecordingNode ui{kTaskUIManager, nullptr, "ui"};
+    g_RootTask.AddChild(&ui);
+    Place(other, 0.0f, 1000.0f);
+    world.current.Set(kOtherId);
+    for (const S_CASE& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.shown << " " << c.mode);
+        controller.Reset();
+        own.ResetMode();
+        own.ClearEngagedTarget();
+        world.slot0Shown = c.shown;
+        world.matchMode = c.mode;
+        socket.writes.clear();
+        ui.received.clear();
+        controller.StartAttackFollow(kOtherId, 100.0f, 1);
+        if (c.text != 0) {
+            EXPECT_EQ(PLAYER_STATE_NONE, controller.GetState());
+            EXPECT_TRUE(socket.writes.empty());
+            ASSERT_EQ(1u, ui.received.size());
+            EXPECT_EQ(TASK_KIND_DATA, ui.received[0].nKind);
+            EXPECT_EQ(0x1001D, ui.received[0].nSubId);
+            EXPECT_EQ(c.text, static_cast<int32_t>(ui.received[0].anParam[0]));
+            EXPECT_EQ(0, own.GetTargetId(CLocalPlayer::TARGET_ENGAGED));
+            EXPECT_EQ(0, world.current.nEngaged);
+        } else {
+            EXPECT_EQ(PLAYER_STATE_ATTACK_FOLLOW, controller.GetState());
+            EXPECT_TRUE(ui.received.empty());
+            EXPECT_EQ(kOtherId, own.GetTargetId(CLocalPlayer::TARGET_ENGAGED));
+            EXPECT_EQ(1, world.current.nEngaged) << "the target record's third word";
+        }
+    }
+    ui.Detach();
+    world.slot0Shown = true;
+    world.matchMode = 0;
+}
+
+// Every end of an attack that the player control and the target selection know of drops the own
+// player's attack target: the engaged and last target ids and the target record's third word.
+TEST_F(PlayerControllerTest, EveryEndOfTheAttackClearsTheAttackTarget)
+{
+    CSkillRecord skill;   // no table row: target type 2, which ends an engagement
+    world.skill = &skill;
+    world.targets[0] = kOtherId;
+    S_TARGET second;
+    CTargetSelector selector{world.current, second};
+    selector.SetSocket(&socket);
+    const int32_t point[3] = {0, 0, 0};
+    struct S_CASE {
+        const char* name;
+        int32_t state;   // the state the attack runs in (6: an action approach while engaged)
+        std::function<void()> end;
+    };
+    const S_CASE cases[] = {
+        {"attack-follow ended", PLAYER_STATE_ATTACK_FOLLOW, [&] { controller.CancelState(); }},
+        {"action approach ended while engaged", PLAYER_STATE_ACTION, [&] { controller.CancelState(); }},
+        {"action of target type 2 while engaged", PLAYER_STATE_ATTACK_FOLLOW,
+         [&] { controller.StartAction(1001, 1, 300.0f, 1, 1); }},
+        {"knock-back", PLAYER_STATE_ATTACK_FOLLOW, [&] { controller.OnKnockBackNotice(&own, point, 0); }},
+        {"slide", PLAYER_STATE_ATTACK_FOLLOW, [&] { controller.OnSlideNotice(&own, point, 0, false); }},
+        {"controls taken", PLAYER_STATE_ATTACK_FOLLOW, [&] { controller.OnControlsSuspended(); }},
+        {"relocation", PLAYER_STATE_ATTACK_FOLLOW, [&] { controller.OnRelocateNotice(0, point, point, 0, 0); }},
+        {"current target cleared", PLAYER_STATE_NONE, [&] { selector.ClearTarget(); }},
+    };
+    Place(other, 0.0f, 3000.0f);
+    for (const S_CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        controller.Reset();
+        own.ResetMode();
+        Place(own, 0.0f, 0.0f);
+        world.current.Set(kOtherId);
+        if (c.state == PLAYER_STATE_ATTACK_FOLLOW) {
+            controller.StartAttackFollow(kOtherId, 100.0f, 1);
+        } else if (c.state == PLAYER_STATE_ACTION) {
+            controller.StartAction(1001, 1, 300.0f, 0, 1);
+            controller.OnAttackNotice(kOtherId);   // the attack goes on: engaged
+            ASSERT_EQ(1, CPlayerControllerAccess::Engaged(controller));
+        }
+        ASSERT_EQ(c.state, controller.GetState());
+        own.SetEngagedTarget(kOtherId);
+        ASSERT_EQ(1, world.current.nEngaged);
+        c.end();
+        EXPECT_EQ(0, own.GetTargetId(CLocalPlayer::TARGET_ENGAGED));
+        EXPECT_EQ(0, own.GetTargetId(CLocalPlayer::TARGET_LAST));
+        EXPECT_EQ(0, world.current.nEngaged);
+        if (c.state != PLAYER_STATE_NONE) {
+            EXPECT_NE(c.state, controller.GetState());
+        }
+        const int32_t restored[3] = {0, 0, 0};
+        controller.OnControlsRestored(restored);
+    }
+}
+
+// The server's attack stop (notice 143/3) drops the attack target outside an attack and in an
+// action approach on another actor; on the state's own target the attack goes on.
+TEST_F(PlayerControllerTest, AttackStopNoticeInEachState)
+{
+    constexpr int32_t kElseId = 0x00000300;
+    CSkillRecord skill;
+    world.skill = &skill;
+    world.targets[0] = kOtherId;
+    Place(other, 0.0f, 3000.0f);
+    struct S_CASE {
+        const char* name;
+        int32_t state;
+        int32_t noticeId;
+        int32_t engagedAfter;   // the own player's attack target afterwards
+        bool stops;             // 20/4 goes out
+        int32_t engagedFlag;    // the controller's engaged word afterwards
+    };
+    const S_CASE cases[] = {
+        {"no state", PLAYER_STATE_NONE, kOtherId, 0, true, 0},
+        {"follow", PLAYER_STATE_FOLLOW, kOtherId, 0, true, 0},
+        {"attack-follow, its target", PLAYER_STATE_ATTACK_FOLLOW, kOtherId, kOtherId, false, 0},
+        {"attack-follow, another", PLAYER_STATE_ATTACK_FOLLOW, kElseId, kElseId, false, 0},
+        {"action, its target", PLAYER_STATE_ACTION, kOtherId, kOtherId, false, 1},
+        {"action, another", PLAYER_STATE_ACTION, kElseId, 0, true, 0},
+    };
+    for (const S_CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        controller.Reset();
+        own.ResetMode();
+        world.current.Set(kOtherId);
+        switch (c.state) {
+        case PLAYER_STATE_FOLLOW: controller.Follow(kOtherId); break;
+        case PLAYER_STATE_ATTACK_FOLLOW: controller.StartAttackFollow(kOtherId, 100.0f, 1); break;
+        case PLAYER_STATE_ACTION: controller.StartAction(1001, 1, 300.0f, 0, 1); break;
+        default: break;
+        }
+        ASSERT_EQ(c.state, controller.GetState());
+        // Outside a stop the attack target is unset before the notice, so that setting it shows;
+        // where the notice stops the attack it is set, so that clearing it shows.
+        if (c.stops || c.noticeId != kOtherId)
+            own.SetEngagedTarget(c.noticeId);
+        else
+            own.ClearEngagedTarget();
+        socket.writes.clear();
+        controller.OnAttackNotice(c.noticeId);
+        EXPECT_EQ(c.engagedAfter, own.GetTargetId(CLocalPlayer::TARGET_ENGAGED));
+        const auto sent = Sent();
+        EXPECT_EQ(c.stops, !sent.empty() && sent[0] == std::make_pair(20, 4));
+        EXPECT_EQ(c.state, controller.GetState()) << "the state goes on";
+        EXPECT_EQ(c.engagedFlag, CPlayerControllerAccess::Engaged(controller));
+    }
+}
+
+// After an engaged action the attack-follow resumes at the own approach distance of the slot-0
+// item: 800 approaches to 0.8 x 800 plus the target's radius, in steps of 200.
+TEST_F(PlayerControllerTest, AttackFollowResumesAtTheOwnApproachDistance)
+{
+    CSkillRecord skill;
+    world.skill = &skill;
+    world.targets[0] = kOtherId;
+    world.current.Set(kOtherId);
+    Place(other, 0.0f, 3000.0f);
+    own.m_nApproachDistance = 800;
+    controller.StartAction(1001, 1, 300.0f, 1, 1);   // performed at once: pending
+    controller.OnAttackNotice(kOtherId);            // engaged
+    socket.writes.clear();
+    controller.OnActionMoveEnded();
+    EXPECT_EQ(PLAYER_STATE_ATTACK_FOLLOW, controller.GetState());
+    ASSERT_FALSE(socket.writes.empty());
+    const Bytes& r = socket.writes[0];
+    ASSERT_EQ(std::make_pair(6, 21), std::make_pair(int(r[0]), int(r[1])));
+    EXPECT_EQ(670, r[8] << 8 | r[9]);
+    EXPECT_EQ(200, r[10] << 8 | r[11]);
+}
+
+// Engaging a dead non-player character approaches its corpse with mode 20; a living one that
+// cannot be attacked is approached with mode 0.
+TEST_F(PlayerControllerTest, EngagingADeadCreatureApproachesItsCorpse)
+{
+    constexpr int32_t kCreatureId = static_cast<int32_t>(0x80000300u);
+    CCharacterKind3 creature{kCreatureId};
+    world.Add(creature);
+    Place(creature, 0.0f, 3000.0f);
+    world.targets[0] = kCreatureId;
+    world.current.Set(kCreatureId);
+    struct S_CASE {
+        uint32_t stateWord;
+        int32_t mode;
+    };
+    for (const S_CASE& c : {S_CASE{0x100, 20}, S_CASE{0, 0}}) {
+        controller.Reset();
+        creature.m_nRelation = 1;   // friendly: no attack
+        creature.m_nStateWord = c.stateWord;
+        controller.EngageTarget();
+        EXPECT_EQ(PLAYER_STATE_APPROACH, controller.GetState()) << c.stateWord;
+        EXPECT_EQ(c.mode, CPlayerControllerAccess::ModeValue(controller)) << c.stateWord;
+    }
+    world.actors.pop_back();
 }
 
 TEST_F(PlayerControllerTest, ActionOutOfRangeApproachesToItsShareOfTheRange)

@@ -6,9 +6,12 @@
 #include "Client/Net/Handlers/Matches/Category38Handlers.h"
 #include "Client/Net/Handlers/Matches/MatchRequests.h"
 #include "Client/Net/Handlers/Matches/MatchWindows.h"
+#include "Client/GameState/PartyManager.h"
+#include "Client/Net/Messages/Category132.h"
 #include "Client/Net/Messages/Category152.h"
 #include "Client/Net/Messages/Category38.h"
 #include "tools/DataWriters/Messages/MatchMessageWriters.h"
+#include "tools/DataWriters/Messages/RaidMessageWriters.h"
 
 #include <vector>
 
@@ -44,10 +47,14 @@ public:
     std::vector<int32_t> ids;
 };
 
-class CLeader : public IRaidLeadership {
-public:
-    bool IsPlayerRaidLeader() override { return true; }
-};
+tools::S_RAID_MEMBER_FIELDS RaidEntry(uint8_t position, int32_t id, const char* name)
+{
+    tools::S_RAID_MEMBER_FIELDS m;
+    m.position = position;
+    m.id = id;
+    m.name = name;
+    return m;
+}
 
 class Category38Handlers : public CRequestGroupTest {
 protected:
@@ -148,15 +155,23 @@ TEST_F(Category38Handlers, RaidResetWithAStateEmptiesTheMembersAndTheState)
     EXPECT_EQ(0u, State().GetEntryCount());
 }
 
-TEST_F(Category38Handlers, CheckRegisterAsksForTheRaidLeader)
+// Only the raid leader may register: the raid's own grid answers, and a leadership notice that
+// hands the head of the raid to another member takes the right away.
+TEST_F(Category38Handlers, CheckRegisterAsksTheRaidForItsLeader)
 {
-    EXPECT_EQ(CCategory38State::kNotRaidLeader, State().CheckRegister());
-    CLeader leader;
-    CCategory38State::SetRaidLeadership(&leader);
-    EXPECT_EQ(CCategory38State::kRegisterAllowed, State().CheckRegister());
+    constexpr int32_t kOwn = 0x01000100;
+    constexpr int32_t kMate = 0x01000201;
+    const CPartyManager& party = game->GetPartyManager();
+    ASSERT_NE(nullptr, MakeOwn(kOwn));
+    EXPECT_EQ(CCategory38State::kNotRaidLeader, State().CheckRegister(party)) << "outside a raid";
+    ASSERT_EQ(1, Receive<S_NTF_132_24>(tools::WriteRaidStateNotice(
+                     0, 2, {RaidEntry(0, kOwn, "Own"), RaidEntry(1, kMate, "Mate")}, {0, 0, 0, 0, 0})));
+    EXPECT_EQ(CCategory38State::kRegisterAllowed, State().CheckRegister(party));
     State().m_nState = 1;
-    EXPECT_EQ(CCategory38State::kAlreadyRegistered, State().CheckRegister());
-    CCategory38State::SetRaidLeadership(nullptr);
+    EXPECT_EQ(CCategory38State::kAlreadyRegistered, State().CheckRegister(party));
+    State().m_nState = 0;
+    ASSERT_EQ(1, Receive<S_NTF_132_18>(tools::WriteRaidIdByteNotice(18, kMate, 1)));
+    EXPECT_EQ(CCategory38State::kNotRaidLeader, State().CheckRegister(party));
 }
 
 // A reply completes with its status; only an operation the state refuses completes with 6000.

@@ -1,10 +1,14 @@
-// The replies to the own player's skill uses and slot set edits: what each changes on the player
-// with the context its request kept, and which requests they complete.
+// The replies to the own player's skill uses (of a slot, and of an item used on a target) and slot
+// set edits: what each changes on the player with the context its request kept, and which
+// requests they complete.
 #include "Client/Net/Handlers/HandlerTestSupport.h"
 
 #include "Client/Actor/PlayerController/PlayerController.h"
 #include "Client/Data/DataTableRegistry.h"
+#include "Client/GameState/Items/Inventory.h"
+#include "Client/Net/Messages/Category28.h"
 #include "Client/Net/Messages/Category29.h"
+#include "tools/DataWriters/Messages/InventoryMessageWriters.h"
 #include "tools/DataWriters/Messages/SkillActionWriters.h"
 #include "tools/DataWriters/Tables/DataTableWriter.h"
 
@@ -147,6 +151,54 @@ TEST_F(SkillActionReplies, OutOfRangeOnATargetCancelsAndApproachesOtherRefusalsE
         EXPECT_EQ(c.stateAfter, g_PlayerController.GetState()) << c.status;
         EXPECT_EQ(c.approaching, own->m_nMovementMode == 13) << c.status;
         EXPECT_EQ(c.status, LastResult());
+        ++serial;
+    }
+}
+
+// An item used on a target (reply 28/5, its request kept the slot, the target, the item's skill
+// and level) answers as a use of that skill: taken, the skill runs for its own cast time (the
+// level row's 20 tenths); refused, the cast is undone and the item skill forgotten, and out of
+// range the player walks on toward the target while any other refusal ends the action state.
+TEST_F(SkillActionReplies, ItemUseOnATargetTakesTheSkillsCastTimeOrUndoesIt)
+{
+    game->m_CurrentTarget.Set(static_cast<int32_t>(kCreature));
+    creature->m_vPosition = {900.0f, 0.0f, 0.0f, 1.0f};
+    struct Case {
+        int16_t status;
+        float castTime;
+        int32_t stateAfter;
+        bool approaching;
+        int32_t itemSkill;
+    };
+    const Case cases[] = {
+        {1, 2.0f, PLAYER_STATE_ACTION, false, kSkill},
+        {2813, 0.0f, PLAYER_STATE_ACTION, true, 0},
+        {2800, 0.0f, PLAYER_STATE_NONE, false, 0},
+    };
+    uint16_t serial = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        own->StopMoving();
+        own->SetCurrentAction(S_ACTION_COMMAND());
+        g_PlayerController.StartAction(kSkill, 2, 300.0f, 1, 0);
+        ASSERT_EQ(PLAYER_STATE_ACTION, g_PlayerController.GetState());
+        own->m_fCastTime = 5.0f;
+        own->m_fCastCountdown = 5.0f;
+        game->GetInventory().m_nItemSkill = kSkill;
+        FileRequest(serial, 14, static_cast<int32_t>(kCreature), kSkill, 2);
+        EXPECT_EQ(1, Receive<S_RES_28_5>(tools::WriteItemStatusReply(5, serial, c.status)));
+        EXPECT_FLOAT_EQ(c.castTime, own->m_fCastTime);
+        EXPECT_FLOAT_EQ(c.castTime, own->m_fCastCountdown);
+        if (c.status == 1) {
+            EXPECT_EQ(kSkill, own->GetCurrentAction().nActionId);
+            EXPECT_EQ(2, own->GetCurrentAction().nSubId);
+            EXPECT_EQ(static_cast<int32_t>(kCreature), own->GetCurrentAction().nValue);
+        }
+        EXPECT_EQ(c.stateAfter, g_PlayerController.GetState());
+        EXPECT_EQ(c.approaching, own->m_nMovementMode == 13);
+        EXPECT_EQ(c.itemSkill, game->GetInventory().m_nItemSkill);
+        EXPECT_EQ(c.status, LastResult());
+        g_PlayerController.CancelState();
         ++serial;
     }
 }

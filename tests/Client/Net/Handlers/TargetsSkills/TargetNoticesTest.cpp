@@ -227,10 +227,14 @@ TEST_F(TargetNotices, TargetNoticeForAnActorNotInTheMapNeitherChangesTheTargetNo
 TEST_F(TargetNotices, ClearingTheActionTargetEndsTheOwnAttack)
 {
     game->m_CurrentTarget.Set(static_cast<int32_t>(kTalker));
-    game->m_CurrentTarget.nEngaged = 1;
+    own->SetEngagedTarget(static_cast<int32_t>(kTalker));
+    ASSERT_EQ(1, game->m_CurrentTarget.nEngaged);
     EXPECT_EQ(1, Receive<S_NTF_143_4>(tools::WriteActionTargetClearedNotice()));
     EXPECT_EQ(0, game->m_CurrentTarget.nEngaged);
+    EXPECT_EQ(0, own->GetTargetId(CLocalPlayer::TARGET_ENGAGED));
+    EXPECT_EQ(0, own->GetTargetId(CLocalPlayer::TARGET_LAST));
     EXPECT_EQ(static_cast<int32_t>(kTalker), game->m_CurrentTarget.nId) << "the target stays";
+    EXPECT_EQ(static_cast<int32_t>(kTalker), own->GetTargetId(CLocalPlayer::TARGET_CURRENT));
 }
 
 TEST_F(TargetNotices, ActorLineFillsTheChatLineUnlessTheOwnPlayerSaidIt)
