@@ -147,8 +147,7 @@ void CAppWebFetches::StoreWebAuthEntries(const std::vector<std::string>& lines)
     int32_t detail = m_nResultDetail;
     m_nResult = ParseWebAuthReply(lines, worlds, texts, 0, detail);
     m_nResultDetail = detail;
-    if (m_nResult == 0) {
-        m_Worlds.swap(worlds);
-        m_NoticeTexts.swap(texts);
-    }
+    // Whatever the reply, the lists are what it gave: a failed one leaves them empty.
+    m_Worlds.swap(worlds);
+    m_NoticeTexts.swap(texts);
 }

@@ -524,9 +524,8 @@ bool CPartyManager::SetInfoFromActor(int32_t id)
     if (!character || character->m_Name.text[0] == 0)
         return false;
     m_nInfoId = id;
-    wchar_t name[kNoticeNameUnits + 1] = {};
-    std::copy(character->m_Name.text, character->m_Name.text + kNoticeNameUnits, name);
-    TakeInfoName(name);
+    // The character's whole name (up to 24 units): the 9-unit cut is for names read from notices.
+    TakeInfoName(character->m_Name.text);
     return true;
 }
 

@@ -52,8 +52,9 @@ void CPlayerController::OnBoardNotice(CActor* actor, int32_t carrierId, const in
 
 void CPlayerController::BoardOwnPlayer(CMobileActor& own, int32_t carrierId, uint8_t mode, uint8_t heading)
 {
+    // No reply comes to 6/49 (nor to 6/34): their serials are not kept as pending.
     if (m_pSocket)
-        Register(m_pSocket->Request_6_49(mode, carrierId));
+        m_pSocket->Request_6_49(mode, carrierId);
     m_nFacing = heading;
     m_nSteeredId = carrierId;
     m_nCameraFollowsSteered = mode == 2 ? 1 : 0;
@@ -74,7 +75,7 @@ void CPlayerController::OnLeaveCarrierNotice(CActor* actor, const int32_t point[
     character->PlaceAt({point[0], point[1], point[2]}, static_cast<int8_t>(heading));
     if (IsOwn(actor)) {
         if (m_pSocket)
-            Register(m_pSocket->Request_6_49(0, 0));
+            m_pSocket->Request_6_49(0, 0);
         m_nFacing = heading;
         RestartSyncAt(*character, point);
         if (m_nCameraFollowsSteered) {
@@ -94,7 +95,7 @@ void CPlayerController::OnRelocateNotice(int32_t carrierId, const int32_t server
                                          uint8_t heading, uint8_t mode)
 {
     if (m_pSocket)
-        Register(m_pSocket->Request_6_34());
+        m_pSocket->Request_6_34();
     if (m_nState == PLAYER_STATE_ACTION) {
         S_TASK_MESSAGE panel(kTaskHudActionPanel, TASK_KIND_DATA, 0x50056, m_nActionId);
         SendTaskMessage(panel);

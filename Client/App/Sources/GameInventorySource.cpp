@@ -166,10 +166,10 @@ int32_t CGameInventorySource::CheckCombine(int32_t slotA, int32_t slotB)
     return Inventory().CheckItemCombine(static_cast<uint32_t>(slotA), static_cast<uint32_t>(slotB));
 }
 
-// Enchanting is a combination of a material with its target: the same check decides.
+// Enchanting applies a kind-59 material to the look of an item: the look-change check decides.
 int32_t CGameInventorySource::CheckEnchant(int32_t source, int32_t target)
 {
-    return Inventory().CheckItemCombine(static_cast<uint32_t>(source), static_cast<uint32_t>(target));
+    return Inventory().CheckLookChange(static_cast<uint32_t>(source), static_cast<uint32_t>(target));
 }
 
 bool CGameInventorySource::SortSlots(uint8_t* list, int32_t start, int32_t end)

@@ -24,6 +24,30 @@ bool IsBagSlot(uint32_t slot)
     return slot >= 11 && slot <= 70;
 }
 
+// The features that keep items busy: an exchange or offered list of category 11, offered entries
+// of category 20, the open storage, a condition of 25001..25999 on the own actor and the running
+// category-37 timer. The checks test them in orders of their own.
+struct S_ITEM_BUSY {
+    bool bExchange = false;
+    bool bOffer = false;
+    bool bStorage = false;
+    bool bCondition = false;
+    bool bTimer = false;
+
+    bool Any() const { return bExchange || bOffer || bStorage || bCondition || bTimer; }
+};
+
+S_ITEM_BUSY BusyFeatures(const CGameStateTask& owner, const CLocalPlayer* player)
+{
+    S_ITEM_BUSY busy;
+    busy.bExchange = owner.GetCategory11State().IsActive();
+    busy.bOffer = owner.GetFeatureStates().m_Category20.HasEntries();
+    busy.bStorage = owner.GetItemStorage().IsOpen();
+    busy.bCondition = player && player->HasConditionIn25000s();
+    busy.bTimer = owner.GetFeatureStates().m_Category37.m_nRunning != 0;
+    return busy;
+}
+
 // A stackable item moved with n = -1, or a single one with a count: the request is malformed.
 bool CountMismatch(const S_ITEM_INFO& item, int32_t n)
 {
@@ -94,15 +118,9 @@ int32_t CInventory::CheckWearer(const S_ITEM_INFO& item) const
     return 1;
 }
 
-// The features that keep items busy: an exchange (not kept by this client), offered entries, the
-// open storage, a condition of 25001..25999 on the own actor and the category-37 flag (not kept).
 int32_t CInventory::CheckBusyFeatures(int32_t busy) const
 {
-    const CLocalPlayer* player = OwnPlayer();
-    const bool offer = m_Owner.GetFeatureStates().m_Category20.HasEntries();
-    const bool storage = m_Owner.GetItemStorage().IsOpen();
-    const bool condition = player && player->HasConditionIn25000s();
-    return offer || storage || condition ? busy : 1;
+    return BusyFeatures(m_Owner, OwnPlayer()).Any() ? busy : 1;
 }
 
 int32_t CInventory::CheckEquip(uint32_t s, uint32_t e, int32_t& a, int32_t& b) const
@@ -297,12 +315,17 @@ int32_t CInventory::CheckUse(uint32_t slot) const
     if (s.pItem->GetKindId() == kLookChangeKind) {
         if ((state & kPostureBits) == kPostureBoth)
             return 6412;
-        if (m_Owner.GetFeatureStates().m_Category20.HasEntries())
+        const S_ITEM_BUSY busy = BusyFeatures(m_Owner, player);
+        if (busy.bExchange)
+            return 6414;
+        if (busy.bOffer)
             return 6417;
-        if (m_Owner.GetItemStorage().IsOpen())
+        if (busy.bStorage)
             return 6413;
-        if (player->HasConditionIn25000s())
+        if (busy.bCondition)
             return 6416;
+        if (busy.bTimer)
+            return 6415;
     }
     return 1;
 }
@@ -353,15 +376,20 @@ int32_t CInventory::CheckLookChange(uint32_t source, uint32_t destination) const
     const uint32_t state = player->m_nStateWord;
     if ((state & kPostureBits) == kPostureBoth)
         return 6412;
-    if (m_Owner.GetItemStorage().IsOpen())
+    const S_ITEM_BUSY busy = BusyFeatures(m_Owner, player);
+    if (busy.bExchange)
+        return 6414;
+    if (busy.bStorage)
         return 6413;
-    if (player->HasConditionIn25000s())
+    if (busy.bTimer)
+        return 6415;
+    if (busy.bCondition)
         return 6416;
     if ((state & kPostureBits) == kPostureDown)
         return 2016;
     if (!IsStateFreeForItems(state))
         return 2004;
-    if (m_Owner.GetFeatureStates().m_Category20.HasEntries())
+    if (busy.bOffer)
         return 6417;
     if (!IsBagSlot(destination))
         return 6403;

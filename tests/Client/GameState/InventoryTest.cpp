@@ -2,7 +2,10 @@
 // swapping, removals, the item offer's take into the bag, the checks and the sort.
 #include "ItemTablesFixture.h"
 
+#include "Client/GameState/Category11State.h"
 #include "Client/GameState/Category20State.h"
+#include "Client/GameState/FeatureStates.h"
+#include "Client/GameState/Items/ItemStorage.h"
 #include "Client/GameState/Items/Inventory.h"
 #include "Client/GameState/Items/ItemSlotSort.h"
 #include "Client/GameState/OfferInventory.h"
@@ -179,6 +182,82 @@ TEST_F(InventoryState, EquipAndUnequipChecksRefuseWithTheirCodes)
     EXPECT_EQ(1, Inventory().CheckMove(13, 14, 1));
     EXPECT_EQ(2044, Inventory().CheckMove(13, 14, 5));
     EXPECT_EQ(2000, Inventory().CheckCount(13, -1));
+}
+
+// The features that keep items busy: an exchange or offered list, offered entries of category 20,
+// the open storage, a condition of 25001..25999 on the own actor and the running category-37
+// timer. Each refuses a combination with 5802 and a look change with its own code; where two are
+// busy, each check names the one it tests first.
+TEST_F(InventoryState, BusyFeaturesRefuseCombinationsAndLookChangesInTheirOrder)
+{
+    enum : int { EXCHANGE = 1, OFFER = 2, STORAGE = 4, CONDITION = 8, TIMER = 16 };
+    Put(11, kPotion, 5);
+    Inventory().EditSlot(11)->pItem->anBytes[2] = 4;      // a combination code
+    Put(12, kMaterial, 3);
+    Put(13, kSword, -1);
+    Inventory().EditSlot(13)->pItem->anValues[39] = 3;   // room for a combination
+    IOfferInventory* previous = InstallOfferInventory(&Inventory());
+    CCategory11State& exchange = task->GetCategory11State();
+    CFeatureStates& features = task->GetFeatureStates();
+    auto setBusy = [&](int busy) {
+        exchange.Clear();
+        if (busy & EXCHANGE) {
+            exchange.SetInvitation(0x01000077u);
+            exchange.AnswerInvitation(1);
+        }
+        features.m_Category20.ClearEntries();
+        if (busy & OFFER) {
+            S_OFFER_LISTING listing;
+            listing.nSourceId = 9;
+            listing.anItemIds[0] = kHerb;
+            listing.anCounts[0] = 1;
+            features.m_Category20.SetEntries(listing);
+        }
+        task->GetItemStorage().SetOpen(busy & STORAGE ? 1 : 0);
+        own->m_Conditions.Clear();
+        if (busy & CONDITION)
+            own->m_Conditions.Add(0, 25001, 1, 10);
+        features.m_Category37.m_nRunning = busy & TIMER ? 1 : 0;
+    };
+    const struct {
+        const char* what;
+        int busy;
+        int32_t combine;      // use and combination of the item with a combination code
+        int32_t materialUse;  // use of the kind-59 material
+        int32_t lookChange;
+    } cases[] = {
+        {"nothing busy", 0, 1, 1, 6405},
+        {"exchange", EXCHANGE, 5802, 6414, 6414},
+        {"offered entries", OFFER, 5802, 6417, 6417},
+        {"storage", STORAGE, 5802, 6413, 6413},
+        {"condition", CONDITION, 5802, 6416, 6416},
+        {"category-37 timer", TIMER, 5802, 6415, 6415},
+        {"exchange and storage", EXCHANGE | STORAGE, 5802, 6414, 6414},
+        {"offered entries and storage", OFFER | STORAGE, 5802, 6417, 6413},
+        {"timer and condition", TIMER | CONDITION, 5802, 6416, 6415},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        setBusy(c.busy);
+        ASSERT_EQ(c.busy & EXCHANGE ? true : false, exchange.IsActive());
+        EXPECT_EQ(c.combine, Inventory().CheckUse(11));
+        EXPECT_EQ(c.combine, Inventory().CheckItemCombine(11, 13));
+        EXPECT_EQ(c.materialUse, Inventory().CheckUse(12));
+        EXPECT_EQ(c.lookChange, Inventory().CheckLookChange(12, 13));
+    }
+    setBusy(0);
+    InstallOfferInventory(previous);
+}
+
+// Without a combination table row the column test is skipped, but an equipment slot still cannot
+// take the combination.
+TEST_F(InventoryState, ACombinationIntoAnEquipmentSlotIsRefusedWithoutATableRow)
+{
+    Put(11, kPotion, 5);
+    Inventory().EditSlot(11)->pItem->anBytes[2] = 4;
+    Put(2, kSword, -1);
+    Inventory().EditSlot(2)->pItem->anValues[39] = 3;
+    EXPECT_EQ(5811, Inventory().CheckItemCombine(11, 2));
 }
 
 TEST_F(InventoryState, QuickSlotsTakeEntriesZeroToThree)

@@ -1,8 +1,9 @@
 #pragma once
 // The item tables of the inventory tests, written with the table writers and loaded into the
 // registry: a sword (kind code 1, class 1), a shield (class 2), a cap, a bag of 8 places, a
-// stackable potion of cooldown group 1 (30 s), a herb whose kind has no cooldown group (all but
-// the cap carry trade flag 1), and a game state with an own local player.
+// stackable potion of cooldown group 1 (30 s), a herb whose kind has no cooldown group, a
+// look-change material of kind 59 and cooldown group 2 (all but the cap carry trade flag 1), and
+// a game state with an own local player.
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/ActorIds.h"
 #include "Client/Data/DataTableRegistry.h"
@@ -19,6 +20,7 @@ constexpr int32_t kCap = 103;
 constexpr int32_t kBag = 105;
 constexpr int32_t kPotion = 106;
 constexpr int32_t kHerb = 107;
+constexpr int32_t kMaterial = 108;
 constexpr uint32_t kOwnId = 0x01000001u;
 
 inline tools::S_ITEM_ROW_DESC Row(int32_t id, int32_t kind, int32_t stackable, int32_t look = 0)
@@ -44,12 +46,12 @@ protected:
         tools::S_ITEM_ROW_DESC bag = Row(kBag, 5, 0);
         bag.bagCapacity = 8;
         for (const tools::S_ITEM_ROW_DESC& r :
-             {Row(kSword, 1, 0, 1), Row(kShield, 2, 0, 2), Row(kCap, 3, 0, 5), bag, Row(kPotion, 6, 1), Row(kHerb, 56, 1)})
+             {Row(kSword, 1, 0, 1), Row(kShield, 2, 0, 2), Row(kCap, 3, 0, 5), bag, Row(kPotion, 6, 1), Row(kHerb, 56, 1), Row(kMaterial, 59, 1)})
             itemSpec.rows.push_back(tools::ItemRow(r));
         tools::DataTableSpec kindSpec;
         for (const tools::S_ITEM_KIND_ROW_DESC& k : std::vector<tools::S_ITEM_KIND_ROW_DESC>{
                  {1, 1, 1, 0, 0, 10}, {2, 2, 2, 0, 0, 20}, {3, 3, 9, 0, 0, 30}, {5, 9, 0, 0, 0, 50},
-                 {6, 0, 0, 1, 30, 60}, {56, 0, 0, 0, 0, 70}})
+                 {6, 0, 0, 1, 30, 60}, {56, 0, 0, 0, 0, 70}, {59, 0, 0, 2, 10, 80}})
             kindSpec.rows.push_back(tools::ItemKindRow(k));
         tools::DataTableSpec textSpec;
         textSpec.rows = {tools::ItemTextRow(kPotion, u"Potion", u"NULL", u"Restoring"),

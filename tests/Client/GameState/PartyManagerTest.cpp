@@ -267,6 +267,10 @@ TEST_F(PartyManagerTest, InvitationSubjectsComeFromTheNoticeOrTheActor)
     actor->m_Name.Set(L"Ida", L"");
     EXPECT_TRUE(Party().SetInfoFromActor(0x01000401));
     EXPECT_EQ(std::wstring(L"Ida"), Party().GetInfoName());
+    // The inviter's own name is whole: only names read from notices are cut to 9 units.
+    actor->m_Name.Set(L"Aleksandrovich", L"");
+    EXPECT_TRUE(Party().SetInfoFromActor(0x01000401));
+    EXPECT_EQ(std::wstring(L"Aleksandrovich"), Party().GetInfoName());
     const int32_t byteId = 5;
     EXPECT_TRUE(Party().SetPartyInfoIdByte(&byteId, 3));
     EXPECT_EQ(3, Party().GetInfoValueA());

@@ -158,7 +158,8 @@ int CCategory11Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED& rec
     });
 }
 
-// The kept context of an offer: inventory slot, count (-1: the whole slot), offer entry.
+// The kept context of an offer: inventory slot, count (-1: the whole slot), offer entry; word 3
+// receives the inventory slot the entry held before (-1 when it was free).
 static int OfferReply(S_HANDLER_CONTEXT& context, const S_RECEIVED& received, uint16_t serial)
 {
     CGameStateTask* state = context.pGameState;
@@ -169,7 +170,7 @@ static int OfferReply(S_HANDLER_CONTEXT& context, const S_RECEIVED& received, ui
             const S_ITEM_SLOT* held = state->GetInventory().EditSlot(slot);
             count = held ? held->nCount : 0;
         }
-        p.msg.anParam[0] = t.SetOwnOfferEntry(Word(p, 2), slot, count);
+        p.msg.anParam[3] = t.SetOwnOfferEntry(Word(p, 2), slot, count);
     });
 }
 

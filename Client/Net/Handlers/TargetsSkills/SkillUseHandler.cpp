@@ -281,9 +281,9 @@ int CCategory150Handler::Handle(CGameStateTask& gameState, const S_NTF_150_72& n
 int CCategory150Handler::Handle(CGameStateTask& gameState, const S_NTF_150_39& notice)
 {
     const int32_t entry = CodeTableEntry(notice.code);
-    CLocalPlayer* player = CSkillUse(gameState).OwnPlayer();
-    if (player && entry >= 0) {
-        player->m_anCodeBytes[entry] = notice.value;
+    if (CLocalPlayer* player = CSkillUse(gameState).OwnPlayer()) {
+        if (entry >= 0)
+            player->m_anCodeBytes[entry] = notice.value;
         player->m_nCurrentCode = notice.code;
     }
     Fire(kEventSkillCodeByte, notice.code);
@@ -293,9 +293,12 @@ int CCategory150Handler::Handle(CGameStateTask& gameState, const S_NTF_150_39& n
 int CCategory150Handler::Handle(CGameStateTask& gameState, const S_NTF_150_40& notice)
 {
     const int32_t entry = CodeTableEntry(notice.code);
-    CLocalPlayer* player = CSkillUse(gameState).OwnPlayer();
-    if (player && entry >= 0)
-        player->m_anCodeValues[entry] = notice.value;
+    if (CLocalPlayer* player = CSkillUse(gameState).OwnPlayer()) {
+        if (entry >= 0)
+            player->m_anCodeValues[entry] = notice.value;
+        // The code-level window refreshes the last changed code on this event.
+        player->m_nCurrentCode = notice.code;
+    }
     Fire(kEventSkillCodeValue, notice.code);
     return 1;
 }

@@ -53,6 +53,21 @@ TEST(AppWebFetches, AuthenticationFillsTheWorldAndNoticeLists)
     EXPECT_EQ(fetches.GetParkedCount(), 0u);
 }
 
+// Every reply replaces both lists: one that cannot be read leaves them empty, not as the last
+// good reply left them.
+TEST(AppWebFetches, AFailedReplyLeavesBothListsEmpty)
+{
+    CAppWebFetches fetches;
+    fetches.StoreWebAuthEntries(tools::BuildWebReplyLines(tools::MakeSampleWebReply(2026, 12, 15)));
+    ASSERT_EQ(fetches.GetResult(), 0);
+    ASSERT_EQ(fetches.GetWorlds().size(), 3u);
+    ASSERT_EQ(fetches.GetNoticeTexts().size(), 2u);
+    fetches.StoreWebAuthEntries({"x 1"});
+    EXPECT_EQ(fetches.GetResult(), -151);
+    EXPECT_TRUE(fetches.GetWorlds().empty());
+    EXPECT_TRUE(fetches.GetNoticeTexts().empty());
+}
+
 TEST(AppWebFetches, RequestsWithoutHostOrTextAreNotStarted)
 {
     CAppWebFetches fetches;

@@ -1,7 +1,12 @@
 // The inventory controller's source over the game state: the amount beside the money and the
-// listed items come from the category-11 state's exchange offer.
+// listed items come from the category-11 state's exchange offer, and enchanting with a material
+// is the look-change check.
 #include "Client/App/Sources/GameInventorySource.h"
+#include "Client/Actor/ActorClasses.h"
+#include "Client/Actor/ActorIds.h"
+#include "Client/Actor/ActorWorld.h"
 #include "Client/GameState/GameStateTask.h"
+#include "Client/GameState/Items/ItemSlot.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +41,32 @@ TEST_F(GameInventorySource, ListedItemsAreTheSlotsOfTheOwnOfferEntries)
     } cases[] = {{3, 14}, {0, -1}, {9, -1}, {-1, -1}, {10, -1}};
     for (const S_CASE& c : cases)
         EXPECT_EQ(c.slot, source.GetListedItemSlot(c.entry)) << c.entry;
+}
+
+// A kind-59 material applied to an item worn in an equipment slot: the look change refuses it with
+// 6403, where the combination check would have answered for the material's missing code.
+TEST_F(GameInventorySource, EnchantingAWornItemIsRefusedByTheLookChangeCheck)
+{
+    constexpr uint32_t kOwnId = 0x01000001u;
+    IActorWorld* previousWorld = SetActorWorld(&g_GameStateTask);
+    g_GameStateTask.SetOwnPlayerId(kOwnId);
+    g_GameStateTask.FindOrCreateActor(kOwnId);
+    CActor* actor = g_GameStateTask.FindActor(kOwnId);
+    CLocalPlayer* own = actor ? AsLocalPlayer(actor) : nullptr;
+    SetActorWorld(previousWorld);
+    ASSERT_NE(nullptr, own);
+    own->m_nStateWord = 0;
+    CInventory& inventory = g_GameStateTask.GetInventory();
+    S_ITEM_SLOT* material = inventory.EditSlot(11);
+    material->pItem = MakeItem(108);
+    material->pItem->anValues[2] = 59;   // the item's kind id
+    material->nCount = 2;
+    S_ITEM_SLOT* worn = inventory.EditSlot(2);
+    worn->pItem = MakeItem(101);
+    worn->nCount = -1;
+    EXPECT_EQ(6403, source.CheckEnchant(11, 2));
+    g_GameStateTask.ClearGameState();
+    g_GameStateTask.SetOwnPlayerId(0);
 }
 
 } // namespace

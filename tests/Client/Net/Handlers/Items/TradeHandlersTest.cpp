@@ -125,6 +125,34 @@ TEST_F(TradeRecords, ATakenBackOfferSlotOutsideTheOfferIsRecordedOnly)
     EXPECT_EQ((std::vector<int32_t>{7}), Events());
 }
 
+// An offer reply keeps the offered inventory slot in word 0 and puts the slot that the offer
+// entry held before (-1 when it was free) into word 3 of the message that reaches the requester.
+TEST_F(TradeRecords, AnOfferReplyReportsTheSlotTheEntryHeldBefore)
+{
+    CInventory& inventory = g_GameStateTask.GetInventory();
+    inventory.EditSlot(13)->nCount = 5;
+    inventory.EditSlot(14)->nCount = 4;
+    const struct {
+        uint16_t serial;
+        int32_t slot;
+        int32_t before;
+    } cases[] = {{41, 13, -1}, {42, 14, 13}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.slot);
+        asker.received.clear();
+        // The kept context: inventory slot, count, offer entry 2.
+        pending.AddWithMessage(c.serial, 0, S_TASK_MESSAGE(kAsker, TASK_KIND_DATA, kReplySubId, c.slot, 2, 2), 1);
+        Receive<S_RES_11_4>(tools::WriteTradeStatusReply(4, c.serial, 1));
+        ASSERT_EQ(1u, asker.received.size());
+        EXPECT_EQ(c.slot, static_cast<int32_t>(asker.received[0].anParam[0]));
+        EXPECT_EQ(c.before, static_cast<int32_t>(asker.received[0].anParam[3]));
+        EXPECT_EQ(c.slot, Trade().GetOwnOffer(2).nIndex);
+    }
+    Trade().Clear();
+    inventory.EditSlot(13)->Empty();
+    inventory.EditSlot(14)->Empty();
+}
+
 TEST_F(TradeRecords, TheOfferedListPassesTheNoticeQueueAndCloses)
 {
     Receive<S_NTF_138_11>(tools::WriteOfferedListNotice(static_cast<int32_t>(kAsking), {}, {}, {}, {}));

@@ -140,6 +140,32 @@ TEST_F(SkillUseHandler, CodeFlagSetsTheOwnTableEntry)
     EXPECT_EQ(events.received[0].nSubId, 2922);
 }
 
+// Items 39 and 40 both keep their code as the own player's last changed code, which the
+// code-level window refreshes; a code without a table entry changes no entry but is still kept.
+TEST_F(SkillUseHandler, CodeByteAndCodeValueKeepTheLastChangedCode)
+{
+    auto byte = Record<S_NTF_150_39>();
+    byte.code = 3;
+    byte.value = 7;
+    EXPECT_EQ(Handle(byte), 1);
+    EXPECT_EQ(Own()->m_nCurrentCode, 3);
+    EXPECT_EQ(Own()->GetCodeByte(3), 7);
+    const struct {
+        uint8_t code;
+        int32_t entry;
+    } cases[] = {{52, MapCategoryCode(52)}, {104, MapCategoryCode(104)}, {9, -1}};
+    for (const auto& c : cases) {
+        auto value = Record<S_NTF_150_40>();
+        value.code = c.code;
+        value.value = 1200 + c.code;
+        EXPECT_EQ(Handle(value), 1);
+        EXPECT_EQ(Own()->m_nCurrentCode, c.code);
+        if (c.entry >= 0) {
+            EXPECT_EQ(Own()->m_anCodeValues[c.entry], 1200 + c.code);
+        }
+    }
+}
+
 // A flag of a listed category (51-57, 101-105) changes what the skill lists count, so their
 // totals are refreshed; other codes change no table.
 TEST_F(SkillUseHandler, CodeFlagOfAListedCategoryRefreshesTheSkillListTotals)

@@ -207,7 +207,10 @@ TEST_F(OwnPlayerNotices, BoardingPutsTheOwnPlayerOnItsCarrierAndOnlyModeTwoMoves
         socket.writes.clear();
         g_PlayerController.GoToPoint(0, 0, 500000, 0.0f, 0.0f, 0.0f);
         ASSERT_EQ(PLAYER_STATE_GO_TO_POINT, g_PlayerController.GetState());
+        // No reply comes to 6/49: its serial is not kept.
+        const size_t keptBefore = pending.GetCount();
         EXPECT_EQ(1, Receive<S_NTF_133_23>(BoardBytes(kOwnIndex, c.mode)));
+        EXPECT_EQ(keptBefore, pending.GetCount());
         EXPECT_EQ(kCarrier, own->m_nCarrierId) << int(c.mode);
         EXPECT_EQ(1000, own->m_CarrierOffset.x);
         EXPECT_EQ(-2000, own->m_CarrierOffset.y);
@@ -233,6 +236,7 @@ TEST_F(OwnPlayerNotices, BoardingPutsTheOwnPlayerOnItsCarrierAndOnlyModeTwoMoves
         socket.writes.clear();
         camera.followed.clear();
         EXPECT_EQ(1, Receive<S_NTF_133_24>(kLeave));
+        EXPECT_EQ(keptBefore, pending.GetCount());
         EXPECT_EQ(0, own->m_nCarrierId);
         EXPECT_EQ(10000, own->m_Position.x);
         EXPECT_EQ(-10000, own->m_StartPosition.z);
@@ -296,6 +300,7 @@ TEST_F(OwnPlayerNotices, RelocationAnswers634ResetsTheControlsAndPlacesOrBoards)
         EXPECT_EQ(9, g_PlayerController.GetFacing());
         ASSERT_EQ(1u, socket.writes.size());
         EXPECT_EQ((std::vector<uint8_t>{6, 34, socket.writes[0][2], socket.writes[0][3]}), socket.writes[0]);
+        EXPECT_EQ(0u, pending.GetCount()) << "no reply comes to 6/34: its serial is not kept";
         EXPECT_TRUE(camera.followed.empty());
     }
     {
@@ -306,6 +311,7 @@ TEST_F(OwnPlayerNotices, RelocationAnswers634ResetsTheControlsAndPlacesOrBoards)
         EXPECT_EQ(4000, own->m_CarrierOffset.x) << "the point is the place on the carrier";
         ASSERT_EQ(2u, socket.writes.size());
         EXPECT_EQ(34, socket.writes[0][1]);
+        EXPECT_EQ(0u, pending.GetCount());
         EXPECT_EQ((std::vector<uint8_t>{6, 49, socket.writes[1][2], socket.writes[1][3], 2, 0, 0, 0x03, 0}),
                   socket.writes[1]);
         EXPECT_EQ(std::vector<int32_t>{kCarrier}, camera.followed);
