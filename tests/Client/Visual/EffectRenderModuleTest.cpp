@@ -119,6 +119,22 @@ protected:
         return px.LitInRows(0, kHeight);
     }
 
+    // The module's draw of the effects as they stand (no update) into a frame cleared to black;
+    // the sum of every channel of the frame read back.
+    uint64_t DrawnBrightness()
+    {
+        qel2::CDX9GraphicsDevice* device = g_GraphicsTask.GetDevice();
+        EXPECT_TRUE(device->BeginScene(8 | 16, 0xFF000000u, 1.0f, 0));
+        device->SetDefaultRenderStates();
+        m_bLastDraw = m_pModule->DrawEffects(0);
+        device->EndScene();
+        const testing_support::S_TARGET_PIXELS px = testing_support::ReadBackBufferPixels(device->GetD3DDevice());
+        uint64_t sum = 0;
+        for (uint32_t p : px.pixels)
+            sum += (p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF);
+        return sum;
+    }
+
     // The most pixels lit over a number of frames.
     int MostLit(int frames)
     {
@@ -208,6 +224,27 @@ TEST_F(EffectRenderModuleTest, HeavyRainLightsTheFrameAndNothingOnceOffAndFadedO
         Frame(1.0f);
     EXPECT_FALSE(m_pTask->IsFieldDrawn(0));
     EXPECT_EQ(0, Frame()) << "the rain is off and faded out";
+}
+
+TEST_F(EffectRenderModuleTest, ALitEffectIsDarkerAtNightThanAtNoon)
+{
+    // The aura's quads are lit by their corners: by the lights of the effects' scene context,
+    // which the sample environment's time of day fills.
+    CEffectInstance* aura = m_pTask->CreateEffectById(kAura);
+    ASSERT_NE(nullptr, aura);
+    PlaceAtOrigin(aura);
+    ASSERT_GT(MostLit(10), 5);
+    const S_ENVIRONMENT_SHADING saved = g_GraphicsTask.GetShading();
+    CGameCamera* camera = m_Cameras.GetCamera(0);
+    // The same particles, under noon's and then under midnight's shading of a clear day.
+    testing_support::UseEnvironmentShading(m_Files, *camera, 12, 0, 0);
+    const uint64_t noon = DrawnBrightness();
+    EXPECT_TRUE(m_bLastDraw);
+    testing_support::UseEnvironmentShading(m_Files, *camera, 0, 0, 0);
+    const uint64_t night = DrawnBrightness();
+    g_GraphicsTask.GetShading() = saved;
+    EXPECT_GT(noon, 0u);
+    EXPECT_LT(night * 4, noon * 3) << "noon " << noon << ", midnight " << night;
 }
 
 TEST_F(EffectRenderModuleTest, ASlotWithoutACameraDrawsNothingAndReportsIt)
