@@ -103,34 +103,31 @@ protected:
         std::filesystem::remove_all(m_Root, ec);
     }
 
-    // The task's update and the module's draw into a frame cleared to black; returns the lit
-    // pixels of the frame read back.
+    // The module's draw of the effects as they stand into a frame cleared to black, read back.
+    testing_support::S_TARGET_PIXELS DrawnFrame()
+    {
+        qel2::CDX9GraphicsDevice* device = g_GraphicsTask.GetDevice();
+        EXPECT_TRUE(device->BeginScene(8 | 16, 0xFF000000u, 1.0f, 0));
+        device->SetDefaultRenderStates();
+        m_bLastDraw = m_pModule->DrawEffects(0);
+        device->EndScene();
+        return testing_support::ReadBackBufferPixels(device->GetD3DDevice());
+    }
+
+    // The task's update and the module's draw; returns the lit pixels of the frame.
     int Frame(float dt = 1.0f / 30.0f)
     {
         g_afFrameDelta[0] = dt;
         g_afFrameDelta[1] = dt * 60.0f;
         m_pTask->UpdateState();
-        qel2::CDX9GraphicsDevice* device = g_GraphicsTask.GetDevice();
-        EXPECT_TRUE(device->BeginScene(8 | 16, 0xFF000000u, 1.0f, 0));
-        device->SetDefaultRenderStates();
-        m_bLastDraw = m_pModule->DrawEffects(0);
-        device->EndScene();
-        const testing_support::S_TARGET_PIXELS px = testing_support::ReadBackBufferPixels(device->GetD3DDevice());
-        return px.LitInRows(0, kHeight);
+        return DrawnFrame().LitInRows(0, kHeight);
     }
 
-    // The module's draw of the effects as they stand (no update) into a frame cleared to black;
-    // the sum of every channel of the frame read back.
+    // The module's draw without an update: the sum of every channel of the frame.
     uint64_t DrawnBrightness()
     {
-        qel2::CDX9GraphicsDevice* device = g_GraphicsTask.GetDevice();
-        EXPECT_TRUE(device->BeginScene(8 | 16, 0xFF000000u, 1.0f, 0));
-        device->SetDefaultRenderStates();
-        m_bLastDraw = m_pModule->DrawEffects(0);
-        device->EndScene();
-        const testing_support::S_TARGET_PIXELS px = testing_support::ReadBackBufferPixels(device->GetD3DDevice());
         uint64_t sum = 0;
-        for (uint32_t p : px.pixels)
+        for (uint32_t p : DrawnFrame().pixels)
             sum += (p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF);
         return sum;
     }
