@@ -1017,6 +1017,12 @@ S_MATRIX44* MatrixRotationAxis(S_MATRIX44* out, const S_VECTOR4& axis, float c, 
 {
     S_VECTOR4 k = axis;
     const float l2 = Dot3(k, k);
+    // A volume may sample the zero axis, which has no direction to turn about: it turns nothing
+    // rather than giving the particles positions of NaN.
+    if (!(l2 > 0.0f)) {
+        *out = kIdentity;
+        return out;
+    }
     if (!(l2 > 0.9999881f && l2 < 1.0000119f)) {
         const float r = 1.0f / std::sqrt(l2);
         k = {k.x * r, k.y * r, k.z * r, k.w};

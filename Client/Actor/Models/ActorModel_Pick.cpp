@@ -82,9 +82,9 @@ bool CActorModel::BuildPickShape(S_PICK_SHAPE& shape)
         shape.vCentre = centre;
         shape.vHalfSizes = {scale.x * extent[0] * 1.2f, scale.y * extent[1] * 1.2f, scale.z * extent[2] * 1.2f, 0.0f};
     } else {
-        // The label point stands at the top of the model.
+        // From the feet up to where the name plate stands, so the top of the head is inside.
         S_VECTOR4 label;
-        GetTopPoint(label);
+        GetLabelPoint(label);
         shape.vCentre = {centre.x, (m_vPosition.y + label.y) * 0.5f, centre.z, 1.0f};
         shape.vHalfSizes = {scale.x * extent[0], (label.y - m_vPosition.y) * 0.5f,
                             scale.z * std::max(extent[0], 3.0f * extent[2]), 0.0f};

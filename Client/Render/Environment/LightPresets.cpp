@@ -152,6 +152,13 @@ void ApplyLightPreset(S_LIGHT_HANDLE& handle, const S_ENVIRONMENT_SHADING& e)
         ApplyPresetKind(c, LightPresetOfKey(handle.Ref.GetId()), handle.afOffset, e);
 }
 
+void ApplyLightPreset(const CResourceRef& context, const S_ENVIRONMENT_SHADING& e)
+{
+    const float none[3] = {0.0f, 0.0f, 0.0f};
+    if (auto* c = context.As<qel2::CSceneContext>())
+        ApplyPresetKind(c, LightPresetOfKey(context.GetId()), none, e);
+}
+
 void LoadWorldLights(qel2::CSceneContext& context, const S_ENVIRONMENT_SHADING& e)
 {
     const float none[3] = {0.0f, 0.0f, 0.0f};

@@ -33,6 +33,8 @@ void SetActiveHemisphereCount(qel2::CSceneContext& context, uint32_t n);
 
 // Fills the handle's context by the preset of its key; nothing without a context.
 void ApplyLightPreset(S_LIGHT_HANDLE& handle, const S_ENVIRONMENT_SHADING& shading);
+// The same for a context reference whose holder keeps no colour offset.
+void ApplyLightPreset(const CResourceRef& context, const S_ENVIRONMENT_SHADING& shading);
 
 // The lights the world itself is drawn with (terrain, placed objects and the actor module's
 // default context): the ambient of the first point offset, the second hemisphere light and

@@ -1,6 +1,8 @@
 #include "Client/Visual/Effects/EffectDataTables.h"
 
 #include <cstring>
+#include <new>
+#include <utility>
 
 #include "Client/Data/Files/IFileDataManager.h"
 #include "Client/Data/Files/InputStream.h"
@@ -14,9 +16,23 @@ bool ReadWholeEffectFile(IFileDataManager& files, uint32_t fileId, std::vector<u
     if (!stream)
         return false;
     const uint32_t size = stream->GetSize();
-    out.resize(size);
-    const bool ok = size == 0 || stream->Read(out.data(), 0, size) == size;
+    // A damaged index may claim up to 4 GB: a size the stream cannot deliver is a short read
+    // before anything is allocated for it.
+    uint64_t left = 0;
+    bool ok = !stream->GetBytesLeft(&left) || size <= left;
+    if (ok) {
+        try {
+            out.resize(size);
+        } catch (const std::bad_alloc&) {
+            ok = false;
+        }
+    }
+    ok = ok && (size == 0 || stream->Read(out.data(), 0, size) == size);
     files.Close(stream);
+    if (!ok) {
+        out.clear();
+        out.shrink_to_fit();
+    }
     return ok;
 }
 
@@ -57,13 +73,18 @@ int CEffectDataTables::LoadDefinitions(IFileDataManager& files)
     std::vector<uint8_t> image;
     if (!ReadWholeEffectFile(files, kEffectDefinitionFileId, image))
         return 0;
-    return LoadDefinitionImage(image.data(), image.size());
+    return AdoptDefinitionImage(std::move(image));
 }
 
 int CEffectDataTables::LoadDefinitionImage(const uint8_t* data, size_t size)
 {
+    return AdoptDefinitionImage(std::vector<uint8_t>(data, data + size));
+}
+
+int CEffectDataTables::AdoptDefinitionImage(std::vector<uint8_t>&& image)
+{
     ReleaseDefinitions();
-    m_DefinitionImage.assign(data, data + size);
+    m_DefinitionImage = std::move(image);
     const uint32_t n = BoundedCount(m_DefinitionImage, 4, sizeof(S_EFFECT_DEFINITION));
     for (uint32_t i = 0; i < n; ++i) {
         const auto* record = reinterpret_cast<const S_EFFECT_DEFINITION*>(m_DefinitionImage.data() + 4 + size_t(i) * 28);
@@ -78,13 +99,18 @@ int CEffectDataTables::LoadEffectSets(IFileDataManager& files)
     std::vector<uint8_t> image;
     if (!ReadWholeEffectFile(files, kEffectSetFileId, image))
         return 0;
-    return LoadEffectSetImage(image.data(), image.size());
+    return AdoptEffectSetImage(std::move(image));
 }
 
 int CEffectDataTables::LoadEffectSetImage(const uint8_t* data, size_t size)
 {
+    return AdoptEffectSetImage(std::vector<uint8_t>(data, data + size));
+}
+
+int CEffectDataTables::AdoptEffectSetImage(std::vector<uint8_t>&& image)
+{
     ReleaseEffectSets();
-    m_SetImage.assign(data, data + size);
+    m_SetImage = std::move(image);
     const uint32_t n = BoundedCount(m_SetImage, 4, sizeof(S_EFFECT_SET_ENTRY));
     for (uint32_t i = 0; i < n; ++i) {
         const auto* record = reinterpret_cast<const S_EFFECT_SET_ENTRY*>(m_SetImage.data() + 4 + size_t(i) * 48);
@@ -99,13 +125,18 @@ int CEffectDataTables::LoadGroups(IFileDataManager& files)
     std::vector<uint8_t> image;
     if (!ReadWholeEffectFile(files, kEffectGroupFileId, image))
         return 0;
-    return LoadGroupImage(image.data(), image.size());
+    return AdoptGroupImage(std::move(image));
 }
 
 int CEffectDataTables::LoadGroupImage(const uint8_t* data, size_t size)
 {
+    return AdoptGroupImage(std::vector<uint8_t>(data, data + size));
+}
+
+int CEffectDataTables::AdoptGroupImage(std::vector<uint8_t>&& image)
+{
     ReleaseGroups();
-    m_GroupImage.assign(data, data + size);
+    m_GroupImage = std::move(image);
     const uint32_t n = BoundedCount(m_GroupImage, 4, sizeof(S_EFFECT_GROUP_ENTRY));
     for (uint32_t i = 0; i < n; ++i) {
         const auto* record = reinterpret_cast<const S_EFFECT_GROUP_ENTRY*>(m_GroupImage.data() + 4 + size_t(i) * 12);
@@ -120,15 +151,22 @@ int CEffectDataTables::LoadCategories(IFileDataManager& files)
     std::vector<uint8_t> image;
     if (!ReadWholeEffectFile(files, kEffectCategoryFileId, image))
         return 0;
-    return LoadCategoryImage(image.data(), image.size());
+    return AdoptCategoryImage(std::move(image));
 }
 
 int CEffectDataTables::LoadCategoryImage(const uint8_t* data, size_t size)
 {
+    return AdoptCategoryImage(std::vector<uint8_t>(data, data + size));
+}
+
+int CEffectDataTables::AdoptCategoryImage(std::vector<uint8_t>&& image)
+{
     ReleaseCategories();
+    const size_t size = image.size();
     if (size <= 11)
         return 0;
-    m_CategoryImage.assign(data, data + size);
+    m_CategoryImage = std::move(image);
+    const uint8_t* data = m_CategoryImage.data();
     if (std::memcmp(data, "VECP", 4) != 0 || std::memcmp(data + 4, "0100", 4) != 0)
         return 0;
     int32_t count;

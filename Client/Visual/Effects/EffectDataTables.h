@@ -11,8 +11,9 @@
 
 class IFileDataManager;
 
-// Reads a whole effect data file into out; false on a missing file or a short read (out then
-// holds what could be allocated).
+// Reads a whole effect data file into out; false on a missing file, a size larger than the
+// stream holds, a failed allocation or a short read (out is then empty). The file is closed
+// on every path.
 bool ReadWholeEffectFile(IFileDataManager& files, uint32_t fileId, std::vector<uint8_t>& out);
 
 constexpr uint32_t kEffectDefinitionFileId = 0x05020008u;
@@ -78,8 +79,8 @@ public:
     using Group = std::vector<const S_EFFECT_GROUP_ENTRY*>;
     static const S_EFFECT_CATEGORY kDefaultCategory;
 
-    // File loads (whole file through the data manager): 1, or 0 on a missing file, a short
-    // read or (categories) a bad header.
+    // File loads (whole file through the data manager): 1, or 0 on a missing file, a failed
+    // allocation, a short read or (categories) a bad header.
     int LoadDefinitions(IFileDataManager& files);
     int LoadEffectSets(IFileDataManager& files);
     int LoadGroups(IFileDataManager& files);
@@ -111,6 +112,12 @@ public:
     void ReleaseAll();
 
 private:
+    // Each table keeps the image it is given (the file loads hand theirs over, not a copy).
+    int AdoptDefinitionImage(std::vector<uint8_t>&& image);
+    int AdoptEffectSetImage(std::vector<uint8_t>&& image);
+    int AdoptGroupImage(std::vector<uint8_t>&& image);
+    int AdoptCategoryImage(std::vector<uint8_t>&& image);
+
     std::vector<uint8_t> m_DefinitionImage;
     std::vector<uint8_t> m_SetImage;
     std::vector<uint8_t> m_GroupImage;

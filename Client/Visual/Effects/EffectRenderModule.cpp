@@ -85,6 +85,10 @@ bool CGameEffectRenderModule::DrawEffects(int32_t cameraSlot)
     if (!camera)
         return false;
     qel2::CDX9GraphicsDevice* device = g_GraphicsTask.GetDevice();
+    // Lit effects take the lights of this frame's time of day (the preset of the task's light
+    // key), not the white a context left unfilled would give them.
+    CEffectCommandTask& task = Task();
+    ApplyLightPreset(task.GetSceneContextRef(), g_GraphicsTask.GetShading());
     // The live and fading effects are optional; the unpooled ones are always drawn.
     if (IsOptionalEffectsOn()) {
         CollectInstances(true);
@@ -98,7 +102,6 @@ bool CGameEffectRenderModule::DrawEffects(int32_t cameraSlot)
     bool ok = true;
     if (device)
         device->SetZWriteEnable(false);
-    CEffectCommandTask& task = Task();
     for (int i = 0; i < 3; ++i) {
         if (!task.IsFieldDrawn(i))
             continue;

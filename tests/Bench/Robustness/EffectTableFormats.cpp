@@ -1,8 +1,11 @@
 // The effect data tables: definitions, effect sets, groups and "VECP" categories, loaded by the
 // effect-command task's tables and looked up over every id the seeds name; the " MBM"
-// attachment-point map and the item glows, read by the effect families.
+// attachment-point map and the item glows, read by the effect families; and a table file read
+// through the data manager with a size its index claims.
 #include "RobustnessFormats.h"
 
+#include "Client/Data/Files/IFileDataManager.h"
+#include "Client/Data/Files/MemoryBlockInputStream.h"
 #include "Client/Visual/Effects/AttachmentPointMap.h"
 #include "Client/Visual/Effects/EffectDataTables.h"
 #include "Client/Visual/Effects/ItemGlowTable.h"
@@ -34,6 +37,65 @@ SFormat Table(const char* name, Bytes seed, std::vector<SField> fields,
                 result.ok = false;
                 result.problem = "a category outside the six counters";
             }
+        }
+    };
+    return f;
+}
+
+// One effect table file opened through the data manager, whose index claims a size of its own:
+// the input's first word is the claim, the rest the bytes the pack holds.
+class CClaimedSizeFile : public IFileDataManager {
+public:
+    class CStream : public CMemoryBlockInputStream {
+    public:
+        CStream(const uint8_t* p, uint32_t n, uint32_t claim) : CMemoryBlockInputStream(p, n), m_nClaim(claim) {}
+        uint32_t GetSize() override { return m_nClaim; }
+
+    private:
+        uint32_t m_nClaim;
+    };
+
+    CClaimedSizeFile(const uint8_t* p, size_t n) : m_pBytes(p + 4), m_nSize(static_cast<uint32_t>(n - 4)), m_nClaim(U32At(p)) {}
+    int Load(uint32_t, IFileRequest*) override { return 0; }
+    CSizedInputStream* Open(uint32_t) override
+    {
+        ++m_nOpen;
+        return new CStream(m_pBytes, m_nSize, m_nClaim);
+    }
+    void Close(CSizedInputStream* stream) override
+    {
+        --m_nOpen;
+        delete stream;
+    }
+    int OpenCount() const { return m_nOpen; }
+
+private:
+    const uint8_t* m_pBytes;
+    uint32_t m_nSize;
+    uint32_t m_nClaim;
+    int m_nOpen = 0;
+};
+
+SFormat ClaimedSizeFormat(const Bytes& table)
+{
+    SFormat f;
+    f.name = "effectfile";
+    Bytes seed(4);
+    for (int i = 0; i < 4; ++i)
+        seed[i] = static_cast<uint8_t>(table.size() >> (8 * i));
+    seed.insert(seed.end(), table.begin(), table.end());
+    // The claimed size and the table's record count.
+    f.seeds.push_back({seed, {{0, 4, false}, {4, 4, false}}});
+    f.run = [](uint8_t* p, size_t n, uint32_t, SCaseResult& result) {
+        if (n < 4)
+            return;
+        CClaimedSizeFile files(p, n);
+        CEffectDataTables tables;
+        result.accepted = tables.LoadDefinitions(files) != 0;
+        (void)tables.FindDefinition(7);
+        if (files.OpenCount() != 0) {
+            result.ok = false;
+            result.problem = "the file was left open";
         }
     };
     return f;
@@ -113,6 +175,7 @@ std::vector<SFormat> EffectTableFormats()
               {{8, 4, false}, {12, 4, false}, {24, 4, false}}, &CEffectDataTables::LoadCategoryImage),
         AttachmentPointFormat(),
         ItemGlowFormat(),
+        ClaimedSizeFormat(tools::BuildEffectDefinitionTable({d, d})),
     };
 }
 

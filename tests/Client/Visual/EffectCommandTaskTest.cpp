@@ -2,6 +2,7 @@
 // handles, a failed allocation), the commands it runs itself, the data tables, the fade timer,
 // the ambient channels and the effect instances. Cameras come from a camera task of the test,
 // sounds and effect objects from fakes.
+#include "AllocationCeiling.h"
 #include "EffectActorFakes.h"
 #include "EffectTaskSupport.h"
 
@@ -24,6 +25,47 @@ namespace {
 class CFailingPoolTask : public CEffectCommandTask {
 protected:
     CEffectInstance* AllocatePool(uint32_t) override { return nullptr; }
+};
+
+// A stream over a file's bytes that claims another size, as a damaged index would; it may also
+// be one that cannot tell how many bytes it holds.
+class CClaimingStream : public CMemoryBlockInputStream {
+public:
+    CClaimingStream(const std::vector<uint8_t>& bytes, uint32_t claim, bool knowsItsBytes)
+        : CMemoryBlockInputStream(bytes.data(), static_cast<uint32_t>(bytes.size())), m_nClaim(claim),
+          m_bKnowsItsBytes(knowsItsBytes)
+    {
+    }
+    uint32_t GetSize() override { return m_nClaim; }
+    bool GetBytesLeft(uint64_t* left) override { return m_bKnowsItsBytes && CMemoryBlockInputStream::GetBytesLeft(left); }
+
+private:
+    uint32_t m_nClaim;
+    bool m_bKnowsItsBytes;
+};
+
+// The memory files with one file whose stream claims a size; counts the streams left open.
+class CClaimingFiles : public CMemoryFiles {
+public:
+    CSizedInputStream* Open(uint32_t id) override
+    {
+        const auto it = files.find(id);
+        if (it == files.end())
+            return nullptr;
+        ++nOpen;
+        if (id == nClaimedId)
+            return new CClaimingStream(it->second, nClaim, bKnowsItsBytes);
+        return new CMemoryBlockInputStream(it->second.data(), static_cast<uint32_t>(it->second.size()));
+    }
+    void Close(CSizedInputStream* stream) override
+    {
+        --nOpen;
+        delete stream;
+    }
+    uint32_t nClaimedId = 0;
+    uint32_t nClaim = 0;
+    bool bKnowsItsBytes = true;
+    int nOpen = 0;
 };
 
 class EffectTask : public ::testing::Test {
@@ -252,6 +294,40 @@ TEST_F(EffectTask, ResetFailsAtTheFirstMissingTableAndWithoutAnEffectSystem)
     EXPECT_EQ(0, m_pTask->Reset());
     EXPECT_TRUE(m_pTask->HasPool()); // the pool is still made
     m_Graphics.bSystem = true;
+}
+
+TEST_F(EffectTask, ATableWhoseIndexClaimsFourGigabytesFailsTheResetAndIsClosed)
+{
+    // Under a ceiling far below the claim, so that the machine is never asked for 4 GB: a request
+    // above it fails as the allocation would on a machine without the memory.
+    const struct {
+        uint32_t nFile;
+        bool bKnowsItsBytes;
+    } cases[] = {
+        {kEffectGroupFileId, true},      {kEffectDefinitionFileId, true}, {kEffectSetFileId, true},
+        {kEffectCategoryFileId, true},   {kEffectDefinitionFileId, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.nFile << (c.bKnowsItsBytes ? "" : ", size unknown"));
+        CClaimingFiles files;
+        AddEffectTables(files);
+        files.nClaimedId = c.nFile;
+        files.nClaim = 0xFFFFFFFFu;
+        files.bKnowsItsBytes = c.bKnowsItsBytes;
+        m_pTask->OnDestroy();
+        m_pTask->SetFileDataManager(&files);
+        allocceiling::CCeiling ceiling(size_t(64) << 20);
+        EXPECT_EQ(0, m_pTask->Reset());
+        EXPECT_EQ(0, files.nOpen) << "a file was left open";
+        EXPECT_FALSE(m_pTask->HasPool()) << "the reset went on past the table";
+        // A stream that tells what it holds is refused before anything is allocated for it.
+        if (c.bKnowsItsBytes) {
+            EXPECT_EQ(0u, ceiling.GetLargestRefused());
+        }
+        m_pTask->SetFileDataManager(&m_Files);
+    }
+    m_pTask->OnDestroy();
+    EXPECT_EQ(1, m_pTask->Reset()) << "the true tables load again";
 }
 
 TEST_F(EffectTask, DrawListZeroBecomesThreeForSelectorZero)

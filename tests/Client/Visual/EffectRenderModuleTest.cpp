@@ -103,20 +103,33 @@ protected:
         std::filesystem::remove_all(m_Root, ec);
     }
 
-    // The task's update and the module's draw into a frame cleared to black; returns the lit
-    // pixels of the frame read back.
-    int Frame(float dt = 1.0f / 30.0f)
+    // The module's draw of the effects as they stand into a frame cleared to black, read back.
+    testing_support::S_TARGET_PIXELS DrawnFrame()
     {
-        g_afFrameDelta[0] = dt;
-        g_afFrameDelta[1] = dt * 60.0f;
-        m_pTask->UpdateState();
         qel2::CDX9GraphicsDevice* device = g_GraphicsTask.GetDevice();
         EXPECT_TRUE(device->BeginScene(8 | 16, 0xFF000000u, 1.0f, 0));
         device->SetDefaultRenderStates();
         m_bLastDraw = m_pModule->DrawEffects(0);
         device->EndScene();
-        const testing_support::S_TARGET_PIXELS px = testing_support::ReadBackBufferPixels(device->GetD3DDevice());
-        return px.LitInRows(0, kHeight);
+        return testing_support::ReadBackBufferPixels(device->GetD3DDevice());
+    }
+
+    // The task's update and the module's draw; returns the lit pixels of the frame.
+    int Frame(float dt = 1.0f / 30.0f)
+    {
+        g_afFrameDelta[0] = dt;
+        g_afFrameDelta[1] = dt * 60.0f;
+        m_pTask->UpdateState();
+        return DrawnFrame().LitInRows(0, kHeight);
+    }
+
+    // The module's draw without an update: the sum of every channel of the frame.
+    uint64_t DrawnBrightness()
+    {
+        uint64_t sum = 0;
+        for (uint32_t p : DrawnFrame().pixels)
+            sum += (p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF);
+        return sum;
     }
 
     // The most pixels lit over a number of frames.
@@ -208,6 +221,27 @@ TEST_F(EffectRenderModuleTest, HeavyRainLightsTheFrameAndNothingOnceOffAndFadedO
         Frame(1.0f);
     EXPECT_FALSE(m_pTask->IsFieldDrawn(0));
     EXPECT_EQ(0, Frame()) << "the rain is off and faded out";
+}
+
+TEST_F(EffectRenderModuleTest, ALitEffectIsDarkerAtNightThanAtNoon)
+{
+    // The aura's quads are lit by their corners: by the lights of the effects' scene context,
+    // which the sample environment's time of day fills.
+    CEffectInstance* aura = m_pTask->CreateEffectById(kAura);
+    ASSERT_NE(nullptr, aura);
+    PlaceAtOrigin(aura);
+    ASSERT_GT(MostLit(10), 5);
+    const S_ENVIRONMENT_SHADING saved = g_GraphicsTask.GetShading();
+    CGameCamera* camera = m_Cameras.GetCamera(0);
+    // The same particles, under noon's and then under midnight's shading of a clear day.
+    testing_support::UseEnvironmentShading(m_Files, *camera, 12, 0, 0);
+    const uint64_t noon = DrawnBrightness();
+    EXPECT_TRUE(m_bLastDraw);
+    testing_support::UseEnvironmentShading(m_Files, *camera, 0, 0, 0);
+    const uint64_t night = DrawnBrightness();
+    g_GraphicsTask.GetShading() = saved;
+    EXPECT_GT(noon, 0u);
+    EXPECT_LT(night * 4, noon * 3) << "noon " << noon << ", midnight " << night;
 }
 
 TEST_F(EffectRenderModuleTest, ASlotWithoutACameraDrawsNothingAndReportsIt)

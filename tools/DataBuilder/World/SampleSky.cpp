@@ -178,7 +178,9 @@ S_ENV_TABLE_DESC SampleEnvironment(int zone)
             d.groups[16][slot][h] = FloatBits(static_cast<float>(DayValue(6000.0, 28000.0, h) * fogScale)); // fog end
             d.groups[17][slot][h] = FloatBits(static_cast<float>(0.2 + 0.5 * Gloom(w)));
             d.groups[18][slot][h] = FloatBits(static_cast<float>(0.4 + 0.4 * Daylight(h)));
-            d.s0[w][h] = HourColour({120, 125, 135}, {30, 35, 50}, w, h);
+            // The effects' ambient, all the light lit effects get: near white in the bright day,
+            // as their colours are made for, and dimmer in the night without losing them.
+            d.s0[w][h] = HourColour({240, 240, 245}, {80, 85, 110}, w, h);
             d.s1[w][h] = HourColour({175, 190, 215}, {20, 25, 40}, w, h);
             d.s3[w][h] = FloatBits(static_cast<float>(0.5 + 0.5 * Daylight(h)));
             d.s4[w][h] = FloatBits(static_cast<float>(0.6 + 0.4 * Daylight(h)));

@@ -319,6 +319,56 @@ TEST_F(ActorRenderDrawTest, ACharacterIsPickedByItsBoneBoxItsMetricsEllipsoidOrI
     g_ActorTask.ReleaseAllModels();
 }
 
+TEST_F(ActorRenderDrawTest, TheNodeEllipsoidOfLookTypesZeroAndOneReachesFromTheFeetToTheLabelPoint)
+{
+    CPlayerCharacter player(kActorId);
+    player.m_vPosition = {0.0f, 0.0f, -400.0f, 1.0f};
+    m_World.Add(player);
+    S_BODY_METRICS row = {};
+    row.afExtents[0] = 20.0f;
+    row.afExtents[1] = 80.0f;
+    row.afExtents[2] = 15.0f;
+    row.fScaleXZ = 1.0f;
+    row.fScaleY = 1.0f;
+    row.nPickNode = -1;
+    // (Type 2 takes its label point from a label bone, which the sample look does not name.)
+    for (int32_t type : {0, 1}) {
+        SCOPED_TRACE(type);
+        CActorModel* model = AddModel(kActorId, -400.0f, new testing_support::CSampleCharacterLook(type, &row));
+        ASSERT_NE(nullptr, model);
+        g_ActorTask.RunFrame(0.1f);
+        const S_MATRIX44* node1 = model->GetBoneMatrix(1);
+        ASSERT_NE(nullptr, node1);
+        S_VECTOR4 label = {}, top = {};
+        model->GetLabelPoint(label);
+        model->GetTopPoint(top);
+        // The name plate stands above the top point of the model (of its head node, or of its
+        // box), which the shape must not stop at.
+        ASSERT_GT(label.y, top.y + 10.0f);
+
+        S_PICK_SHAPE shape;
+        ASSERT_TRUE(model->BuildPickShape(shape));
+        EXPECT_EQ(1, shape.nKind);
+        const float feet = model->m_vPosition.y;
+        EXPECT_FLOAT_EQ(node1->m[3][0], shape.vCentre.x);
+        EXPECT_FLOAT_EQ((feet + label.y) * 0.5f, shape.vCentre.y);
+        EXPECT_FLOAT_EQ(node1->m[3][2], shape.vCentre.z);
+        const S_VECTOR4 scale = model->GetScaleVector();
+        EXPECT_FLOAT_EQ(scale.x * 20.0f, shape.vHalfSizes.x);
+        EXPECT_FLOAT_EQ((label.y - feet) * 0.5f, shape.vHalfSizes.y);
+        EXPECT_FLOAT_EQ(scale.z * 45.0f, shape.vHalfSizes.z);
+        EXPECT_FLOAT_EQ(1.0f, shape.vOffset.w);
+        // A ray from the camera's eye to a little under the label point, above the top of the
+        // head, finds the model.
+        int32_t id = 0;
+        S_VECTOR4 point = {};
+        const S_VECTOR4 toLabel = {node1->m[3][0], label.y - 10.0f - m_Camera.eye.y, node1->m[3][2], 0.0f};
+        EXPECT_EQ(1, g_ActorTask.PickModel({0, 0, 0, 1}, toLabel, id, point));
+        EXPECT_EQ(kActorId, id);
+        g_ActorTask.ReleaseAllModels();
+    }
+}
+
 } // namespace
 
 }  // namespace CALYXO_TEST_FILE

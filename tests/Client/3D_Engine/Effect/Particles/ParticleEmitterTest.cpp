@@ -6,6 +6,7 @@
 #include "Client/3D_Engine/Effect/EffectExpression.h"
 #include "Client/3D_Engine/Effect/EffectValue.h"
 
+#include <cmath>
 #include <limits>
 
 namespace CALYXO_TEST_FILE {
@@ -18,7 +19,9 @@ struct SEmitter {
     CParticleImage img;
     SLoaded l;
 
-    void Build(float rate, tools::S_PARTICLE_EMITTER_DESC e = {}, uint32_t perBlock = 64)
+    // more writes the records the emitter's other links name, after its rate.
+    void Build(float rate, tools::S_PARTICLE_EMITTER_DESC e = {}, uint32_t perBlock = 64,
+               void (*more)(CParticleImage&) = nullptr)
     {
         tools::S_PARTICLE_GROUP_DESC d = QuadGroup();
         d.nBlockA = 1;
@@ -29,6 +32,8 @@ struct SEmitter {
         e.rate = "rate";
         tools::WriteParticleEmitter(img.b, e);
         ConstParam(img, "rate", rate);
+        if (more)
+            more(img);
         Load(l, img);
         ASSERT_NE(ValidateParticleEmitter(l.image, l.size, uint32_t(l.at.at("emitter"))), 0u);
         S_PARTICLE_EMITTER::ClearRunTime(l.Emitter());
@@ -208,6 +213,34 @@ TEST(MatrixRotationAxis, AnAxisOfAnyLengthTurnsAsItsUnitDirection)
         EXPECT_NEAR(r.m[0][1], 0.0f, 1e-6f);
         EXPECT_NEAR(r.m[0][2], -1.0f, 1e-6f);
     }
+}
+
+TEST_F(ParticleEmitterTest, AZeroRotationAxisTurnsNothing)
+{
+    // The axis itself, for a quarter and a half turn: the identity, not a matrix of NaN.
+    for (float angle : {1.5707964f, 3.1415927f}) {
+        S_MATRIX44 r;
+        MatrixRotationAxis(&r, {0, 0, 0, 0}, std::cos(angle), std::sin(angle));
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j)
+                EXPECT_EQ(r.m[i][j], i == j ? 1.0f : 0.0f) << angle << " " << i << j;
+    }
+    // An emitter whose rotation-axis volume is the point at the origin turns its particles by
+    // nothing whatever its angle.
+    tools::S_PARTICLE_EMITTER_DESC d;
+    d.axisVolume = "axis";
+    d.angle = "angle";
+    SEmitter e;
+    e.Build(1.0f, d, 64, [](CParticleImage& img) {
+        img.At("axis");
+        tools::WriteEmitterVolume(img.b, EV_POINT, tools::IdentityMat44().data(), {});
+        ConstParam(img, "angle", 2.0f);
+    });
+    S_MATRIX44 r;
+    e.l.Emitter()->SampleRotation(&r);
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            EXPECT_EQ(r.m[i][j], i == j ? 1.0f : 0.0f) << i << j;
 }
 
 }  // namespace CALYXO_TEST_FILE
