@@ -3,8 +3,6 @@
 #include "Client/Base/GameClock.h"
 #include "Client/Data/TextTables.h"
 #include "Client/UI/Draw/TextFormatter.h"
-#include "Client/UI/Draw/UIFont.h"
-#include "Client/UI/Draw/UIRenderer.h"
 
 #include <cwchar>
 #include <new>
@@ -66,28 +64,4 @@ const S_RECENT_MESSAGE* CRecentMessageList::GetEntry(int i) const
     for (; p != nullptr && i > 0; --i)
         p = p->pNext;
     return p;
-}
-
-uint8_t CRecentMessageList::AlphaAt(uint32_t ageMs)
-{
-    if (ageMs <= kShowMs)
-        return 255;
-    if (ageMs >= kShowMs + kFadeMs)
-        return 0;
-    return static_cast<uint8_t>(255u * (kShowMs + kFadeMs - ageMs) / kFadeMs);
-}
-
-void CRecentMessageList::Draw(uint32_t nowMs, float screenWidth) const
-{
-    float y = kTop;
-    for (const S_RECENT_MESSAGE* p = m_pFirst; p != nullptr; p = p->pNext, y += kLineHeight) {
-        const uint8_t alpha = AlphaAt(nowMs - p->nTimeMs);
-        if (alpha == 0 || p->awcText[0] == 0)
-            continue;
-        CColor32 colour = CColor32::FromArgb(p->uColour);
-        colour.a = static_cast<uint8_t>(colour.a * alpha / 255);
-        const float width = g_UIFont.GetTextWidth(kTextSize, p->awcText, 0);
-        const float x = static_cast<float>(static_cast<int>((screenWidth - width) * 0.5f));
-        g_UIRenderer.DrawText(p->awcText, colour, x, y, kTextSize, 0);
-    }
 }

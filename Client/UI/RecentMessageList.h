@@ -1,8 +1,8 @@
 #pragma once
 // The newest important system messages (information and error messages of the second display
-// type), kept beside the system-message path: at most three, newest first, each with its colour
-// and the time it came. They are drawn as up to three lines under the screen's top edge that fade
-// out after a few seconds.
+// type), the short list a system-message window keeps beside itself: at most three, newest first,
+// each with its colour and the time it came. This program attaches no such window, so nothing
+// adds to a list or draws one.
 #include <cstddef>
 #include <cstdint>
 
@@ -24,12 +24,6 @@ public:
     // The colours of the chat log's channels 18 (information) and 16 (errors).
     static constexpr uint32_t kInfoColour = 0xFFFF6464u;
     static constexpr uint32_t kErrorColour = 0xFFFF1E1Eu;
-    // A line is drawn fully for kShowMs after it came, then fades out over kFadeMs.
-    static constexpr uint32_t kShowMs = 5000;
-    static constexpr uint32_t kFadeMs = 1000;
-    static constexpr float kTextSize = 14.0f;
-    static constexpr float kTop = 6.0f;
-    static constexpr float kLineHeight = 18.0f;
 
     CRecentMessageList() = default;
     ~CRecentMessageList();
@@ -45,12 +39,6 @@ public:
     int GetCount() const { return m_nCount; }
     // Entry i, newest first; null outside 0..count-1.
     const S_RECENT_MESSAGE* GetEntry(int i) const;
-
-    // The alpha (0..255) of a line of this age: opaque, fading, then 0.
-    static uint8_t AlphaAt(uint32_t ageMs);
-    // Draws the lines (newest on top) centred under the top edge of a screen this wide; the
-    // caller has begun the UI renderer's frame.
-    void Draw(uint32_t nowMs, float screenWidth) const;
 
 private:
     void RemoveLast();

@@ -1,8 +1,6 @@
 #include "Client/UI/UIManager.h"
 
-#include "Client/Base/GameClock.h"
 #include "Client/Data/TextTables.h"
-#include "Client/Data/UserOptions.h"
 #include "Client/Replay/PacketRecorder.h"
 #include "Client/UI/Draw/TextFormatter.h"
 #include "Client/UI/UIController.h"
@@ -31,8 +29,6 @@ constexpr int kReplayStopText = 444;
 constexpr int kReplayStopFallbackText = 163;
 constexpr uint8_t kMessageBoxLayer = 5;
 constexpr uint8_t kDragIconLayer = 10;
-// Option byte: system messages of display kinds 2 and 4 also go to the log (the recent list).
-constexpr int kSystemMessagesToLogOption = 49;
 } // namespace
 
 CUIManager::CUIManager() : CUIWindow(kTaskUIManager)
@@ -113,11 +109,6 @@ void CUIManager::BuildUI()
 int CUIManager::DrawTree()
 {
     CUIElement::DrawTree();
-    if (m_RecentMessages.GetCount() > 0 && IsVisible() && !GetUIServices().IsScreenshotWithoutUI() &&
-        g_UIRenderer.Begin()) {
-        m_RecentMessages.Draw(GetAppTimeMs(), float(GetUIServices().GetScreenWidth()));
-        g_UIRenderer.End();
-    }
     if (GetUIManagerLinks().IsScreenshotPending() && g_UIRenderer.Begin()) {
         const S_UI_IMAGE& mark = g_UIImageTable.GetImage(kShotMarkImage);
         CColor32 white;
@@ -306,8 +297,6 @@ S_UI_DRAG_INFO CUIManager::GetDragInfo() const
 int CUIManager::ShowSystemMessage(const wchar_t* text, int kind)
 {
     // No message window is attached, so nothing is displayed; the line goes to the debug output.
-    if ((kind == 2 || kind == 4) && g_UserOptions.OptionBytes[kSystemMessagesToLogOption] == 1)
-        m_RecentMessages.Add(text, kind);
     std::wstring line = L"system message (kind " + std::to_wstring(kind) + L"): ";
     line += text != nullptr ? text : L"";
     line += L"\n";

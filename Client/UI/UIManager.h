@@ -4,7 +4,6 @@
 // takes it; it draws the whole tree over the frame, owns drag and drop with its icon, the help
 // balloon, the full-screen overlay image, the main-menu panel and the key-listener list, and runs
 // the UI-manager commands 0x40000-0x40005.
-#include "Client/UI/RecentMessageList.h"
 #include "Client/UI/UIWindow.h"
 
 #include <vector>
@@ -67,10 +66,9 @@ public:
     bool IsDragging() const { return m_nDragging != 0; }
 
     // ---- Messages and the help balloon ----
-    // No message window is ever attached: the text is written to the debug output and 0 returned.
-    // Messages of kinds 2 and 4 also join the recent messages while option 49 is 1.
+    // No message window is ever attached: nothing is displayed, the text is written to the debug
+    // output and 0 returned.
     int ShowSystemMessage(const wchar_t* text, int kind);
-    CRecentMessageList& GetRecentMessages() { return m_RecentMessages; }
     bool HasMessageWindow() const { return m_pMessageWindow != nullptr; }
     CUIWindow* GetMessageWindow() const { return m_pMessageWindow; }
     // A text id of text table 3, or a text of its own, below (or beside) an anchor in pixels.
@@ -149,7 +147,6 @@ private:
     CUIControllerManager* m_pHub = nullptr;
     CUIInput* m_pInput = nullptr;
     std::vector<CUIElement*> m_KeyListeners;
-    CRecentMessageList m_RecentMessages;
 };
 
 // The program's UI manager, attached to the task tree by the game set-up.

@@ -4,7 +4,6 @@
 #include "Client/GameState/Dialogs/Category139States.h"
 #include "Client/GameState/FeatureStates.h"
 #include "Client/GameState/GameStateTask.h"
-#include "Shared/StandIn/StandIn.h"
 
 namespace {
 
@@ -33,7 +32,8 @@ int32_t CGameSearchSource::GetSearchAllowed() const
 
 void CGameSearchSource::ClearSearchValues()
 {
-    CALYXO_STAND_IN("search form reset: the three game-state values it clears are not kept, it clears none");
+    for (int32_t& value : g_GameStateTask.m_anSearchValues)
+        value = 0;
 }
 
 int32_t CGameSearchSource::GetPagedMode() const

@@ -1,6 +1,7 @@
 #pragma once
-// The search and paged text controllers' view of the running game: the own location code and the
-// paged text record the board notices keep (mode, page index, selected entry id).
+// The search and paged text controllers' view of the running game: the own location code, the
+// search-allowed word, the three search values a reset of the search form clears, and the paged
+// text record the board notices keep (mode, page index, selected entry id).
 #include "Client/UI/Windows/Search/SearchSource.h"
 
 class CGameSearchSource : public ISearchSource {

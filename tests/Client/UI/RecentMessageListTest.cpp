@@ -1,11 +1,8 @@
 // The recent important messages: at most three, newest first, coloured by their display kind,
-// each text put through the line format into a bounded field; fed by the UI manager's system
-// messages of kinds 2 and 4 while option 49 is 1; drawn lines fade out after five seconds.
+// each text put through the line format into a bounded field.
 #include "Client/Base/GameClock.h"
-#include "Client/Data/UserOptions.h"
 #include "Client/UI/RecentMessageList.h"
 #include "PopupTextsSupport.h"
-#include "UIManagerTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -21,22 +18,6 @@ protected:
     void SetUp() override { ASSERT_TRUE(popuptest::LoadPopupTexts()); }
     void TearDown() override { popuptest::UnloadPopupTexts(); }
     CRecentMessageList list;
-};
-
-class RecentMessagesOfTheManager : public UIManagerFixture {
-protected:
-    void SetUp() override
-    {
-        ResetUserOptions();
-        ASSERT_TRUE(popuptest::LoadPopupTexts());
-        UIManagerFixture::SetUp();
-    }
-    void TearDown() override
-    {
-        UIManagerFixture::TearDown();
-        popuptest::UnloadPopupTexts();
-        ResetUserOptions();
-    }
 };
 
 } // namespace
@@ -102,37 +83,6 @@ TEST_F(RecentMessageListTest, ALineFormatThatAddsCharactersIsCutToTheFieldAndTer
     EXPECT_EQ(text, (L"[Notice] " + fiftyNine).substr(0, S_RECENT_MESSAGE::kTextUnits - 1));
     // The entry's other fields are whole after the cut.
     EXPECT_EQ(entry->uColour, CRecentMessageList::kErrorColour);
-}
-
-TEST(RecentMessageLines, AreOpaqueForFiveSecondsThenFadeOut)
-{
-    const struct {
-        uint32_t age;
-        int alpha;
-    } cases[] = {{0, 255}, {4999, 255}, {5000, 255}, {5500, 127}, {5999, 0}, {6000, 0}, {60000, 0}};
-    for (const auto& c : cases)
-        EXPECT_EQ(int(CRecentMessageList::AlphaAt(c.age)), c.alpha) << c.age;
-}
-
-TEST_F(RecentMessagesOfTheManager, KindsTwoAndFourJoinWhileTheOptionIsOne)
-{
-    ASSERT_EQ(g_UserOptions.OptionBytes[49], 1);
-    for (int kind = 1; kind <= 4; ++kind) {
-        const std::wstring text = L"kind " + std::to_wstring(kind);
-        EXPECT_EQ(manager.ShowSystemMessage(text.c_str(), kind), 0);
-    }
-    const CRecentMessageList& recent = manager.GetRecentMessages();
-    ASSERT_EQ(recent.GetCount(), 2);
-    EXPECT_STREQ(recent.GetEntry(0)->awcText, L"kind 4");
-    EXPECT_STREQ(recent.GetEntry(1)->awcText, L"kind 2");
-}
-
-TEST_F(RecentMessagesOfTheManager, NothingJoinsWhileTheOptionIsZero)
-{
-    g_UserOptions.OptionBytes[49] = 0;
-    manager.ShowSystemMessage(L"an error", 4);
-    manager.ShowSystemMessage(L"a notice", 2);
-    EXPECT_EQ(manager.GetRecentMessages().GetCount(), 0);
 }
 
 }  // namespace CALYXO_TEST_FILE

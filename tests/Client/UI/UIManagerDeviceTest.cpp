@@ -2,10 +2,11 @@
 // group, a scroll panel, a help button and an element with a tooltip. Clicks, keys and the wheel
 // come from the X test tool, go through the window's message handling into the input queue and
 // are routed by the manager; every frame is drawn through the device and the last one is kept as
-// a BMP beside the test program.
+// a BMP beside the test program. A system message leaves the frame as it was.
 #include "Client/3D_Engine/Device/DX9GraphicsDevice.h"
 #include "Client/3D_Engine/Device/DX9System.h"
 #include "Client/Base/GameClock.h"
+#include "Client/Data/UserOptions.h"
 #include "Client/UI/Input/KeyBindings.h"
 #include "Client/UI/Controls/UICheckBox.h"
 #include "Client/UI/Controls/UIColorBox.h"
@@ -16,6 +17,7 @@
 #include "Client/UI/Draw/UIRenderer.h"
 #include "Client/UI/Controls/UIScrollPanel.h"
 #include "Client/UI/Draw/UITextureCache.h"
+#include "PopupTextsSupport.h"
 #include "Support/TestWindow.h"
 #include "UIDeviceTestSupport.h"
 #include "UIDrawTestSupport.h"
@@ -185,6 +187,24 @@ TEST_F(UIManagerDeviceTest, InputFromTheDisplayReachesTheControlsAndTheFrameShow
     EXPECT_TRUE(IsRed(At(px, px0, int(pp.y) + 40)));
     EXPECT_FALSE(IsRed(At(px, px0, int(pp.y) + 5))) << "content drawn above the band";
     EXPECT_FALSE(IsRed(At(px, px0, int(pp.y) + 115))) << "content drawn below the band";
+}
+
+// No message window is attached, so a system message is not displayed: not even one of the
+// second kind, with the option that would log those set, changes a pixel of the frame.
+TEST_F(UIManagerDeviceTest, ASystemMessageOfTheSecondKindChangesNothingOnScreen)
+{
+    ResetUserOptions();
+    ASSERT_EQ(1, g_UserOptions.OptionBytes[49]);
+    ASSERT_TRUE(popuptest::LoadPopupTexts({{535, u"%s"}}));
+    const std::vector<uint32_t> before = Draw();
+    EXPECT_EQ(0, manager.ShowSystemMessage(L"The second kind of notice", 2));
+    const std::vector<uint32_t> after = Draw();
+    popuptest::UnloadPopupTexts();
+    ASSERT_EQ(before.size(), after.size());
+    size_t changed = 0;
+    for (size_t i = 0; i < before.size(); ++i)
+        changed += before[i] != after[i] ? 1 : 0;
+    EXPECT_EQ(0u, changed);
 }
 
 }  // namespace CALYXO_TEST_FILE

@@ -225,6 +225,13 @@ void CClanController::NotifyAll(std::initializer_list<int32_t> ns, int force)
         Notify(B(n), force);
 }
 
+void CClanController::NotifyForcedAndFill(int32_t n)
+{
+    // The creation window's and the notice window's rows act only when forced.
+    Notify(B(n), 1);
+    Notify(B(B_FILL), 0);
+}
+
 void CClanController::Refresh()
 {
     NotifyAll({B_MEMBERS, B_FILL});
@@ -632,8 +639,8 @@ int CClanController::OnCommand(const S_TASK_MESSAGE& msg)
             ShowClanError(status);
         Refresh();
         break;
-    case CMD_FOUNDING_OFFER: NotifyAll({B_FOUND, B_FILL}); break;
-    case CMD_CLAN_VALUE: NotifyAll({B_WITHDRAW, B_FILL}); break;
+    case CMD_FOUNDING_OFFER: NotifyForcedAndFill(B_FOUND); break;
+    case CMD_CLAN_VALUE: NotifyForcedAndFill(B_WITHDRAW); break;
     case CMD_CLAN_STATE: OnCreationNotice(); break;
     case CMD_NAME_CODE: {
         const wchar_t* name = source.GetInfoName();
@@ -649,9 +656,9 @@ int CClanController::OnCommand(const S_TASK_MESSAGE& msg)
     }
     case CMD_NAME:
         ShowText(T_NAME, source.GetInfoName());
-        NotifyAll({B_NOTICE_CLOSE, B_FILL});
+        NotifyForcedAndFill(B_NOTICE_CLOSE);
         break;
-    case CMD_INVITED: NotifyAll({B_NOTICE_SHOW, B_FILL}); break;
+    case CMD_INVITED: NotifyForcedAndFill(B_NOTICE_SHOW); break;
     case CMD_MEMBER_JOINED:
         ShowText(T_MEMBER_JOINED, source.GetInfoName());
         Refresh();

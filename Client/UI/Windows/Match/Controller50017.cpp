@@ -609,8 +609,10 @@ void CController50017::Fill(CUIElement& control, int32_t n)
             const int32_t sum = side1.nScore + side2.nScore;
             gauge.SetMax(sum != 0 ? sum : 2);
             gauge.SetValue(sum != 0 ? side1.nScore : 1);
-            // The gauge draws one frame skin here: the bar's, chosen by side 2's id.
+            // Two skins: the gauge's own by side 2's id, and the element's, which the gauge fills
+            // from, by side 1's id.
             gauge.SetBackgroundSkin(g_UIImageTable.GetFrameSkin(mode == 2 ? 210 : ScoreSkin(side2.nId)));
+            gauge.SetFrameSkin(g_UIImageTable.GetFrameSkin(mode == 2 ? 201 : ScoreSkin(side1.nId)));
         }
         break;
     case 0x0A:

@@ -83,8 +83,10 @@ void CTradeController::Activate()
 
 void CTradeController::NotifyAll(std::initializer_list<int32_t> ns)
 {
+    // The controller's own notifies are forced: only the hub's first fill of a newly bound
+    // control is not, so that binding a window neither shows nor closes it.
     for (int32_t n : ns)
-        Notify(Binding(n), 0);
+        Notify(Binding(n), 1);
 }
 
 void CTradeController::RunCommand(int32_t code, TaskPayloadWord w0, TaskPayloadWord w1, TaskPayloadWord w2)
@@ -158,7 +160,7 @@ int CTradeController::OnCommand(const S_TASK_MESSAGE& msg)
     case CMD_TITLE_REPLY:
         if (StatusOf(msg) != kSuccess)
             ShowFailure(StatusOf(msg));
-        Notify(Binding(0x08), 0);
+        Notify(Binding(0x08), 1);
         if (!Source().IsHudPanelVisible(kPanelBusy))
             NotifyAll({0x09, 0x06, 0x0B});
         break;
@@ -171,7 +173,7 @@ int CTradeController::OnCommand(const S_TASK_MESSAGE& msg)
     case CMD_OPEN_OTHER: OpenSale(false); break;
     case CMD_CLOSE_OTHER: SendRequest(REQ_CLOSE_OTHER, CMD_CLOSE_OTHER_REPLY, {}); break;
     case CMD_SLOT_REFUSED: Notify(Binding(0x12), 1); break;
-    case CMD_TITLE_CHANGED: Notify(Binding(0x15), 0); break;
+    case CMD_TITLE_CHANGED: Notify(Binding(0x15), 1); break;
     case CMD_BUY: SendRequest(REQ_BUY, CMD_BUY_REPLY, {w0, w1}); break;
     case CMD_BUY_REPLY: OnBuyReply(reinterpret_cast<const S_TRADE_POSITION*>(w0), StatusOf(msg)); break;
     case CMD_SHOW_HELP: Notify(Binding(0x19), 1); break;

@@ -109,6 +109,16 @@ private:
     int32_t m_nClosing = 0;
 };
 
+// A sale window whose sale part (the control that holds the sale's link and is bound under
+// notify 0x04) may be missing; the other player's offer is closed only from a window that has it.
+class ITradeSaleWindow {
+public:
+    virtual CUIElement* GetSalePart() = 0;
+
+protected:
+    ~ITradeSaleWindow() = default;
+};
+
 // The factory the controller hub registers for 0x5001E.
 CUIController* MakeTradeController(int32_t controllerId);
 // The hub's trade controller; null while another class holds its id.

@@ -86,8 +86,8 @@ bool CTradeController::SelectedItemPriced(CUIPagedList* list) const
 void CTradeController::RefreshButtons(CUIPagedList* list)
 {
     if (list != nullptr && list->HasSelection()) {
-        Notify(Binding(0x0D), 0);
-        Notify(Binding(SelectedItemPriced(list) ? 0x0F : 0x10), 0);
+        Notify(Binding(0x0D), 1);
+        Notify(Binding(SelectedItemPriced(list) ? 0x0F : 0x10), 1);
     } else {
         NotifyAll({0x0E, 0x10});
     }
@@ -116,12 +116,12 @@ void CTradeController::RefreshOwnList(CUIPagedList* list)
     if (!reselected) {
         Notify(Binding(0x1A), 1);
         if (!picking && !busy)
-            Notify(Binding(0x0B), 0);
+            Notify(Binding(0x0B), 1);
     }
     if (!list->HasSelection()) {
         NotifyAll({0x0E, 0x10, busy ? 0x0A : 0x09});
     } else if (!OwnSelected() && !picking && !busy) {
-        Notify(Binding(0x0D), 0);
+        Notify(Binding(0x0D), 1);
         NotifyAll({SelectedItemPriced(list) ? 0x0F : 0x10, 0x09});
     } else {
         NotifyAll({0x0E, 0x10, 0x0A});
@@ -221,11 +221,11 @@ int CTradeController::OnBoundControl(const S_BINDING_ENTRY& entry)
             ClearPrice(secondList->GetSelectedEntry());
         break;
     case 0x0C:
-        if (first != nullptr) {
+        if (auto* sale = dynamic_cast<ITradeSaleWindow*>(first); sale != nullptr && sale->GetSalePart() != nullptr) {
             RunCommand(CMD_CLOSE_OTHER);
             g_EventBus.Fire(kEventPromptClose, 0);
             Source().ClearSide(1);
-            Notify(Binding(0x14), 0);
+            Notify(Binding(0x14), 1);
         }
         break;
     case 0x10:
@@ -343,8 +343,8 @@ void CTradeController::FillControl(CUIElement* control, int32_t n, int force)
         if (list != nullptr) {
             const bool quiet = !Source().IsHudPanelVisible(kPanelPicking) && !Source().IsHudPanelVisible(kPanelBusy);
             if (list->HasSelection() && !OwnSelected() && quiet) {
-                Notify(Binding(0x0D), 0);
-                Notify(Binding(SelectedItemPriced(list) ? 0x0F : 0x10), 0);
+                Notify(Binding(0x0D), 1);
+                Notify(Binding(SelectedItemPriced(list) ? 0x0F : 0x10), 1);
             } else {
                 NotifyAll({0x0E, 0x10});
             }

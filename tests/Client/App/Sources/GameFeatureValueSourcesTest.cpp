@@ -1,7 +1,7 @@
 // Three window sources over values the notices and replies keep in the game state: the own
 // player's 25 counters (notice 129/57's code table) for the band gauge, the mission key that
-// notice 152/13 of mode 3 leaves for the link list, and the search-allowed word that the
-// location list's fetch clears and sets again.
+// notice 152/13 of mode 3 leaves for the link list, the search-allowed word that the location
+// list's fetch clears and sets again, and the three search values a reset of the form clears.
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/ActorIds.h"
 #include "Client/Actor/ActorWorld.h"
@@ -18,6 +18,7 @@
 #include "Client/Net/PendingRequests.h"
 #include "Client/UI/Windows/CodeLevel/CodeLevelSource.h"
 #include "Client/UI/Windows/RaidMission/RaidMissionSource.h"
+#include "Client/UI/Windows/Search/Controller50011.h"
 #include "Client/UI/Windows/Search/SearchSource.h"
 #include "tools/DataWriters/Messages/LocationListMessageWriters.h"
 #include "tools/DataWriters/Messages/MatchMessageWriters.h"
@@ -131,6 +132,19 @@ TEST_F(GameFeatureValueSources, SearchingIsAllowedOnlyWhileNoFetchRuns)
     EXPECT_EQ(0, GetSearchSource().GetSearchAllowed());
     Receive<S_RES_31_2>(tools::WriteLocationFetchReply(4, 3, {}, 0));
     EXPECT_EQ(1, GetSearchSource().GetSearchAllowed());
+}
+
+// The reset entry of the search form clears the game state's three search values.
+TEST_F(GameFeatureValueSources, AResetOfTheSearchFormClearsTheThreeSearchValues)
+{
+    for (int k = 0; k < 3; ++k)
+        g_GameStateTask.m_anSearchValues[k] = 7 + k;
+    CController50011 controller;
+    CUIElement::S_BINDING_ENTRY entry = {};
+    entry.nBindingId = CController50011::Binding(CController50011::B_STORE);
+    controller.OnBoundControl(entry);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(0, g_GameStateTask.m_anSearchValues[k]) << k;
 }
 
 } // namespace

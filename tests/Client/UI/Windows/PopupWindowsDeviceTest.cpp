@@ -2,8 +2,8 @@
 // sample sheet and texts: the skill popup's time (text 567 from 60 seconds, hidden at 0), the
 // status card's bindings and width, the character popup's refresh, placement and departure,
 // the table-entry popup's requirement row, the information card's setters, layout and
-// countdown, panels 9 and 12, and the recent-message lines. One frame of them all is kept as a
-// BMP (the path is printed) and checked at a few pixels.
+// countdown, and panels 9 and 12. One frame of them all is kept as a BMP (the path is printed)
+// and checked at a few pixels.
 #include "Client/Data/DataTableRegistry.h"
 #include "Client/Data/SkillBook.h"
 #include "Client/Data/UserOptions.h"
@@ -555,7 +555,7 @@ TEST_F(PopupWindowsDeviceTest, PanelsNineAndTwelveAreBuiltHidden)
     EXPECT_EQ(twelve->GetLine(CPopupPanel12::kLineCount), nullptr);
 }
 
-TEST_F(PopupWindowsDeviceTest, ThePopupsAndTheRecentLinesDrawOnTheDevice)
+TEST_F(PopupWindowsDeviceTest, ThePopupsDrawOnTheDevice)
 {
     CSkillInfoPopup* skill = Popup<CSkillInfoPopup>(5);
     CStatusValuesPopup* status = Popup<CStatusValuesPopup>(6);
@@ -604,9 +604,6 @@ TEST_F(PopupWindowsDeviceTest, ThePopupsAndTheRecentLinesDrawOnTheDevice)
     skill->GetTimeLabel()->SetText(L"45 s");
     skill->GetTimeLabel()->FitToText();
 
-    SetAppTimeMs(50000);
-    manager.ShowSystemMessage(L"The gate is closing.", 4);
-    manager.ShowSystemMessage(L"Reinforcements arrive.", 2);
     Draw();
     const std::vector<uint32_t> px = Draw();
     const std::wstring path = SaveBmp(px, L"popup_windows.bmp");
@@ -657,13 +654,6 @@ TEST_F(PopupWindowsDeviceTest, ThePopupsAndTheRecentLinesDrawOnTheDevice)
     const CUIPoint kind = card->GetKindLabel()->GetScreenPosition();
     EXPECT_TRUE(AnyPixel(px, int(kind.x), int(kind.y), 60, 14,
                          [](S_RGB c) { return c.r > 200 && c.g > 200 && c.b > 200; }));
-    // The recent lines under the top edge: the newest (light red) above the error (red).
-    EXPECT_TRUE(AnyPixel(px, 0, 6, kWidth, 16, [](S_RGB c) { return c.r > 200 && c.g > 70 && c.g < 140; }));
-    EXPECT_TRUE(AnyPixel(px, 0, 24, kWidth, 16, [](S_RGB c) { return c.r > 200 && c.g < 60; }));
-    // Six seconds on, the lines are gone.
-    SetAppTimeMs(56500);
-    const std::vector<uint32_t> later = Draw();
-    EXPECT_FALSE(AnyPixel(later, 0, 6, kWidth, 34, [](S_RGB c) { return c.r > 200 && c.g < 140 && c.b < 140; }));
 }
 
 }  // namespace CALYXO_TEST_FILE

@@ -30,6 +30,7 @@ public:
     int32_t GetPageValueB() const override { return 7; }
     const wchar_t* GetInfoName() const override { return L"Welda"; }
     const wchar_t* GetNoticeText() const override { return L"Saltmarsh"; }
+    int32_t GetCreationCost() const override { return cost; }
     bool HasRight(int32_t right) const override { return inClan && rank == 1 && (right == 24 || right == 25); }
     int GetMemberCount() const override { return static_cast<int>(members.size()); }
     bool GetMember(int index, S_CLAN_MEMBER_VIEW& view) const override
@@ -65,6 +66,7 @@ public:
     bool inClan = true;
     int32_t rank = 1;
     int32_t mark = 3;
+    int32_t cost = 25000;
     std::wstring name = L"Harbourwatch";
     std::vector<S_MEMBER> members;
 };

@@ -1,19 +1,27 @@
 // The clan windows without a device: the member rows and their sort keys, the action buttons by
 // rank and selection, the message window's sizing and what the clan controller's notifications
-// do to the windows bound under its ids.
+// and notices do to the windows bound under its ids.
 #include "ClanFakeSource.h"
 
+#include "Client/Data/DataTableRegistry.h"
+#include "Client/UI/Controls/UIComboBox.h"
 #include "Client/UI/Controls/UILabel.h"
 #include "Client/UI/Controls/UINumberLabel.h"
 #include "Client/UI/Controls/UITextButton.h"
 #include "Client/UI/Lists/UIListView.h"
+#include "Client/UI/Lists/UITextList.h"
 #include "Client/UI/UIController.h"
 #include "Client/UI/Windows/Clan/ClanController.h"
+#include "Client/UI/Windows/Clan/ClanCreateWindow.h"
+#include "Client/UI/Windows/Clan/ClanEmblemText.h"
 #include "Client/UI/Windows/Clan/ClanMemberSource.h"
 #include "Client/UI/Windows/Clan/ClanMessageWindow.h"
 #include "Client/UI/Windows/Clan/ClanWindow.h"
+#include "Client/UI/Windows/PlayerStatus/PlayerStatusController.h"
+#include "Client/UI/Windows/PlayerStatus/PlayerStatusSource.h"
 #include "Client/UI/Controls/UITextView.h"
 #include "Client/UI/Draw/TextFormatter.h"
+#include "tools/DataWriters/Tables/DataTableWriter.h"
 #include "../../PopupTextsSupport.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +78,65 @@ protected:
 
 private:
     IClanControllerSource* m_pPrevious = nullptr;
+};
+
+// The emblem choices by badge class (table 0xC9179539, column 1 the class) and their texts:
+// keys 3 and 5 belong to class 2, key 4 to class 3.
+bool LoadEmblemTables()
+{
+    std::string error;
+    tools::DataTableSpec choices;
+    tools::DataTableSpec texts;
+    const struct {
+        int32_t key;
+        int32_t badge;
+        const char16_t* text;
+    } emblems[] = {{3, 2, u"Gull"}, {4, 3, u"Oak"}, {5, 2, u"Tide"}};
+    for (const auto& e : emblems) {
+        tools::DataRow choice;
+        choice.keys.push_back(e.key);
+        choice.cells = {tools::DataCell::MakeInt(0), tools::DataCell::MakeInt(e.badge)};
+        choices.rows.push_back(choice);
+        tools::DataRow text;
+        text.keys.push_back(e.key);
+        text.cells = {tools::DataCell::MakeText(e.text), tools::DataCell::MakeText(u"")};
+        texts.rows.push_back(text);
+    }
+    std::vector<uint8_t> choiceImage, textImage, master;
+    return tools::WriteDataTable(choices, choiceImage, error) && tools::WriteDataTable(texts, textImage, error) &&
+           tools::WriteMasterTable({{kClanEmblemChoiceTable, choiceImage}, {kClanEmblemTable, textImage}}, master,
+                                   error) &&
+           g_DataTableRegistry.LoadMasterImage(master) == 1;
+}
+
+// The own player of badge class 2, as the player-status controller in the hub reports it, for as
+// long as the object lives.
+class COwnPlayerInHub : public IPlayerStatusSource {
+public:
+    COwnPlayerInHub()
+    {
+        player.nId = kOwnId;
+        player.pszName = L"Runa";
+        player.pszGreeting = L"";
+        player.nBadgeClass = 2;
+        m_pPreviousSource = SetPlayerStatusSource(this);
+        g_UIControllerManager.RegisterControllers();
+        m_pPrevious = g_UIControllerManager.ReplaceController(CPlayerStatusController::kId, &m_Controller);
+        m_Controller.FindPlayer();
+    }
+    ~COwnPlayerInHub() override
+    {
+        g_UIControllerManager.ReplaceController(CPlayerStatusController::kId, m_pPrevious);
+        SetPlayerStatusSource(m_pPreviousSource);
+    }
+    const S_PLAYER_STATUS* FindOwnPlayer() override { return &player; }
+
+    S_PLAYER_STATUS player;
+
+private:
+    CPlayerStatusController m_Controller;
+    CUIController* m_pPrevious = nullptr;
+    IPlayerStatusSource* m_pPreviousSource = nullptr;
 };
 
 } // namespace
@@ -247,6 +314,49 @@ TEST_F(ClanWindowsTest, TheControllerDrivesTheBoundWindow)
     window->Unbind();
     const auto* left = g_UIControllerManager.GetRegistry().Find(CClanController::Binding(CClanController::B_MEMBERS));
     EXPECT_TRUE(left == nullptr || left->empty());
+}
+
+// The clan notices whose rows open or close a window notify those rows forced: the founding
+// offer fills the cost and the own class's emblems and opens the creation window, the clan value
+// closes it, the invitation shows its notice window and the answer closes it.
+TEST_F(ClanWindowsTest, TheClanNoticesOpenAndCloseTheirBoundWindows)
+{
+    ASSERT_TRUE(LoadEmblemTables());
+    ASSERT_TRUE(popuptest::LoadTextsAsTable(3, {{638, u"%s asks you into %s"}}));
+    COwnPlayerInHub own;
+    CClanController controller;
+    controller.Activate();
+    CUIBindingRegistry& registry = g_UIControllerManager.GetRegistry();
+    CClanCreateWindow create(kTaskClassWindow, 0x7A44);
+    create.Build();
+    create.Bind();
+    CUINumberLabel cost;
+    registry.Insert(CClanController::Binding(CClanController::B_FOUND), &cost);
+    CClanMessageWindow notice(kTaskClassWindow, 0x7A45, CClanMessageWindow::kNoticeTypeCode);
+    notice.Build(1485, 1486);
+    registry.Insert(CClanController::Binding(CClanController::B_NOTICE_SHOW), &notice);
+    registry.Insert(CClanController::Binding(CClanController::B_NOTICE_CLOSE), &notice);
+    auto command = [&](int32_t code) {
+        controller.OnCommand(S_TASK_MESSAGE(kTaskClanController, TASK_KIND_DATA, code));
+    };
+
+    command(CClanController::CMD_FOUNDING_OFFER);
+    EXPECT_NEAR(25000.0, cost.GetNumber(), 1e-9);
+    EXPECT_EQ(2, create.GetEmblemChoice()->GetList()->GetItemCount());
+    EXPECT_EQ(3, create.GetSelectedEmblem());
+    EXPECT_TRUE(create.IsVisible());
+    command(CClanController::CMD_CLAN_VALUE);
+    EXPECT_FALSE(create.IsVisible());
+    command(CClanController::CMD_INVITED);
+    EXPECT_TRUE(notice.IsVisible());
+    EXPECT_EQ(L"Welda asks you into Saltmarsh", notice.GetView()->GetText());
+    command(CClanController::CMD_NAME);
+    EXPECT_FALSE(notice.IsVisible());
+
+    registry.RemoveControl(&cost);
+    registry.RemoveControl(&notice);
+    g_DataTableRegistry.Unload();
+    UnloadTextTable3();
 }
 
 // A notice text longer than the formatting buffer is cut at the buffer, not written past it.

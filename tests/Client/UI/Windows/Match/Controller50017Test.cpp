@@ -7,6 +7,9 @@
 #include "Client/UI/Controls/UILabel.h"
 #include "Client/Net/Handlers/Matches/MatchWindows.h"
 #include "Client/UI/Controls/UINumberLabel.h"
+#include "Client/UI/Draw/UIImageTable.h"
+#include "tools/DataWriters/Tables/UITableWriter.h"
+#include "../../UIDrawTestSupport.h"
 
 namespace CALYXO_TEST_FILE {
 
@@ -61,6 +64,36 @@ TEST_F(MatchControllerTest, WithBothScoresZeroTheGaugesShowOneOfTwoAndZeroOfOne)
     EXPECT_FLOAT_EQ(4.0f, both->GetMaximum());
     EXPECT_FLOAT_EQ(1.0f, side2->GetValue());
     EXPECT_FLOAT_EQ(4.0f, side2->GetMaximum());
+}
+
+// The score gauge's own skin follows side 2 and the skin it fills from follows side 1.
+TEST_F(MatchControllerTest, TheScoreGaugeTakesOneSkinBySideTwoAndItsFillBySideOne)
+{
+    // Skins 0..229 whose first piece is their own number.
+    uitest::CMemoryFiles files;
+    std::vector<tools::S_UI_IMAGE_ENTRY> images;
+    std::vector<std::vector<int32_t>> skins;
+    for (int32_t k = 0; k < 230; ++k) {
+        images.push_back({0x300, 0, static_cast<uint16_t>(k * 4), 0, 4, 4});
+        skins.push_back({k, -1, -1, -1, -1, -1, -1, -1, -1});
+    }
+    files.files[UI_FILE_IMAGE_LIST] = tools::BuildUIImageList(images);
+    files.files[UI_FILE_FRAME_SKINS] = tools::BuildUIFrameSkins(skins);
+    ASSERT_TRUE(g_UIImageTable.Load(&files));
+    auto* gauge = controls.Bind(M::Binding(0x06), new CUIGauge());
+    const struct { int32_t mode, side1, side2, own, fill; } cases[] = {
+        {2, 1, 2, 210, 201}, {1, 2, 3, 225, 220}, {1, 4, 1, 224, 221}, {0, 3, 4, 221, 225},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode * 100 + c.side1 * 10 + c.side2);
+        source.mode = c.mode;
+        source.sides[0].nId = c.side1;
+        source.sides[1].nId = c.side2;
+        Command(M::CMD_SCORES);
+        EXPECT_EQ(c.own, gauge->GetBackgroundSkin().anPieces[0]);
+        EXPECT_EQ(c.fill, gauge->GetFrameSkin().anPieces[0]);
+    }
+    g_UIImageTable.Clear();
 }
 
 TEST_F(MatchControllerTest, ASecondMessageCutsTheTimerToThreeOrRestartsItAtFive)

@@ -1,6 +1,7 @@
 // The raid mission controller with the real hub, controls the test registers under its binding
-// ids and a fake mission source: the summary of an application, the remaining time and the
-// result page's row count, which a notice gives and the page keeps within its 20 rows.
+// ids and a fake mission source: the summary of an application, the remaining time, the result
+// page's row count, which a notice gives and the page keeps within its 20 rows, the rows' names,
+// and the match messages the notices queue.
 #include "../ControllerTestSupport.h"
 
 #include "Client/UI/Controls/UIGauge.h"
@@ -9,9 +10,14 @@
 #include "Client/UI/Controls/UITextButton.h"
 #include "Client/UI/Lists/UIListView.h"
 #include "Client/UI/Windows/RaidMission/Controller5001D.h"
+#include "Client/UI/Windows/RaidMission/MissionResultSource.h"
 #include "Client/UI/Windows/RaidMission/RaidMissionSource.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace CALYXO_TEST_FILE {
 
@@ -23,6 +29,7 @@ class CFakeMissionSource : public IRaidMissionSource {
 public:
     int32_t GetApplicationState() const override { return state; }
     int32_t GetNoticeValue() const override { return noticeValue; }
+    uint16_t GetNoticeWordA() const override { return wordA; }
     int32_t GetMatchState() const override { return 2; }
     int32_t GetMatchMode() const override { return 3; }
     float GetRemainingTime() const override { return remaining; }
@@ -31,8 +38,9 @@ public:
     bool IsRaidLeader() const override { return leader; }
     bool GetScoreRow(int32_t id, int32_t& points, std::wstring& name) const override
     {
+        // Row 2's name is longer than a result row holds.
         points = id * 10;
-        name = L"Row";
+        name = std::wstring(id == 2 ? 25 : 20, L'a' + static_cast<wchar_t>(id));
         return true;
     }
     void GetResult(S_RAID_RESULT_BLOCK& block) const override
@@ -44,12 +52,14 @@ public:
         block.nBonusC = 2;
         block.nPenalty = 3;
     }
-    void QueueMatchMessage(int32_t, int32_t) override {}
+    void QueueMatchMessage(int32_t type, int32_t value) override { queued.emplace_back(type, value); }
 
     int32_t state = 0;
     int32_t noticeValue = 0;
+    uint16_t wordA = 0;
     float remaining = 100.0f;
     bool leader = true;
+    std::vector<std::pair<int32_t, int32_t>> queued;
 };
 
 class Controller5001DTest : public ::testing::Test {
@@ -137,6 +147,44 @@ TEST_F(Controller5001DTest, TheTotalAddsTheRowsAndBonusesLessThePenalty)
     controller->RefreshResult();
     // Rows 10 and 20, bonuses 5, 0 and 2, penalty 3.
     EXPECT_EQ(34, controller->GetTotal());
+}
+
+// A row name of 25 characters shows as an empty name; one of 20 shows whole.
+TEST_F(Controller5001DTest, ARowNameLongerThanTwentyCharactersShowsEmpty)
+{
+    source.noticeValue = 2;
+    controller->RefreshResult();
+    CMissionResultSource* rows = controller->GetResultSource();
+    ASSERT_NE(nullptr, rows);
+    auto name = [&](int32_t row) {
+        return std::wstring(reinterpret_cast<const wchar_t*>(rows->GetCell(row, 0, nullptr)));
+    };
+    EXPECT_EQ(std::wstring(20, L'b'), name(0));
+    EXPECT_EQ(std::wstring(), name(1));
+}
+
+// Each notice queues the match message its notice word gives, with the notice value.
+TEST_F(Controller5001DTest, TheNoticeWordPicksTheMatchMessageOfEachNotice)
+{
+    source.noticeValue = 17;
+    const struct { int32_t command; uint16_t wordA; int32_t type; } cases[] = {
+        {M::CMD_SCORES_ADDED, 3, 2},  {M::CMD_SCORES_ADDED, 2, 0},  {M::CMD_SCORES_ADDED, 1, 0},
+        {M::CMD_SCORE_CHANGED, 2, 4}, {M::CMD_SCORE_CHANGED, 1, 3}, {M::CMD_SCORE_CHANGED, 3, 0},
+        {M::CMD_SCORE_CHANGED, 0, 0}, {M::CMD_VALUES, 0, 1},        {M::CMD_VALUES, 3, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.command << " word " << c.wordA);
+        source.queued.clear();
+        source.wordA = c.wordA;
+        controller->OnCommand(S_TASK_MESSAGE(UI_CONTROLLER_CLASS_CODE, M::kControllerId, TASK_KIND_DATA, c.command));
+        if (c.type == 0) {
+            EXPECT_TRUE(source.queued.empty());
+        } else {
+            ASSERT_EQ(1u, source.queued.size());
+            EXPECT_EQ(c.type, source.queued[0].first);
+            EXPECT_EQ(17, source.queued[0].second);
+        }
+    }
 }
 
 TEST_F(Controller5001DTest, TheRemainingTimeTurnsRedBelowAQuarter)

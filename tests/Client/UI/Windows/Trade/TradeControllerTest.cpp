@@ -9,6 +9,7 @@
 #include "Client/UI/Controls/UISlot.h"
 #include "Client/UI/Controls/UITradeItemPanel.h"
 #include "Client/UI/UIControl.h"
+#include "Client/UI/UIWindow.h"
 #include "Client/UI/Windows/Inventory/InventoryController.h"
 #include "Client/UI/Windows/Tooltip/TooltipSources.h"
 #include "Client/UI/Windows/Trade/TradeController.h"
@@ -165,6 +166,14 @@ void RecordRequest(const S_TASK_MESSAGE& msg)
     }
     s_Sent.push_back(sent);
 }
+
+// A sale window of the test, with or without its sale part.
+class CSaleWindow : public CUIWindow, public ITradeSaleWindow {
+public:
+    explicit CSaleWindow(int32_t id) : CUIWindow(kTaskClassWindow, id) {}
+    CUIElement* GetSalePart() override { return part; }
+    CUIElement* part = nullptr;
+};
 
 class TradeControllerTest : public UIManagerFixture {
 protected:
@@ -460,6 +469,69 @@ TEST_F(TradeControllerTest, NotifiesEnableDisableAndToggleByBinding)
     EXPECT_FALSE(toggled->IsVisible());
     controller->Notify(Binding(0x01), 0);
     EXPECT_TRUE(toggled->IsVisible());
+}
+
+TEST_F(TradeControllerTest, ASuccessfulOpenOfAnotherPlayersSaleShowsItsOfferWindow)
+{
+    auto* offer = Register(0x11, new CUIWindow(kTaskClassWindow, 0x7E11));
+    offer->Hide();
+    Command(C::CMD_OPEN_OTHER_REPLY, 0, 0, 0, 2005);
+    EXPECT_FALSE(offer->IsVisible());
+    Command(C::CMD_OPEN_OTHER_REPLY, 0, 0, 0, 1);
+    EXPECT_TRUE(offer->IsVisible());
+}
+
+TEST_F(TradeControllerTest, TheSaleEntriesShowAndCloseTheirWindows)
+{
+    const int32_t rows[] = {0x16, 0x17, 0x1A, 0x1C};
+    CUIWindow* windows[4] = {};
+    for (int k = 0; k < 4; ++k)
+        windows[k] = Register(rows[k], new CUIWindow(kTaskClassWindow, 0x7E00 + rows[k]));
+    const struct {
+        int32_t entry;
+        bool shownBefore;
+        bool shownAfter[4];   // the windows of rows 0x16, 0x17, 0x1A, 0x1C
+    } cases[] = {
+        {0x01, true, {true, false, false, false}},
+        {0x02, true, {true, false, false, false}},
+        {0x08, false, {true, false, false, false}},
+        {0x1A, true, {true, false, false, true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        for (CUIWindow* w : windows)
+            w->SetVisible(c.shownBefore);
+        Entry(c.entry, {0, 0, 0, 0});
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(c.shownAfter[k], windows[k]->IsVisible()) << rows[k];
+    }
+    // The hub's first fill of a newly bound window is not forced: it neither shows nor closes it.
+    windows[0]->Hide();
+    windows[1]->Show();
+    controller->Notify(Binding(0x16), 0);
+    controller->Notify(Binding(0x17), 0);
+    EXPECT_FALSE(windows[0]->IsVisible());
+    EXPECT_TRUE(windows[1]->IsVisible());
+}
+
+TEST_F(TradeControllerTest, OnlyAWindowWithItsSalePartClosesTheOtherOffer)
+{
+    auto* withPart = new CSaleWindow(0x7E21);
+    manager.AddChild(withPart);
+    withPart->part = new CUIControl();
+    withPart->AddChild(withPart->part);
+    auto* withoutPart = new CSaleWindow(0x7E22);
+    manager.AddChild(withoutPart);
+    auto* plain = new CUIControl();
+    manager.AddChild(plain);
+    for (CUIElement* e : std::initializer_list<CUIElement*>{withoutPart, plain}) {
+        Entry(0x0C, {e->GetClassCode(), e->GetId()});
+        EXPECT_TRUE(s_Sent.empty());
+        EXPECT_EQ(0, trade.cleared[1]);
+    }
+    Entry(0x0C, {withPart->GetClassCode(), withPart->GetId()});
+    EXPECT_EQ(1, Requests(C::REQ_CLOSE_OTHER));
+    EXPECT_EQ(1, trade.cleared[1]);
 }
 
 TEST_F(TradeControllerTest, TheSaleTitleEditSendsTheTitleRequest)
