@@ -58,6 +58,19 @@ float ScreenRow(const S_VECTOR4& p)
     return (1.0f - clip[1] / clip[3]) * 0.5f * kHeight;
 }
 
+// The body metrics of the pick tests: extents 20 x 80 x 15 and no pick node.
+S_BODY_METRICS PickMetrics(float scaleY)
+{
+    S_BODY_METRICS row = {};
+    row.afExtents[0] = 20.0f;
+    row.afExtents[1] = 80.0f;
+    row.afExtents[2] = 15.0f;
+    row.fScaleXZ = 1.0f;
+    row.fScaleY = scaleY;
+    row.nPickNode = -1;
+    return row;
+}
+
 class ActorRenderDrawTest : public CharacterDrawTest {
 protected:
     ActorRenderDrawTest() : CharacterDrawTest(L"Calyxo actor render test", L"calyxo_actorrender_") {}
@@ -253,13 +266,7 @@ TEST_F(ActorRenderDrawTest, ACharacterIsPickedByItsBoneBoxItsMetricsEllipsoidOrI
     CPlayerCharacter player(kActorId);
     player.m_vPosition = {0.0f, 0.0f, -400.0f, 1.0f};
     m_World.Add(player);
-    S_BODY_METRICS row = {};
-    row.afExtents[0] = 20.0f;
-    row.afExtents[1] = 80.0f;
-    row.afExtents[2] = 15.0f;
-    row.fScaleXZ = 1.0f;
-    row.fScaleY = 2.0f;
-    row.nPickNode = -1;
+    S_BODY_METRICS row = PickMetrics(2.0f);
     CActorModel* model = AddModel(kActorId, -400.0f, new testing_support::CSampleCharacterLook(3, &row));
     ASSERT_NE(nullptr, model);
     g_ActorTask.RunFrame(0.1f);
@@ -324,13 +331,7 @@ TEST_F(ActorRenderDrawTest, TheNodeEllipsoidOfLookTypesZeroAndOneReachesFromTheF
     CPlayerCharacter player(kActorId);
     player.m_vPosition = {0.0f, 0.0f, -400.0f, 1.0f};
     m_World.Add(player);
-    S_BODY_METRICS row = {};
-    row.afExtents[0] = 20.0f;
-    row.afExtents[1] = 80.0f;
-    row.afExtents[2] = 15.0f;
-    row.fScaleXZ = 1.0f;
-    row.fScaleY = 1.0f;
-    row.nPickNode = -1;
+    const S_BODY_METRICS row = PickMetrics(1.0f);
     // (Type 2 takes its label point from a label bone, which the sample look does not name.)
     for (int32_t type : {0, 1}) {
         SCOPED_TRACE(type);
