@@ -47,7 +47,7 @@ void CGameSkillSlotNeighbours::ShowResultError(int32_t code)
 
 bool CGameSkillSlotNeighbours::GetBagItem(int32_t bagSlot, int32_t& kindWord)
 {
-    // An empty cell or one outside the bag holds nothing; the kind word is the item's kind code.
+    // An empty cell or one outside the bag holds nothing; the kind word is the item's kind id.
     S_INVENTORY_SLOT_VIEW view;
     kindWord = 0;
     if (!GetInventoryControllerSource().GetSlot(bagSlot, view) || !view.bHasItem)

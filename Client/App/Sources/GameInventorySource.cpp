@@ -43,7 +43,7 @@ bool CGameInventorySource::GetSlot(int32_t slot, S_INVENTORY_SLOT_VIEW& out)
     S_INVENTORY_ITEM& v = out.item;
     v.nItemId = item.nItemId;
     v.nIconId = item.anValues[1];       // item-table column 0
-    v.nKindCode = item.GetKindCode();
+    v.nKindCode = item.GetKindId();  // item-table column 1: the windows test 56, 57 and 59
     v.nSkillId = item.anValues[9];      // item-table column 7
     v.nSkillLevel = item.anValues[10];  // item-table column 8
     // An item goes into a quick item slot when its kind has a use cooldown group, which is what

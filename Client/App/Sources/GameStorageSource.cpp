@@ -36,7 +36,7 @@ bool CGameStorageSource::GetSlot(int32_t slot, S_INVENTORY_SLOT_VIEW& out)
     S_INVENTORY_ITEM& v = out.item;
     v.nItemId = item.nItemId;
     v.nIconId = item.anValues[1];   // item-table column 0
-    v.nKindCode = item.GetKindCode();
+    v.nKindCode = item.GetKindId();  // item-table column 1: the windows test 56, 57 and 59
     v.anMarks[0] = item.GetCondition();
     v.anMarks[1] = item.GetMaxCondition();
     // The equipment-slot number: 1..9 for what can be worn, 0 for anything else (bags too).

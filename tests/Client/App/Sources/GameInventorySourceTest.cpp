@@ -43,6 +43,22 @@ TEST_F(GameInventorySource, ListedItemsAreTheSlotsOfTheOwnOfferEntries)
         EXPECT_EQ(c.slot, source.GetListedItemSlot(c.entry)) << c.entry;
 }
 
+// The slot view's kind is the item's own kind id (item-table column 1), which names the
+// materials (56, 59) and the items used without a skill (57), not the kind table's code.
+TEST_F(GameInventorySource, TheSlotViewCarriesTheItemsKindId)
+{
+    CInventory& inventory = g_GameStateTask.GetInventory();
+    S_ITEM_SLOT* material = inventory.EditSlot(11);
+    material->pItem = MakeItem(108);
+    material->pItem->anValues[2] = 59;
+    material->pItem->anKindValues[2] = 3;
+    material->nCount = 2;
+    S_INVENTORY_SLOT_VIEW view;
+    ASSERT_TRUE(source.GetSlot(11, view));
+    ASSERT_TRUE(view.bHasItem);
+    EXPECT_EQ(59, view.item.nKindCode);
+}
+
 // A kind-59 material applied to an item worn in an equipment slot: the look change refuses it with
 // 6403, where the combination check would have answered for the material's missing code.
 TEST_F(GameInventorySource, EnchantingAWornItemIsRefusedByTheLookChangeCheck)
