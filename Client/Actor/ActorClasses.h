@@ -761,6 +761,9 @@ public:
 private:
     // Fills the fields of the command that are 0 from the current action.
     S_ACTION_COMMAND Complete(const S_ACTION_COMMAND& command) const;
+    // The last step of an ended or applied action: the player control's action end, and the
+    // inventory's pending item use taken when it is this action's skill.
+    void FinishOwnAction(int32_t actionId);
 };
 
 // The entry 0..17 of the own player's code tables for the category codes 1-6, 51-57 and
