@@ -700,7 +700,7 @@ public:
     // countdown; nothing for x of 0 or less.
     void StartSharedCountdown(float x);
     // The own request's cast: the cast motion and effects when the skill has a cast time, and
-    // the engaged target for a skill aimed at an enemy.
+    // the engaged and current target ids for a skill aimed at an enemy.
     void StartCast(const S_ACTION_COMMAND& command);
     // The server's cast time (tenths of a second) for the command; modes 1 and 2 start the
     // slot's countdown at value and the shared countdown, mode 3 takes the skill's own cast time.

@@ -192,7 +192,8 @@ void CLocalPlayer::StartCast(const S_ACTION_COMMAND& command)
     m_fCastTime = static_cast<float>(tenths) * 0.1f;
     const int32_t target = command.nValue;
     if (target != 0 && target != GetId() && skill->GetMainRow().GetInt(3) == 2) {
-        SetEngagedTarget(target);
+        // Only the ids: the target record's engaged word is left to the attack itself.
+        m_anTargetIds[TARGET_ENGAGED] = target;
         SetCurrentTarget(target);
     }
 }

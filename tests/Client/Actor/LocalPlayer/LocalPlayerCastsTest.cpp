@@ -148,6 +148,8 @@ protected:
     CScriptedController m_Controller;
 };
 
+// The cast sets the engaged and current target ids only: the target record is marked engaged by
+// the attack, not by the cast.
 TEST_F(LocalPlayerCastsTest, ACastStartsOnlyWithACastTimeAndEngagesAnEnemyTarget)
 {
     struct Case {
@@ -177,7 +179,7 @@ TEST_F(LocalPlayerCastsTest, ACastStartsOnlyWithACastTimeAndEngagesAnEnemyTarget
         EXPECT_EQ(c.started ? 1u : 0u, controller.plays.size()) << c.skill;
         EXPECT_EQ(c.engaged, own.GetTargetId(CLocalPlayer::TARGET_ENGAGED)) << c.skill << " " << c.target;
         EXPECT_EQ(c.engaged, own.GetTargetId(CLocalPlayer::TARGET_CURRENT)) << c.skill << " " << c.target;
-        EXPECT_EQ(c.engaged != 0 ? 1 : 0, m_Skills.current.nEngaged) << c.skill << " " << c.target;
+        EXPECT_EQ(0, m_Skills.current.nEngaged) << c.skill << " " << c.target;
     }
 }
 
