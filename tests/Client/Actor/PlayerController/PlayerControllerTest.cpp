@@ -634,6 +634,31 @@ TEST_F(PlayerControllerTest, AttackFollowResumesAtTheOwnApproachDistance)
     EXPECT_EQ(200, r[10] << 8 | r[11]);
 }
 
+// A dash during an attack-follow (movement mode 6) keeps the player facing the followed actor,
+// whichever way it turned before.
+TEST_F(PlayerControllerTest, DashingDuringAnAttackFollowFacesTheFollowedActor)
+{
+    struct S_CASE {
+        float x, z;        // where the followed actor stands
+        int8_t heading;
+    };
+    const S_CASE cases[] = {{1000.0f, 0.0f, -45}, {-1000.0f, 0.0f, 45}, {0.0f, 1000.0f, 0}};
+    for (const S_CASE& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << " " << c.z);
+        controller.Reset();
+        own.ResetMode();
+        Place(own, 0.0f, 0.0f);
+        Place(other, c.x, c.z);
+        controller.StartAttackFollow(kOtherId, 100.0f, 1);
+        ASSERT_EQ(PLAYER_STATE_ATTACK_FOLLOW, controller.GetState());
+        own.StartDash(own.m_Position, 0);
+        own.m_nHeading = 20;
+        controller.StepOwnPlayer(0.1f);
+        ASSERT_EQ(6, own.m_nMovementMode);
+        EXPECT_EQ(c.heading, own.m_nHeading);
+    }
+}
+
 // Engaging a dead non-player character approaches its corpse with mode 20; a living one that
 // cannot be attacked is approached with mode 0.
 TEST_F(PlayerControllerTest, EngagingADeadCreatureApproachesItsCorpse)
