@@ -794,6 +794,31 @@ TEST_F(PlayerControllerTest, SlideNoticeFarFromTheModelSendsNo614ButEndsTheState
     }
 }
 
+// Only an own player with a model answers a slide and leaves its state; without one only the
+// slide runs.
+TEST_F(PlayerControllerTest, SlideNoticeWithoutAModelOnlySlides)
+{
+    CModelVisual noModel{nullptr};
+    Place(other, 0.0f, 3000.0f);
+    for (const bool hasModel : {true, false}) {
+        SCOPED_TRACE(hasModel);
+        own.m_pVisual = hasModel ? static_cast<IActorVisual*>(&visual) : &noModel;
+        controller.Reset();
+        own.ResetMode();
+        controller.StartAttackFollow(kOtherId, 100.0f, 1);
+        ASSERT_EQ(PLAYER_STATE_ATTACK_FOLLOW, controller.GetState());
+        socket.writes.clear();
+        const int32_t point[3] = {1000, 0, 0};
+        controller.OnSlideNotice(&own, point, 0, false);
+        EXPECT_EQ(hasModel ? PLAYER_STATE_NONE : PLAYER_STATE_ATTACK_FOLLOW, controller.GetState());
+        const auto sent = Sent();
+        EXPECT_EQ(hasModel, !sent.empty() && sent[0] == std::make_pair(6, 14));
+        EXPECT_EQ(hasModel ? 0 : kOtherId, own.GetTargetId(CLocalPlayer::TARGET_ENGAGED));
+        EXPECT_EQ(7, own.m_nMovementMode) << "the slide runs";
+    }
+    own.m_pVisual = &visual;
+}
+
 TEST_F(PlayerControllerTest, FlaggedSlideNoticeEndsAtTheProbePointInFrontOfTheModel)
 {
     struct S_CASE {
