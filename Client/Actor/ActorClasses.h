@@ -700,7 +700,7 @@ public:
     // countdown; nothing for x of 0 or less.
     void StartSharedCountdown(float x);
     // The own request's cast: the cast motion and effects when the skill has a cast time, and
-    // the engaged target for a skill aimed at an enemy.
+    // the engaged and current target ids for a skill aimed at an enemy.
     void StartCast(const S_ACTION_COMMAND& command);
     // The server's cast time (tenths of a second) for the command; modes 1 and 2 start the
     // slot's countdown at value and the shared countdown, mode 3 takes the skill's own cast time.
@@ -761,6 +761,9 @@ public:
 private:
     // Fills the fields of the command that are 0 from the current action.
     S_ACTION_COMMAND Complete(const S_ACTION_COMMAND& command) const;
+    // The last step of an ended or applied action: the player control's action end, and the
+    // inventory's pending item use taken when it is this action's skill.
+    void FinishOwnAction(int32_t actionId);
 };
 
 // The entry 0..17 of the own player's code tables for the category codes 1-6, 51-57 and

@@ -99,6 +99,9 @@ public:
     virtual bool IsOwnSlot0Shown() const { return true; }
     // How many of an item the own inventory holds; 0 without a game state.
     virtual int32_t CountOwnItem(int32_t /*itemId*/) const { return 0; }
+    // The own inventory's pending item use (the skill of the item last used on a target),
+    // cleared when it equals value; 0 without a game state.
+    virtual int32_t TakeOwnPendingUse(int32_t /*value*/) { return 0; }
     // The party manager's counted slots and the character of a party slot (null when empty).
     virtual int32_t CountPartyMembers() const { return 0; }
     virtual CActor* GetPartyMemberActor(int32_t /*slot*/) const { return nullptr; }

@@ -280,6 +280,7 @@ public:
     bool IsOwnSlot0Shown() const override { return m_Inventory.m_anOwnShown[0] != 0; }
     int32_t CheckClanListRoom() const override { return m_ClanManager.CheckListRoom(); }
     int32_t CountOwnItem(int32_t itemId) const override { return m_Inventory.CountItem(itemId); }
+    int32_t TakeOwnPendingUse(int32_t value) override { return m_Inventory.TakePendingUse(value); }
     int32_t CountPartyMembers() const override { return m_PartyManager.CountMembers(); }
     CActor* GetPartyMemberActor(int32_t slot) const override;
     bool GetOpenMatchArea(int32_t& areaKind, float& width, float& depth) const override;

@@ -98,19 +98,18 @@ void CLocalPlayer::EndAction(const S_ACTION_COMMAND& command, int32_t mode)
     CCharacter::EndAction(cmd, mode);
     m_fCastTime = 0.0f;
     m_fCastCountdown = 0.0f;
-    if (cmd.nType == 4)
-        return;
-    CSkillRecord* skill = GetActorWorld().FindOwnSkill(cmd.nActionId);
-    if (!skill)
-        return;
-    ResetOtherSlots(cmd.nActionId, cmd.nSubId);
-    S_SKILL_LEVEL_ENTRY& entry = skill->GetLevelEntry(cmd.nSubId);
-    entry.fCountdown = 0.0f;
-    entry.fStart = 0.0f;
-    entry.nShared = 0;
-    RunOtherSlots(cmd.nActionId, cmd.nSubId);
-    entry.nRunning = 1;
-    g_EventBus.Fire(kEventSkillActionEnded, 0);
+    CSkillRecord* skill = cmd.nType == 4 ? nullptr : GetActorWorld().FindOwnSkill(cmd.nActionId);
+    if (skill) {
+        ResetOtherSlots(cmd.nActionId, cmd.nSubId);
+        S_SKILL_LEVEL_ENTRY& entry = skill->GetLevelEntry(cmd.nSubId);
+        entry.fCountdown = 0.0f;
+        entry.fStart = 0.0f;
+        entry.nShared = 0;
+        RunOtherSlots(cmd.nActionId, cmd.nSubId);
+        entry.nRunning = 1;
+        g_EventBus.Fire(kEventSkillActionEnded, 0);
+    }
+    FinishOwnAction(cmd.nActionId);
 }
 
 void CLocalPlayer::ApplyActionResult(const S_ACTION_COMMAND& command, int32_t a, int32_t b, int32_t c,
@@ -127,7 +126,16 @@ void CLocalPlayer::ApplyActionResult(const S_ACTION_COMMAND& command, int32_t a,
     }
     m_fCastTime = 0.0f;
     m_fCastCountdown = 0.0f;
+    FinishOwnAction(cmd.nActionId);
     g_EventBus.Fire(kEventSkillActionChanged, 0);
+}
+
+void CLocalPlayer::FinishOwnAction(int32_t actionId)
+{
+    // The player control goes on from the action (an engaged attack-follows again), and an item
+    // use waiting for this skill is over, so the next item may be used.
+    g_PlayerController.OnActionMoveEnded();
+    GetActorWorld().TakeOwnPendingUse(actionId);
 }
 
 void CLocalPlayer::StartSharedCountdown(float x)
@@ -184,7 +192,8 @@ void CLocalPlayer::StartCast(const S_ACTION_COMMAND& command)
     m_fCastTime = static_cast<float>(tenths) * 0.1f;
     const int32_t target = command.nValue;
     if (target != 0 && target != GetId() && skill->GetMainRow().GetInt(3) == 2) {
-        SetEngagedTarget(target);
+        // Only the ids: the target record's engaged word is left to the attack itself.
+        m_anTargetIds[TARGET_ENGAGED] = target;
         SetCurrentTarget(target);
     }
 }

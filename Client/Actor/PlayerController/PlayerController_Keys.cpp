@@ -182,8 +182,10 @@ void CPlayerController::StepOwnPlayer(float dt)
         }
     } else if (mode == 6) {
         actor->UpdateMovement(dt);
+        // An attack-follow keeps the player facing the actor it follows: the state's target,
+        // which is also the attack target.
         if (m_nState == PLAYER_STATE_ATTACK_FOLLOW) {
-            if (CActor* target = FindMobile(m_nActionTargetId))
+            if (CActor* target = FindMobile(m_nStateTargetId))
                 actor->SetHeadingFromDelta(target->m_vPosition.x - model->m_vPosition.x,
                                            target->m_vPosition.z - model->m_vPosition.z);
         }

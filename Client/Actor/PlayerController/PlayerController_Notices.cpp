@@ -192,8 +192,6 @@ void CPlayerController::OnSlideNotice(CActor* actor, const int32_t point[3], int
             ResetPositionSync(static_cast<int8_t>(piece), static_cast<int8_t>(layers), character->m_nHeading);
         }
         EndStateForServerMove();
-    } else if (IsOwn(actor)) {
-        EndStateForServerMove();
     }
     character->StartSlide(Point(point), heading, flag ? 1.3f : 0.5f);
 }

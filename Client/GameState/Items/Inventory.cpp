@@ -74,7 +74,6 @@ void CInventory::Reset()
     m_nPendingUse = 0;
     m_nChangedSlotWord = 0;
     m_nConditionRestored = 0;
-    m_nItemSkill = 0;
 }
 
 void CInventory::Clear()

@@ -148,8 +148,11 @@ public:
     int32_t ClearRegisteredSlot(uint32_t entry);
     int32_t SwapRegisteredSlots(uint32_t a, uint32_t b);
     int32_t GetRegisteredSlot(int32_t entry) const { return entry >= 0 && entry < kRegisteredSlots ? m_anRegistered[entry] : 0; }
+    // The pending item use: the skill of the item last used on a target (request 14342), kept
+    // until that skill's action ends or the use is refused; no item is used meanwhile (2020).
     int32_t TakePendingUse(int32_t value);
     void SetPendingUse(int32_t value) { m_nPendingUse = value; }
+    int32_t GetPendingUse() const { return m_nPendingUse; }
     const S_ITEM_SLOT* GetInspectedEquipment(int32_t& flag0, int32_t& flag1) const;
     uint32_t GetInspectedId() const { return m_nInspectedId; }
     void SwapSlots(uint32_t a, uint32_t b);
@@ -212,8 +215,6 @@ public:
     int32_t m_nChangedSlotWord = 0;
     int32_t m_nConditionRestored = 0;
     int32_t m_anOwnShown[2] = {1, 1};
-    // The skill of the item whose use was sent last (request 14342).
-    int32_t m_nItemSkill = 0;
     // The equipment mode word the move requests keep with them.
     int32_t m_nEquipmentMode = 0;
 

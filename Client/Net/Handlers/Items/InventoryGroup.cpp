@@ -85,7 +85,7 @@ void CNetRequestTask::HandleGroup14(const S_TASK_MESSAGE& msg)
             itemSkill = item->GetSkillId();
             itemSkillLevel = item->GetSkillLevel();
         }
-        inventory.m_nItemSkill = itemSkill;
+        inventory.SetPendingUse(itemSkill);
         context[0] = d[1], context[1] = d[2], context[2] = itemSkill, context[3] = itemSkillLevel;
         break;
     }

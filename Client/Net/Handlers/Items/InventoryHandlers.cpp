@@ -217,11 +217,9 @@ int CCategory28Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED& rec
         if (received.status == 1) {
             ApplySkillUse(*player, skillId, level, ContextWord(*pending, 1), -1, 0, APPLY_OWN_CAST_TIME);
         } else {
-            if (skillId != 0)
-                CancelSkillUse(*player, skillId);
-            EndRefusedSkillUse(received.status == kSkillUseOutOfRange);
+            RefuseSkillUse(*player, skillId, skillId != 0, received.status == kSkillUseOutOfRange);
             if (CInventory* inventory = InventoryOf(context))
-                inventory->m_nItemSkill = 0;
+                inventory->SetPendingUse(0);
         }
     }
     context.Complete(reply.serial, received.status);

@@ -41,8 +41,7 @@ int HandleSlotUse(S_HANDLER_CONTEXT& context, const R& reply, int32_t status)
             ApplySkillUse(player, skillId, level, target, reply.value1, reply.value2, APPLY_OWN_REQUEST);
         } else {
             // Only a use on the kept target (reply 2) walks on toward it when out of range.
-            CancelSkillUse(player, skillId);
-            EndRefusedSkillUse(R::kId == 2 && status == kSkillUseOutOfRange);
+            RefuseSkillUse(player, skillId, true, R::kId == 2 && status == kSkillUseOutOfRange);
         }
     }
     context.Complete(reply.serial, status);

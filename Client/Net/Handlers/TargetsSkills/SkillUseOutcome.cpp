@@ -18,10 +18,14 @@ void CancelSkillUse(CLocalPlayer& player, int32_t skillId)
     player.EndAction(command.SetEnd(skillId), 0);
 }
 
-void EndRefusedSkillUse(bool outOfRange)
+void RefuseSkillUse(CLocalPlayer& player, int32_t skillId, bool cancel, bool outOfRange)
 {
+    // The approach goes on before the action ends: the end's own step would otherwise drop the
+    // pending action (and, unengaged, the approach state) that going on needs.
     if (outOfRange)
         g_PlayerController.OnActionOutOfRange();
-    else if (g_PlayerController.GetState() == PLAYER_STATE_ACTION)
+    if (cancel)
+        CancelSkillUse(player, skillId);
+    if (!outOfRange && g_PlayerController.GetState() == PLAYER_STATE_ACTION)
         g_PlayerController.CancelState();
 }

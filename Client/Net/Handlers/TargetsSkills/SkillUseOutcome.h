@@ -1,8 +1,8 @@
 #pragma once
 // What a reply to one of the own player's skill uses (a skill of a slot, or the skill of an item
 // used on a target) does with the player: a use the server took starts the skill's timing; a
-// refused one undoes the cast, and then a target out of range is approached again while any
-// other refusal ends the approach for the action.
+// refused one undoes the cast, a target out of range is approached again, and any other refusal
+// ends the approach for the action.
 #include <cstdint>
 
 class CLocalPlayer;
@@ -24,6 +24,7 @@ void ApplySkillUse(CLocalPlayer& player, int32_t skillId, uint8_t level, int32_t
                    int32_t value2, int32_t mode);
 // A type-3 command with the skill ends the player's action.
 void CancelSkillUse(CLocalPlayer& player, int32_t skillId);
-// After a refusal: out of range the player control approaches the action's target again; any
-// other refusal ends its approach for an action.
-void EndRefusedSkillUse(bool outOfRange);
+// A refused use: the action is cancelled (with cancel set) as CancelSkillUse does; out of range
+// the player control approaches the action's target again, any other refusal ends its approach
+// for an action.
+void RefuseSkillUse(CLocalPlayer& player, int32_t skillId, bool cancel, bool outOfRange);

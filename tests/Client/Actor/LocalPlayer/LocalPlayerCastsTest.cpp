@@ -66,10 +66,23 @@ public:
         const auto it = skills.find(id);
         return it == skills.end() ? nullptr : &it->second;
     }
+    const CSkillRecord* FindSkill(int32_t id) const override
+    {
+        const auto it = skills.find(id);
+        return it == skills.end() ? nullptr : &it->second;
+    }
     S_TARGET* EditTargetRecord(int which) override { return which == 0 ? &current : nullptr; }
     const S_TARGET* GetTargetRecord(int which) const override { return which == 0 ? &current : nullptr; }
+    int32_t TakeOwnPendingUse(int32_t value) override
+    {
+        const int32_t taken = pendingUse;
+        if (pendingUse == value)
+            pendingUse = 0;
+        return taken;
+    }
     std::map<int32_t, CSkillRecord> skills;
     S_TARGET current;
+    int32_t pendingUse = 0;
 };
 
 class LocalPlayerCastsTest : public CActorTaskFixture {
@@ -135,6 +148,8 @@ protected:
     CScriptedController m_Controller;
 };
 
+// The cast sets the engaged and current target ids only: the target record is marked engaged by
+// the attack, not by the cast.
 TEST_F(LocalPlayerCastsTest, ACastStartsOnlyWithACastTimeAndEngagesAnEnemyTarget)
 {
     struct Case {
@@ -164,7 +179,7 @@ TEST_F(LocalPlayerCastsTest, ACastStartsOnlyWithACastTimeAndEngagesAnEnemyTarget
         EXPECT_EQ(c.started ? 1u : 0u, controller.plays.size()) << c.skill;
         EXPECT_EQ(c.engaged, own.GetTargetId(CLocalPlayer::TARGET_ENGAGED)) << c.skill << " " << c.target;
         EXPECT_EQ(c.engaged, own.GetTargetId(CLocalPlayer::TARGET_CURRENT)) << c.skill << " " << c.target;
-        EXPECT_EQ(c.engaged != 0 ? 1 : 0, m_Skills.current.nEngaged) << c.skill << " " << c.target;
+        EXPECT_EQ(0, m_Skills.current.nEngaged) << c.skill << " " << c.target;
     }
 }
 
@@ -210,6 +225,57 @@ TEST_F(LocalPlayerCastsTest, TheServerCastTimeSetsTheCountdownsByMode)
         EXPECT_EQ(c.sharedCountdown > 0.0f ? 1u : 0u, other.nShared) << c.mode;
         EXPECT_EQ(kStrikeSkill, m_Own.GetCurrentAction().nActionId) << c.mode;
     }
+}
+
+// An ended or applied action lets the player control go on: an engaged action approach resumes
+// its attack-follow at the own approach distance (0.8 x 800 plus the radius 30, in steps of
+// 200); and the inventory's pending item use is taken when it is that action's skill.
+TEST_F(LocalPlayerCastsTest, AnEndedOrAppliedActionResumesTheAttackFollowAndTakesThePendingUse)
+{
+    struct Case {
+        const char* name;
+        int32_t type;     // of the command given; 2 is applied as a result
+        int32_t skill;
+        int32_t pendingBefore;
+        int32_t pendingAfter;
+    };
+    const Case cases[] = {
+        {"ended", 3, kStrikeSkill, kStrikeSkill, 0},
+        {"ended as type 4", 4, kStrikeSkill, kStrikeSkill, 0},
+        {"ended, a skill the book does not know", 3, 999, 999, 0},
+        {"applied", 2, kStrikeSkill, kStrikeSkill, 0},
+        {"ended, another item's skill waits", 3, kStrikeSkill, kHealSkill, kHealSkill},
+    };
+    CCharacterKind3 enemy{kEnemyId};
+    enemy.m_nRadius = 30;
+    enemy.m_vPosition = {0.0f, 0.0f, 3000.0f, 1.0f};
+    m_Skills.ownId = static_cast<uint32_t>(kOwnId);
+    m_Skills.Add(m_Own);
+    m_Skills.Add(enemy);
+    m_Skills.targets[0] = kEnemyId;
+    m_Own.m_nApproachDistance = 800;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_PlayerController.Reset();
+        m_Own.ResetMode();
+        g_PlayerController.StartAction(kStrikeSkill, 1, 300.0f, 1, 1);   // performed at once: pending
+        g_PlayerController.OnAttackNotice(kEnemyId);                    // engaged
+        ASSERT_EQ(PLAYER_STATE_ACTION, g_PlayerController.GetState());
+        m_Skills.pendingUse = c.pendingBefore;
+        S_ACTION_COMMAND command;
+        command.Clear();
+        command.nType = c.type;
+        command.nActionId = c.skill;
+        command.nSubId = 1;
+        if (c.type == 2)
+            m_Own.ApplyActionResult(command, 0, 0, 0, 0);
+        else
+            m_Own.EndAction(command, 0);
+        EXPECT_EQ(PLAYER_STATE_ATTACK_FOLLOW, g_PlayerController.GetState());
+        EXPECT_TRUE(m_Own.IsPulledToward(kEnemyId, 670, 200));
+        EXPECT_EQ(c.pendingAfter, m_Skills.pendingUse);
+    }
+    g_PlayerController.Reset();
 }
 
 TEST_F(LocalPlayerCastsTest, TheCastCountdownRunsOnlyWhileAnActionIsUnderWay)

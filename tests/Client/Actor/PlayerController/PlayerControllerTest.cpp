@@ -634,6 +634,31 @@ TEST_F(PlayerControllerTest, AttackFollowResumesAtTheOwnApproachDistance)
     EXPECT_EQ(200, r[10] << 8 | r[11]);
 }
 
+// A dash during an attack-follow (movement mode 6) keeps the player facing the followed actor,
+// whichever way it turned before.
+TEST_F(PlayerControllerTest, DashingDuringAnAttackFollowFacesTheFollowedActor)
+{
+    struct S_CASE {
+        float x, z;        // where the followed actor stands
+        int8_t heading;
+    };
+    const S_CASE cases[] = {{1000.0f, 0.0f, -45}, {-1000.0f, 0.0f, 45}, {0.0f, 1000.0f, 0}};
+    for (const S_CASE& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << " " << c.z);
+        controller.Reset();
+        own.ResetMode();
+        Place(own, 0.0f, 0.0f);
+        Place(other, c.x, c.z);
+        controller.StartAttackFollow(kOtherId, 100.0f, 1);
+        ASSERT_EQ(PLAYER_STATE_ATTACK_FOLLOW, controller.GetState());
+        own.StartDash(own.m_Position, 0);
+        own.m_nHeading = 20;
+        controller.StepOwnPlayer(0.1f);
+        ASSERT_EQ(6, own.m_nMovementMode);
+        EXPECT_EQ(c.heading, own.m_nHeading);
+    }
+}
+
 // Engaging a dead non-player character approaches its corpse with mode 20; a living one that
 // cannot be attacked is approached with mode 0.
 TEST_F(PlayerControllerTest, EngagingADeadCreatureApproachesItsCorpse)
@@ -767,6 +792,31 @@ TEST_F(PlayerControllerTest, SlideNoticeFarFromTheModelSendsNo614ButEndsTheState
         EXPECT_EQ(PLAYER_STATE_NONE, controller.GetState());
         EXPECT_EQ(7, own.m_nMovementMode) << "the slide runs";
     }
+}
+
+// Only an own player with a model answers a slide and leaves its state; without one only the
+// slide runs.
+TEST_F(PlayerControllerTest, SlideNoticeWithoutAModelOnlySlides)
+{
+    CModelVisual noModel{nullptr};
+    Place(other, 0.0f, 3000.0f);
+    for (const bool hasModel : {true, false}) {
+        SCOPED_TRACE(hasModel);
+        own.m_pVisual = hasModel ? static_cast<IActorVisual*>(&visual) : &noModel;
+        controller.Reset();
+        own.ResetMode();
+        controller.StartAttackFollow(kOtherId, 100.0f, 1);
+        ASSERT_EQ(PLAYER_STATE_ATTACK_FOLLOW, controller.GetState());
+        socket.writes.clear();
+        const int32_t point[3] = {1000, 0, 0};
+        controller.OnSlideNotice(&own, point, 0, false);
+        EXPECT_EQ(hasModel ? PLAYER_STATE_NONE : PLAYER_STATE_ATTACK_FOLLOW, controller.GetState());
+        const auto sent = Sent();
+        EXPECT_EQ(hasModel, !sent.empty() && sent[0] == std::make_pair(6, 14));
+        EXPECT_EQ(hasModel ? 0 : kOtherId, own.GetTargetId(CLocalPlayer::TARGET_ENGAGED));
+        EXPECT_EQ(7, own.m_nMovementMode) << "the slide runs";
+    }
+    own.m_pVisual = &visual;
 }
 
 TEST_F(PlayerControllerTest, FlaggedSlideNoticeEndsAtTheProbePointInFrontOfTheModel)

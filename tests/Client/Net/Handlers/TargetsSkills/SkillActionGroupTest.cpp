@@ -628,7 +628,7 @@ TEST_F(SkillActionGroup, AnItemUsedOnATargetCastsItsSkillUnlessItsKindCarriesNon
         ASSERT_NE(nullptr, kept);
         EXPECT_EQ(c.expectedSkill, static_cast<int32_t>(kept->msg.anParam[2]));
         EXPECT_EQ(c.kindCode != 57 ? 2 : 0, static_cast<int32_t>(kept->msg.anParam[3]));
-        EXPECT_EQ(c.expectedSkill, inventory.m_nItemSkill);
+        EXPECT_EQ(c.expectedSkill, inventory.GetPendingUse());
         const S_ACTION_COMMAND& action = own->GetCurrentAction();
         if (c.expectedSkill != 0) {
             EXPECT_EQ(2, action.nType);

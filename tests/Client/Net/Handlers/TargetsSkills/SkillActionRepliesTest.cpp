@@ -184,7 +184,7 @@ TEST_F(SkillActionReplies, ItemUseOnATargetTakesTheSkillsCastTimeOrUndoesIt)
         ASSERT_EQ(PLAYER_STATE_ACTION, g_PlayerController.GetState());
         own->m_fCastTime = 5.0f;
         own->m_fCastCountdown = 5.0f;
-        game->GetInventory().m_nItemSkill = kSkill;
+        game->GetInventory().SetPendingUse(kSkill);
         FileRequest(serial, 14, static_cast<int32_t>(kCreature), kSkill, 2);
         EXPECT_EQ(1, Receive<S_RES_28_5>(tools::WriteItemStatusReply(5, serial, c.status)));
         EXPECT_FLOAT_EQ(c.castTime, own->m_fCastTime);
@@ -196,7 +196,7 @@ TEST_F(SkillActionReplies, ItemUseOnATargetTakesTheSkillsCastTimeOrUndoesIt)
         }
         EXPECT_EQ(c.stateAfter, g_PlayerController.GetState());
         EXPECT_EQ(c.approaching, own->m_nMovementMode == 13);
-        EXPECT_EQ(c.itemSkill, game->GetInventory().m_nItemSkill);
+        EXPECT_EQ(c.itemSkill, game->GetInventory().GetPendingUse());
         EXPECT_EQ(c.status, LastResult());
         g_PlayerController.CancelState();
         ++serial;
