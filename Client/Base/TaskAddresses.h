@@ -161,6 +161,8 @@ constexpr S_TASK_ADDRESS kTaskHudMacroSlotPanel{kTaskClassPanel, 0x3005E};
 // The HUD panel the friend list's loading chain reports its pages to.
 constexpr S_TASK_ADDRESS kTaskHudFriendPanel{kTaskClassPanel, 0x30075};
 constexpr S_TASK_ADDRESS kTaskHudClanPanel{kTaskClassPanel, 0x3002E};
+// The panel that confirms the player-status controller's paid requests; the popup host builds it.
+constexpr S_TASK_ADDRESS kTaskHudConfirmPanel{kTaskClassPanel, 0x30093};
 constexpr S_TASK_ADDRESS kTaskPresetInfo{kTaskClassPanel, 0x40028};
 constexpr S_TASK_ADDRESS kTaskBenchmarkScore{kTaskClassPanel, 90000};
 constexpr S_TASK_ADDRESS kTaskBenchmarkFinish{kTaskClassPanel, 90002};

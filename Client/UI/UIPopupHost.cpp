@@ -46,6 +46,9 @@ void CUIPopupHost::Build(CUIElement* pManager)
         if (pManager != nullptr)
             pManager->AddChild(pWindow);
     }
+    // The panels are found by their address in the tree, so they need the manager to hold them.
+    if (pManager != nullptr)
+        maker.BuildHudPanels(pManager);
 }
 
 void CUIPopupHost::Forget()

@@ -17,7 +17,7 @@ public:
 
     // Creates the popup windows as children of the UI manager (once per UI build): the text
     // popup, then each kind of kBuildOrder that the popup maker makes and builds; a window whose
-    // build fails is destroyed and its kind stays without a window.
+    // build fails is destroyed and its kind stays without a window. Then the maker's HUD panels.
     void Build(CUIElement* pManager);
     // Forgets every window (the UI manager destroys them with its children).
     void Forget();

@@ -14,6 +14,9 @@ public:
     virtual CUIElement* CreatePopup(int /*kind*/) { return nullptr; }
     // The window's build step: 1 when built, 0 when it failed (the host then destroys it).
     virtual int BuildPopup(int /*kind*/, CUIElement* /*popup*/) { return 0; }
+    // The HUD panels that come with the popups: each is made and built, added to the UI manager
+    // when its build succeeds and destroyed when it fails.
+    virtual void BuildHudPanels(CUIElement* /*pManager*/) {}
 };
 
 // The maker in force; never null.

@@ -2,6 +2,7 @@
 
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/PlayerController/PlayerController.h"
+#include "Client/App/FullScreenImage.h"
 #include "Client/Base/TaskAddresses.h"
 #include "Client/GameState/GameStateTask.h"
 #include "Client/UI/UIController.h"
@@ -141,6 +142,11 @@ void CGamePlayerStatusSource::NotifyPartyBinding(int32_t bindingId)
 {
     if (CUIController* party = g_UIControllerManager.GetController(kTaskPartyController.nId))
         party->Notify(bindingId, 0);
+}
+
+void CGamePlayerStatusSource::ShowScreenImage(int32_t imageId)
+{
+    ShowFullScreenUIImage(imageId);
 }
 
 void InstallGamePlayerStatus()

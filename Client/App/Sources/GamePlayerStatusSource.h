@@ -1,7 +1,7 @@
 #pragma once
 // What the player-status controller reads of the game state: the own player's record, the player
-// controller's state, the category-30 session, the target, the party controller and the skill
-// book's kinds of the conditions.
+// controller's state, the category-30 session, the target, the party controller, the skill
+// book's kinds of the conditions and the screen image of a rank announcement.
 #include "Client/UI/Windows/PlayerStatus/PlayerStatusSource.h"
 
 #include <cstdint>
@@ -17,6 +17,8 @@ public:
     void SelectTarget(int32_t id) override;
     void ClearTarget() override;
     void NotifyPartyBinding(int32_t bindingId) override;
+    // Through the effect command task, as the match's pictures.
+    void ShowScreenImage(int32_t imageId) override;
     // The own skill book's kind and icon of a condition's skill.
     const IUIEffectSkills* GetConditionSkills() override;
 

@@ -17,6 +17,7 @@
 #include "Client/UI/Windows/Clan/ClanInviteWindow.h"
 #include "Client/UI/Windows/Clan/ClanMessageWindow.h"
 #include "Client/UI/Windows/Clan/ClanWindow.h"
+#include "Client/UI/Windows/ClanRelation/ClanRelationWindow.h"
 #include "Client/UI/Windows/Commands/WideSpace.h"
 
 #include <algorithm>
@@ -816,6 +817,11 @@ void CClanController::NotifyWindow(CUIElement& control, int32_t n, int force)
             window->SetDialogState(0, 1);
         return;
     }
+    case CClanRelationWindow::kTypeCode:
+        if (n == B_CLOSE_WINDOWS && !control.IsOwnHidden())
+            if (auto* window = dynamic_cast<CClanRelationWindow*>(&control))
+                window->Toggle();
+        return;
     case CClanHeaderPanel::kTypeCode:
         if (n == B_FILL)
             if (auto* panel = dynamic_cast<CClanHeaderPanel*>(&control))

@@ -24,6 +24,7 @@
 #include "Client/UI/Windows/BoundControl.h"
 #include "Client/UI/Windows/PlayerStatus/RequestConfirmPanel.h"
 #include "Client/UI/Windows/Popups/SkillInfoPopup.h"
+#include "Client/UI/Windows/SkillSlots/SkillSlotController.h"
 
 #include <cwchar>
 #include <vector>
@@ -46,6 +47,9 @@ constexpr int32_t kConditionGridType = 29;
 // The party controller's bindings that RefreshAll and AnnounceRank ask it to refresh.
 constexpr int32_t kPartyBindingName = 0x0C0006;
 constexpr int32_t kPartyBindingRank = 0x0C000B;
+// The rank announcement's picture and sound.
+constexpr int32_t kRankImage = 1856;
+constexpr int kRankSound = 120;
 
 // The five events the controller hears, with the command each sends it.
 struct S_STATUS_EVENT {
@@ -381,10 +385,13 @@ void CPlayerStatusController::SelectSelf()
     if (m_pPlayer == nullptr)
         return;
     IPlayerStatusSource& source = GetPlayerStatusSource();
-    if (CUIMode::Get().GetMode() == UI_MODE_TARGET_1)
-        source.UsePendingOn(m_pPlayer->nId);
-    else if (source.GetTargetId() != m_pPlayer->nId)
+    if (CUIMode::Get().GetMode() == UI_MODE_TARGET_1) {
+        // A skill or item waits for its target: the own player becomes it.
+        if (CSkillSlotController* slots = FindSkillSlotController())
+            slots->OnTargetChosen(m_pPlayer->nId);
+    } else if (source.GetTargetId() != m_pPlayer->nId) {
         source.SelectTarget(m_pPlayer->nId);
+    }
 }
 
 bool CPlayerStatusController::AllowsChoice() const
@@ -414,12 +421,11 @@ void CPlayerStatusController::RunConfirmed(int32_t command)
 
 void CPlayerStatusController::ShowConfirmPanel(int32_t command)
 {
-    IRequestConfirmPanel* panel = GetPlayerStatusSource().FindConfirmPanel();
+    auto* panel = dynamic_cast<CRequestConfirmPanel*>(g_RootTask.FindTask(kTaskHudConfirmPanel));
     const S_PLAYER_STATUS* player = GetPlayerStatusSource().FindOwnPlayer();
     if (panel == nullptr || player == nullptr)
         return;
-    panel->ApplyConfirmFill(MakeRequestConfirmFill(command, GetPlayerStatusSource().GetCategory30State() != 0,
-                                                   player->nChoiceFlag2 != 0));
+    panel->Fill(command, GetPlayerStatusSource().GetCategory30State() != 0, player->nChoiceFlag2 != 0);
 }
 
 void CPlayerStatusController::AnnounceRank()
@@ -433,7 +439,8 @@ void CPlayerStatusController::AnnounceRank()
     Notify(1, 0);
     if (m_pPlayer != nullptr && m_pPlayer->nPartyMode == 0)
         GetPlayerStatusSource().NotifyPartyBinding(kPartyBindingRank);
-    GetPlayerStatusSource().ShowRankImage();
+    GetPlayerStatusSource().ShowScreenImage(kRankImage);
+    PlayUISound(kRankSound, true);
 }
 
 // ---------------------------------------------------------------- refresh cases
@@ -443,10 +450,34 @@ void CPlayerStatusController::Notify(int32_t bindingId, int /*force*/)
     const std::vector<S_UI_BINDING_REF>* list = g_UIControllerManager.GetRegistry().Find(bindingId);
     if (list == nullptr)
         return;
+    const S_PLAYER_STATUS* player = PlayerFor(bindingId);
     // A case may bind or unbind controls (a message box shown or hidden): walk a copy.
     const std::vector<S_UI_BINDING_REF> refs = *list;
     for (const S_UI_BINDING_REF& ref : refs)
-        RefreshControl(bindingId, ref.pControl);
+        RefreshControl(bindingId, ref.pControl, player);
+}
+
+const S_PLAYER_STATUS* CPlayerStatusController::PlayerFor(int32_t n)
+{
+    // The source hands out one copy of the own player's record, which every lookup refills. The
+    // cases that the game's events run in the middle of a frame, right after the game stored what
+    // they show, look again instead of reading what the frame's lookup copied.
+    switch (n) {
+    case 57:
+    case 58:
+    case 59:
+    case 65:
+        // These take the game's own player, found or not by the last lookup.
+        return GetPlayerStatusSource().FindOwnPlayer();
+    case 60:
+    case 61:
+    case 62:
+    case 63:
+        if (m_pPlayer != nullptr)
+            m_pPlayer = GetPlayerStatusSource().FindOwnPlayer();
+        return m_pPlayer;
+    default: return m_pPlayer;
+    }
 }
 
 void CPlayerStatusController::ShowStatValue(CUIElement* control, int32_t bonus, bool tenths)
@@ -536,7 +567,7 @@ void CPlayerStatusController::HideChoiceBox(CUIElement* control)
     }
 }
 
-void CPlayerStatusController::RefreshControl(int32_t n, CUIElement* control)
+void CPlayerStatusController::RefreshControl(int32_t n, CUIElement* control, const S_PLAYER_STATUS* p)
 {
     if (control == nullptr)
         return;
@@ -587,7 +618,6 @@ void CPlayerStatusController::RefreshControl(int32_t n, CUIElement* control)
     case 66: SetTextButtonEnabled(control, false); return;
     default: break;
     }
-    const S_PLAYER_STATUS* p = m_pPlayer;
     if (p == nullptr)
         return;
     switch (n) {

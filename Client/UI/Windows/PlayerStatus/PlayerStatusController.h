@@ -80,7 +80,9 @@ public:
 
 private:
     void HandleCommand(int32_t command, TaskPayloadWord word0);
-    void RefreshControl(int32_t n, CUIElement* control);
+    // The player record that case n reads (null: the case needs a player and there is none).
+    const S_PLAYER_STATUS* PlayerFor(int32_t n);
+    void RefreshControl(int32_t n, CUIElement* control, const S_PLAYER_STATUS* p);
     void ShowStatBonusText(CUILabel* label, int32_t bonus);
     void ShowStatValue(CUIElement* control, int32_t bonus, bool tenths);
     void ShowChoiceBox(CUIElement* control);

@@ -7,8 +7,6 @@
 
 #include <cstdint>
 
-class IRequestConfirmPanel;
-
 constexpr int kPlayerStatusBonusCount = 14;
 // The name cache of the controller: nine UTF-16 units, the last one kept for the terminator.
 constexpr int kPlayerStatusNameCacheUnits = 9;
@@ -77,14 +75,11 @@ public:
     virtual int32_t GetTargetId() { return 0; }
     virtual void SelectTarget(int32_t /*id*/) {}
     virtual void ClearTarget() {}
-    // A pending skill use of the skill-slot controller is aimed at this id (target pick mode).
-    virtual void UsePendingOn(int32_t /*id*/) {}
     // Asks the party controller (0x5000E) to refresh one of its bindings.
     virtual void NotifyPartyBinding(int32_t /*bindingId*/) {}
-    // The HUD panel (9, 0x30093) that confirms the paid requests; null when there is none.
-    virtual IRequestConfirmPanel* FindConfirmPanel() { return nullptr; }
-    // The rank announcement's screen image and sound.
-    virtual void ShowRankImage() {}
+    // Shows a UI image over the screen for a moment (the rank announcement's picture); nothing
+    // when the image or its texture is missing.
+    virtual void ShowScreenImage(int32_t /*imageId*/) {}
     // What the condition grids read of a condition's skill; null when nothing is known.
     virtual const IUIEffectSkills* GetConditionSkills() { return nullptr; }
 };

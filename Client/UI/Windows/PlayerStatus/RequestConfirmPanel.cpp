@@ -1,43 +1,98 @@
 #include "Client/UI/Windows/PlayerStatus/RequestConfirmPanel.h"
 
+#include "Client/Base/TaskAddresses.h"
 #include "Client/Data/TextTables.h"
+#include "Client/UI/Controls/UILabel.h"
+#include "Client/UI/Controls/UITextButton.h"
+#include "Client/UI/Controls/UITextView.h"
 #include "Client/UI/Draw/TextFormatter.h"
+#include "Client/UI/Windows/PlayerStatus/PlayerStatusController.h"
+
+#include <new>
 
 namespace {
 constexpr int32_t kNone = -1;
 // The cost rows; a row is picked by the request and the choice state.
-constexpr int32_t kRows[5][4] = {
+constexpr int32_t kRows[5][CRequestConfirmPanel::kLabelCount] = {
     {30, 10, 10, kNone},
     {kNone, kNone, kNone, kNone},
     {75, 10, 10, kNone},
     {300, 50, 50, 50},
     {kNone, kNone, kNone, kNone},
 };
-constexpr int32_t kCommandFirst = 0x60008;
-constexpr int32_t kCommandSecond = 0x60009;
+constexpr int kFirstText = 810;   // request 3113
+constexpr int kSecondText = 809;  // request 3114
+constexpr int kNoCostText = 954;
+constexpr int kFirstCostText = 815;
+constexpr int kOtherCostText = 816;
+constexpr float kWidth = 240.0f;
+constexpr float kMargin = 8.0f;
+constexpr float kViewHeight = 40.0f;
+constexpr float kLineHeight = 18.0f;
 } // namespace
 
-S_REQUEST_CONFIRM_FILL MakeRequestConfirmFill(int32_t command, bool stateFlag, bool choiceFlag2)
+CRequestConfirmPanel::CRequestConfirmPanel() : CUIWindow(kTaskHudConfirmPanel) {}
+
+int CRequestConfirmPanel::Build()
 {
-    S_REQUEST_CONFIRM_FILL fill;
-    fill.nCommand = command;
-    int row = 0;
-    if (command == kCommandFirst) {
-        fill.nTextId = 810;
-        row = stateFlag ? 0 : 2;
-    } else if (command == kCommandSecond) {
-        fill.nTextId = 809;
-        row = !choiceFlag2 ? 3 : (stateFlag ? 1 : 4);
+    float y = kMargin;
+    m_pTextView = new (std::nothrow) CUITextView();
+    if (m_pTextView != nullptr) {
+        AddChild(m_pTextView);
+        m_pTextView->SetPosition(CUIPoint(kMargin, y));
+        m_pTextView->SetSize(CUIPoint(kWidth - 2.0f * kMargin, kViewHeight));
+        m_pTextView->Show();
     }
-    for (int i = 0; i < 4; ++i)
-        fill.anValues[i] = kRows[row][i];
-    return fill;
+    y += kViewHeight + 4.0f;
+    for (CUILabel*& label : m_apLabels) {
+        label = new (std::nothrow) CUILabel();
+        if (label == nullptr)
+            continue;
+        AddChild(label);
+        label->SetPosition(CUIPoint(kMargin, y));
+        label->Show();
+        y += kLineHeight;
+    }
+    m_pConfirm = new (std::nothrow) CUITextButton();
+    if (m_pConfirm != nullptr) {
+        AddChild(m_pConfirm);
+        m_pConfirm->SetPosition(CUIPoint(kMargin, y + 4.0f));
+        m_pConfirm->SetSize(CUIPoint(70.0f, 22.0f));
+        // The controller runs the command that the fill leaves in value 2 of this entry.
+        const int32_t self[9] = {GetClassCode(), GetId()};
+        m_pConfirm->SetNotifyBinding(kConfirmEntry, MakeBindingId(CPlayerStatusController::kId, 6), self);
+        m_pConfirm->Show();
+        y += 30.0f;
+    }
+    SetSize(CUIPoint(kWidth, y + kMargin));
+    Hide();
+    return 1;
 }
 
-void FormatRequestConfirmLabel(wchar_t* out, size_t capacity, int index, int32_t value)
+void CRequestConfirmPanel::Fill(int32_t command, bool stateFlag, bool choiceFlag2)
 {
-    if (value < 0)
-        FormatText(out, capacity, GetText3(954));
-    else
-        FormatText(out, capacity, GetText3(index == 0 ? 815 : 816), value);
+    if (m_pConfirm != nullptr)
+        m_pConfirm->SetNotifyBindingArg(kConfirmEntry, 0, command);
+    int row = 0;
+    int text = 0;
+    if (command == CPlayerStatusController::CMD_REQUEST_3113) {
+        text = kFirstText;
+        row = stateFlag ? 0 : 2;
+    } else if (command == CPlayerStatusController::CMD_REQUEST_3114) {
+        text = kSecondText;
+        row = !choiceFlag2 ? 3 : (stateFlag ? 1 : 4);
+    }
+    if (text != 0 && m_pTextView != nullptr)
+        m_pTextView->SetText(GetText3(text));
+    for (int i = 0; i < kLabelCount; ++i) {
+        if (m_apLabels[i] == nullptr)
+            continue;
+        const int32_t value = kRows[row][i];
+        wchar_t label[64];
+        if (value < 0)
+            FormatText(label, GetText3(kNoCostText));
+        else
+            FormatText(label, GetText3(i == 0 ? kFirstCostText : kOtherCostText), value);
+        m_apLabels[i]->SetText(label);
+    }
 }

@@ -1,5 +1,6 @@
 #include "Client/UI/Windows/Popups/PopupWindowMaker.h"
 
+#include "Client/UI/Windows/PlayerStatus/RequestConfirmPanel.h"
 #include "Client/UI/Windows/Popups/CharacterInfoPopup.h"
 #include "Client/UI/Windows/Popups/EntryInfoPopup.h"
 #include "Client/UI/Windows/Popups/PopupPanel8.h"
@@ -41,4 +42,16 @@ int CPopupWindowMaker::BuildPopup(int kind, CUIElement* popup)
     case 12: return static_cast<CPopupPanel12*>(popup)->Build();
     default: return 0;
     }
+}
+
+void CPopupWindowMaker::BuildHudPanels(CUIElement* pManager)
+{
+    auto* panel = new (std::nothrow) CRequestConfirmPanel();
+    if (panel == nullptr)
+        return;
+    if (panel->Build() == 0) {
+        panel->Destroy();
+        return;
+    }
+    pManager->AddChild(panel);
 }

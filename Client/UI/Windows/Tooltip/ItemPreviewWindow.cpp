@@ -22,6 +22,8 @@ namespace {
 constexpr int kWindowSkin = 160;
 constexpr float kFontSize = 14.0f;
 constexpr int32_t kNoOwnerText = 120;
+// The equipment kinds' images follow this UI image id.
+constexpr int64_t kKindImageBase = 264;
 constexpr uint32_t kEffectTableId = 0x4C99D785u;
 constexpr float kLeftX[3] = {23.0f, 88.0f, 100.0f};    // caption, separator, value
 constexpr float kRightX[3] = {221.0f, 286.0f, 298.0f};
@@ -322,14 +324,10 @@ void CItemPreviewWindow::Fill(int both, const ITooltipItemRecord* modifier, cons
 {
     if (!IsComplete() || target == nullptr)
         return;
-    // Header: the target's equipment-kind image (kinds 1..11 have one; others hide it) and texts.
-    const int32_t kind = target->GetDetailColumn(1);
-    if (kind >= 1 && kind <= 11) {
-        m_pIcon->SetIconById(kind + 264);
-        m_pIcon->Show();
-    } else {
-        m_pIcon->Hide();
-    }
+    // Header: the target's equipment-kind image and texts. A kind whose image lies past the
+    // image table shows the empty image; one so large that the sum overflows is such a kind.
+    const int64_t icon = static_cast<int64_t>(target->GetDetailColumn(1)) + kKindImageBase;
+    m_pIcon->SetIconById(icon <= INT32_MAX ? static_cast<int>(icon) : -1);
     SetLabel(m_pSubtitle, target->GetText(ITooltipItemRecord::TEXT_SUBTITLE), m_pSubtitle->GetTextColour());
     SetLabel(m_pName, target->GetText(ITooltipItemRecord::TEXT_NAME), m_pName->GetTextColour());
     const wchar_t* attached = target->GetText(ITooltipItemRecord::TEXT_ATTACHED_NAME);

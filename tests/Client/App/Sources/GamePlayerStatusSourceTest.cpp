@@ -9,6 +9,7 @@
 #include "Client/GameState/GameStateTask.h"
 #include "Client/UI/Lists/UITextList.h"
 #include "Client/UI/Controls/UIComboBox.h"
+#include "Client/UI/Controls/UINumberLabel.h"
 #include "Client/UI/UIController.h"
 #include "Client/UI/UIPopupHost.h"
 #include "Client/UI/Windows/Clan/ClanCreateWindow.h"
@@ -134,6 +135,31 @@ TEST_F(GamePlayerStatusSourceTest, AConditionEntryOpensItsSkillInThePopup)
         EXPECT_EQ(c.skill, popup.GetSkillId());
     }
     g_UIPopupHost.SetPopup(CSkillInfoPopup::kPopupKind, previous);
+}
+
+// The badge notice stores the own player's badge values and sends the controller its command at
+// once, in the middle of a frame: the bound labels show the values just stored, not those that the
+// frame's lookup copied before.
+TEST_F(GamePlayerStatusSourceTest, TheBadgeLabelsShowANoticesValuesAtOnce)
+{
+    own->m_anLevelWords[0] = 11;
+    own->m_anLevelWords[1] = 22;
+    own->m_anLevelWords[2] = 44;
+    CPlayerStatusController controller;
+    controller.FindPlayer();
+    const int32_t bindings[3] = {61, 60, 63};
+    CUINumberLabel labels[3];
+    for (int i = 0; i < 3; ++i)
+        g_UIControllerManager.GetRegistry().Insert(bindings[i], &labels[i]);
+    own->m_anLevelWords[0] = 111;
+    own->m_anLevelWords[1] = 222;
+    own->m_anLevelWords[2] = 444;
+    controller.OnCommand(S_TASK_MESSAGE(kTaskNone, TASK_KIND_DATA, CPlayerStatusController::CMD_BADGES));
+    const double shown[3] = {111.0, 222.0, 444.0};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(shown[i], labels[i].GetNumber(), 1e-9) << bindings[i];
+        g_UIControllerManager.GetRegistry().RemoveControl(&labels[i]);
+    }
 }
 
 // The badge table (key, column 0 the image value, column 1 the badge class) and the emblem

@@ -13,6 +13,7 @@
 #include "Client/UI/Controls/UINumberLabel.h"
 #include "Client/UI/Controls/UITextButton.h"
 #include "Client/UI/UIController.h"
+#include "Client/UI/Windows/Clan/ClanController.h"
 #include "Client/UI/Windows/ClanRelation/ClanRelationController.h"
 #include "Client/UI/Windows/ClanRelation/ClanRelationDeclareWindow.h"
 #include "Client/UI/Windows/ClanRelation/ClanRelationFlagsPanel.h"
@@ -191,6 +192,22 @@ TEST_F(ClanRelationWindowTest, TogglingOutsideAClanShowsText588)
     EXPECT_TRUE(window->IsVisible());
     window->Toggle();
     EXPECT_FALSE(window->IsVisible());
+}
+
+// The clan controller's closing row (a clan left or lost) closes a shown relation window bound to
+// it and leaves a hidden one shut.
+TEST_F(ClanRelationWindowTest, TheClanControllersClosingRowClosesTheWindow)
+{
+    CClanController controller;
+    controller.Activate();
+    const int32_t binding = CClanController::Binding(CClanController::B_CLOSE_WINDOWS);
+    g_UIControllerManager.GetRegistry().Insert(binding, window);
+    ASSERT_TRUE(window->IsVisible());
+    controller.Notify(binding, 0);
+    EXPECT_FALSE(window->IsVisible());
+    controller.Notify(binding, 0);
+    EXPECT_FALSE(window->IsVisible());
+    g_UIControllerManager.GetRegistry().RemoveControl(window);
 }
 
 TEST_F(ClanRelationWindowTest, TheInputWindowOpensWithTheRelationText)

@@ -1,6 +1,7 @@
 // The player-status controller 0x50002 on a fake own player: marks, the player controller's state
 // label, stats and their bonus texts and colours, the countdown texts, the confirm panel's fill,
-// the greeting request and its bytes, the bounded name cache and the refresh order.
+// the greeting request and its bytes, the bounded name cache, the refresh order and the rank
+// announcement.
 #include "Client/Base/RootTask.h"
 #include "Client/Base/TaskAddresses.h"
 #include "Client/UI/Controls/UIEditBox.h"
@@ -8,8 +9,10 @@
 #include "Client/UI/Controls/UILabel.h"
 #include "Client/UI/Controls/UINumberLabel.h"
 #include "Client/UI/Controls/UITextButton.h"
+#include "Client/UI/Controls/UITextView.h"
 #include "Client/UI/Windows/PlayerStatus/PlayerStatusController.h"
 #include "Client/UI/Windows/PlayerStatus/RequestConfirmPanel.h"
+#include "Client/UI/Windows/Popups/PopupWindowMaker.h"
 #include "../MenuTestSupport.h"
 #include "../ControllerTestSupport.h"
 #include "../../StatusGridTestSupport.h"
@@ -37,8 +40,8 @@ public:
     const wchar_t* FindCharacterName(int32_t id) override { return id == 77 ? L"Named" : nullptr; }
     int32_t GetTargetId() override { return targetId; }
     void SelectTarget(int32_t id) override { selected = id; }
-    IRequestConfirmPanel* FindConfirmPanel() override { return panel; }
     const IUIEffectSkills* GetConditionSkills() override { return &skills; }
+    void ShowScreenImage(int32_t imageId) override { images.push_back(imageId); }
 
     S_PLAYER_STATUS player;
     CFakeEffectSkills skills;
@@ -47,19 +50,36 @@ public:
     int32_t category30 = 0;
     int32_t targetId = 0;
     int32_t selected = 0;
-    IRequestConfirmPanel* panel = nullptr;
+    std::vector<int32_t> images;
 };
 
-// A confirm panel that keeps the last fill.
-class CFakeConfirmPanel : public IRequestConfirmPanel {
+// The confirm panel as the popup maker builds it, under an element of the task tree.
+class CConfirmPanelInTree {
 public:
-    void ApplyConfirmFill(const S_REQUEST_CONFIRM_FILL& f) override
+    CConfirmPanelInTree()
     {
-        fill = f;
-        ++fills;
+        g_RootTask.AddChild(&m_Manager);
+        CPopupWindowMaker().BuildHudPanels(&m_Manager);
+        panel = dynamic_cast<CRequestConfirmPanel*>(m_Manager.FindInTree(kTaskHudConfirmPanel.nClassCode,
+                                                                         kTaskHudConfirmPanel.nId));
     }
-    S_REQUEST_CONFIRM_FILL fill;
-    int fills = 0;
+    ~CConfirmPanelInTree()
+    {
+        m_Manager.DestroyChildren(0);
+        g_RootTask.RemoveChild(&m_Manager);
+    }
+    std::vector<std::wstring> Labels() const
+    {
+        std::vector<std::wstring> out;
+        for (int i = 0; i < CRequestConfirmPanel::kLabelCount; ++i)
+            out.push_back(panel->GetLabel(i)->GetText());
+        return out;
+    }
+
+    CRequestConfirmPanel* panel = nullptr;
+
+private:
+    CUIElement m_Manager{kTaskClassWindow, 0x7A90};
 };
 
 // What the router received: the message and the greeting block's words.
@@ -231,23 +251,28 @@ TEST_F(PlayerStatusControllerTest, CountdownTextsShowWholeMinutesAndSeconds)
     }
 }
 
+// The popup maker builds the confirm panel hidden under the manager, where command 0x6000E finds
+// it: the request's text and the cost row of the request and the choice state in its labels, and
+// the command in value 2 of its confirm control's entry 6.
 TEST_F(PlayerStatusControllerTest, ConfirmPanelTakesTheCostRowOfTheRequestAndChoiceState)
 {
-    CFakeConfirmPanel panel;
-    source.panel = &panel;
+    CConfirmPanelInTree tree;
+    ASSERT_NE(nullptr, tree.panel);
+    EXPECT_TRUE(tree.panel->IsOwnHidden());
+    const std::wstring none = L"t3:954";
     struct S_CASE {
         int32_t command;
         int32_t flag2;
         int32_t category30;
-        int32_t text;
-        int32_t values[4];
+        std::wstring text;
+        std::vector<std::wstring> labels;
     } cases[] = {
-        {0x60009, 0, 0, 809, {300, 50, 50, 50}},
-        {0x60009, 1, 0, 809, {-1, -1, -1, -1}},
-        {0x60009, 1, 1, 809, {-1, -1, -1, -1}},
-        {0x60008, 0, 1, 810, {30, 10, 10, -1}},
-        {0x60008, 0, 0, 810, {75, 10, 10, -1}},
-        {0x12345, 0, 0, 0, {30, 10, 10, -1}},
+        {0x60009, 0, 0, L"t3:809", {L"t3:815 300", L"t3:816 50", L"t3:816 50", L"t3:816 50"}},
+        {0x60009, 1, 0, L"t3:809", {none, none, none, none}},
+        {0x60008, 0, 1, L"t3:810", {L"t3:815 30", L"t3:816 10", L"t3:816 10", none}},
+        {0x60008, 0, 0, L"t3:810", {L"t3:815 75", L"t3:816 10", L"t3:816 10", none}},
+        // Any other command leaves the text and takes the first row.
+        {0x12345, 1, 1, L"t3:810", {L"t3:815 30", L"t3:816 10", L"t3:816 10", none}},
     };
     for (const S_CASE& c : cases) {
         SCOPED_TRACE(c.command * 10 + c.flag2);
@@ -255,32 +280,23 @@ TEST_F(PlayerStatusControllerTest, ConfirmPanelTakesTheCostRowOfTheRequestAndCho
         source.category30 = c.category30;
         controller.OnCommand(S_TASK_MESSAGE(kTaskNone, TASK_KIND_DATA,
                                             CPlayerStatusController::CMD_SHOW_CONFIRM, c.command));
-        EXPECT_EQ(c.command, panel.fill.nCommand);
-        EXPECT_EQ(c.text, panel.fill.nTextId);
-        for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(c.values[i], panel.fill.anValues[i]);
+        EXPECT_EQ(c.command, tree.panel->GetConfirmControl()->GetNotifyBinding(6).anValues[2]);
+        EXPECT_EQ(c.text, tree.panel->GetTextView()->GetText());
+        EXPECT_EQ(c.labels, tree.Labels());
     }
-    wchar_t text[64];
-    FormatRequestConfirmLabel(text, 64, 0, 300);
-    EXPECT_EQ(W("t3:815 300"), text);
-    FormatRequestConfirmLabel(text, 64, 2, 50);
-    EXPECT_EQ(W("t3:816 50"), text);
-    FormatRequestConfirmLabel(text, 64, 1, -1);
-    EXPECT_EQ(W("t3:954"), text);
     // Without a player the panel is left alone.
     source.hasPlayer = false;
-    const int fills = panel.fills;
     controller.OnCommand(S_TASK_MESSAGE(kTaskNone, TASK_KIND_DATA,
-                                        CPlayerStatusController::CMD_SHOW_CONFIRM, 0x60008));
-    EXPECT_EQ(fills, panel.fills);
+                                        CPlayerStatusController::CMD_SHOW_CONFIRM, 0x60009));
+    EXPECT_EQ(0x12345, tree.panel->GetConfirmControl()->GetNotifyBinding(6).anValues[2]);
 }
 
 // Binding 39 puts command 0x60009 into value 2 of the button's entry 6, the value that the
 // confirmation (binding 5) reads: the click fills the confirm panel for request 3114.
 TEST_F(PlayerStatusControllerTest, TheChoiceButtonConfirmsCommand60009)
 {
-    CFakeConfirmPanel panel;
-    source.panel = &panel;
+    CConfirmPanelInTree tree;
+    ASSERT_NE(nullptr, tree.panel);
     // Destroyed at the end with the caption the refresh gives it.
     auto* button = new CUITextButton();
     g_UIControllerManager.Bind(39, button);
@@ -292,9 +308,15 @@ TEST_F(PlayerStatusControllerTest, TheChoiceButtonConfirmsCommand60009)
     g_UIControllerManager.GetRegistry().RemoveControl(button);
     button->Destroy();
     controller.OnBoundControl(entry);
-    ASSERT_EQ(1, panel.fills);
-    EXPECT_EQ(0x60009, panel.fill.nCommand);
-    EXPECT_EQ(809, panel.fill.nTextId);
+    const CUIElement::S_BINDING_ENTRY confirm = tree.panel->GetConfirmControl()->GetNotifyBinding(6);
+    EXPECT_EQ(0x60009, confirm.anValues[2]);
+    EXPECT_EQ(L"t3:809", tree.panel->GetTextView()->GetText());
+    // The confirm control hands the command back to the controller, which sends request 3114.
+    EXPECT_EQ(6, confirm.nBindingId);
+    s_Requests.clear();
+    controller.OnBoundControl(confirm);
+    ASSERT_EQ(1u, s_Requests.size());
+    EXPECT_EQ(3114, s_Requests[0].msg.nSubId);
 }
 
 // Bindings 10 and 11 show the player's conditions of the second and the first kind in a bound
@@ -423,6 +445,22 @@ TEST_F(PlayerStatusControllerTest, AccessorsAnswerTheirDefaultsWithoutAPlayer)
     EXPECT_EQ(2, controller.GetPartyMode());
     EXPECT_TRUE(controller.GetPlayerState1());
     EXPECT_EQ(5, controller.GetPlayerId());
+}
+
+// The rank announcement: text 472 with the rank as an information, the rank label, picture 1856
+// over the screen and then sound 120.
+TEST_F(PlayerStatusControllerTest, TheRankAnnouncementShowsItsPictureAndPlaysItsSound)
+{
+    source.player.nRank = 12;
+    auto* rank = controls.Bind(1, new CUINumberLabel());
+    controller.FindPlayer();
+    controller.OnCommand(S_TASK_MESSAGE(kTaskNone, TASK_KIND_DATA, CPlayerStatusController::CMD_ANNOUNCE_RANK));
+    ASSERT_EQ(1u, services.messages.size());
+    EXPECT_EQ(1, services.messages[0].first);
+    EXPECT_EQ(W("t3:472 12"), services.messages[0].second);
+    EXPECT_NEAR(12.0, rank->GetNumber(), 1e-9);
+    EXPECT_EQ(std::vector<int32_t>{1856}, source.images);
+    EXPECT_EQ(std::vector<int>{120}, services.sounds);
 }
 
 TEST_F(PlayerStatusControllerTest, SelectSelfSelectsTheOwnPlayerUnlessItIsTheTarget)

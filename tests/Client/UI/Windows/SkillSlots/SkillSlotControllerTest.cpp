@@ -2,6 +2,7 @@
 
 #include "Client/UI/Controls/UILabel.h"
 #include "Client/UI/Controls/UINumberLabel.h"
+#include "Client/UI/Windows/PlayerStatus/PlayerStatusController.h"
 #include "SkillSlotTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -277,6 +278,34 @@ TEST_F(SkillSlotControllerTest, APickedFriendGetsTheSkillAndBecomesTheTarget)
     EXPECT_EQ(controller.GetSlotFlags(1), CSkillSlotController::kFlagUseSent);
     EXPECT_EQ(CUIMode::Get().GetMode(), UI_MODE_NONE);
     EXPECT_EQ(controller.IsWaiting(), 1);
+}
+
+// The status card's own-player button (player-status binding 4), clicked while a pick waits,
+// aims the picked skill at the own player.
+TEST_F(SkillSlotControllerTest, TheStatusCardsSelfButtonTakesAWaitingPickForTheOwnPlayer)
+{
+    class COwnStatus : public IPlayerStatusSource {
+    public:
+        const S_PLAYER_STATUS* FindOwnPlayer() override { return &player; }
+        S_PLAYER_STATUS player;
+    } status;
+    status.player.nId = source.own.nId;
+    status.player.pszName = L"Own";
+    status.player.pszGreeting = L"";
+    IPlayerStatusSource* previousSource = SetPlayerStatusSource(&status);
+    g_UIControllerManager.RegisterControllers();
+    CUIController* previous = g_UIControllerManager.ReplaceController(CSkillSlotController::kControllerId, &controller);
+    Command(0x6001D, 0, 0, 1);
+    ASSERT_EQ(CUIMode::Get().GetMode(), UI_MODE_TARGET_1);
+    CPlayerStatusController card;
+    card.FindPlayer();
+    CUIElement::S_BINDING_ENTRY entry{};
+    entry.nBindingId = 4;
+    card.OnBoundControl(entry);
+    g_UIControllerManager.ReplaceController(CSkillSlotController::kControllerId, previous);
+    SetPlayerStatusSource(previousSource);
+    EXPECT_EQ(Requests(), (std::vector<std::vector<int32_t>>{{0x7003, 1, source.own.nId}}));
+    EXPECT_EQ(controller.GetPendingKind(), CSkillSlotController::kPendingNone);
 }
 
 TEST_F(SkillSlotControllerTest, APickWhoseActorOrSlotVanishedEndsQuietly)

@@ -5,10 +5,13 @@
 #include "Client/UI/Controls/UILabel.h"
 #include "Client/UI/Controls/UITextButton.h"
 #include "Client/UI/Controls/UITextView.h"
+#include "Client/UI/Draw/UIImageTable.h"
 #include "Client/UI/Windows/Tooltip/ItemPreviewWindow.h"
 #include "ItemTooltipTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
 
 namespace CALYXO_TEST_FILE {
 
@@ -216,13 +219,37 @@ TEST_F(ItemPreviewWindowTest, AModifierEffectReplacesTheTargetsAndIsOrange)
     EXPECT_TRUE(IsOrange(effect.pName->GetTextColour()));
 }
 
-TEST_F(ItemPreviewWindowTest, AKindWithoutAnImageHidesTheIcon)
+// Every equipment kind shows the image 264 ids after it, also outside kinds 1 to 11; a kind whose
+// image lies past the table, however large, shows the empty image.
+TEST_F(ItemPreviewWindowTest, TheIconIsTheImageOfTheKindWhateverTheKind)
 {
-    for (int32_t kind : {1, 11, 0, 12, 300}) {
-        target.detail[1] = kind;
-        window->Fill(0, &modifier, &target);
-        EXPECT_EQ(kind >= 1 && kind <= 11, Shown(window->GetIcon())) << kind;
+    const int32_t kinds[] = {1, 0, 12};
+    S_UI_IMAGE saved[3];
+    for (int i = 0; i < 3; ++i) {
+        saved[i] = g_UIImageTable.GetImage(kinds[i] + 264);
+        S_UI_IMAGE image = g_EmptyUIImage;
+        image.x = static_cast<uint16_t>(kinds[i] + 264);
+        image.nWidth = 20;
+        image.nHeight = 20;
+        image.nTextureId = 0x03040001;
+        g_UIImageTable.SetImage(kinds[i] + 264, image);
     }
+    const struct {
+        int32_t kind;
+        int32_t textureId;
+        uint16_t x;
+    } cases[] = {{1, 0x03040001, 265}, {0, 0x03040001, 264}, {12, 0x03040001, 276},
+                 {5000, -1, 0}, {INT32_MAX, -1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        target.detail[1] = c.kind;
+        window->Fill(0, &modifier, &target);
+        EXPECT_TRUE(Shown(window->GetIcon()));
+        EXPECT_EQ(c.textureId, window->GetIcon()->GetIcon().nTextureId);
+        EXPECT_EQ(c.x, window->GetIcon()->GetIcon().x);
+    }
+    for (int i = 0; i < 3; ++i)
+        g_UIImageTable.SetImage(kinds[i] + 264, saved[i]);
 }
 
 TEST_F(ItemPreviewWindowTest, AModifierMaximumColoursThePair36Line)
