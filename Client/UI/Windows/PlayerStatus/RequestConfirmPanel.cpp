@@ -11,52 +11,52 @@
 #include <new>
 
 namespace {
-constexpr int32_t kNone = -1;
+constexpr int32_t kNoCost = -1;
 // The cost rows; a row is picked by the request and the choice state.
-constexpr int32_t kRows[5][CRequestConfirmPanel::kLabelCount] = {
-    {30, 10, 10, kNone},
-    {kNone, kNone, kNone, kNone},
-    {75, 10, 10, kNone},
+constexpr int32_t kCostRows[5][CRequestConfirmPanel::kLabelCount] = {
+    {30, 10, 10, kNoCost},
+    {kNoCost, kNoCost, kNoCost, kNoCost},
+    {75, 10, 10, kNoCost},
     {300, 50, 50, 50},
-    {kNone, kNone, kNone, kNone},
+    {kNoCost, kNoCost, kNoCost, kNoCost},
 };
-constexpr int kFirstText = 810;   // request 3113
-constexpr int kSecondText = 809;  // request 3114
+constexpr int kFirstRequestText = 810;   // request 3113
+constexpr int kSecondRequestText = 809;  // request 3114
 constexpr int kNoCostText = 954;
 constexpr int kFirstCostText = 815;
 constexpr int kOtherCostText = 816;
-constexpr float kWidth = 240.0f;
-constexpr float kMargin = 8.0f;
-constexpr float kViewHeight = 40.0f;
-constexpr float kLineHeight = 18.0f;
+constexpr float kPanelWidth = 240.0f;
+constexpr float kPanelMargin = 8.0f;
+constexpr float kPanelViewHeight = 40.0f;
+constexpr float kPanelLineHeight = 18.0f;
 } // namespace
 
 CRequestConfirmPanel::CRequestConfirmPanel() : CUIWindow(kTaskHudConfirmPanel) {}
 
 int CRequestConfirmPanel::Build()
 {
-    float y = kMargin;
+    float y = kPanelMargin;
     m_pTextView = new (std::nothrow) CUITextView();
     if (m_pTextView != nullptr) {
         AddChild(m_pTextView);
-        m_pTextView->SetPosition(CUIPoint(kMargin, y));
-        m_pTextView->SetSize(CUIPoint(kWidth - 2.0f * kMargin, kViewHeight));
+        m_pTextView->SetPosition(CUIPoint(kPanelMargin, y));
+        m_pTextView->SetSize(CUIPoint(kPanelWidth - 2.0f * kPanelMargin, kPanelViewHeight));
         m_pTextView->Show();
     }
-    y += kViewHeight + 4.0f;
+    y += kPanelViewHeight + 4.0f;
     for (CUILabel*& label : m_apLabels) {
         label = new (std::nothrow) CUILabel();
         if (label == nullptr)
             continue;
         AddChild(label);
-        label->SetPosition(CUIPoint(kMargin, y));
+        label->SetPosition(CUIPoint(kPanelMargin, y));
         label->Show();
-        y += kLineHeight;
+        y += kPanelLineHeight;
     }
     m_pConfirm = new (std::nothrow) CUITextButton();
     if (m_pConfirm != nullptr) {
         AddChild(m_pConfirm);
-        m_pConfirm->SetPosition(CUIPoint(kMargin, y + 4.0f));
+        m_pConfirm->SetPosition(CUIPoint(kPanelMargin, y + 4.0f));
         m_pConfirm->SetSize(CUIPoint(70.0f, 22.0f));
         // The controller runs the command that the fill leaves in value 2 of this entry.
         const int32_t self[9] = {GetClassCode(), GetId()};
@@ -64,7 +64,7 @@ int CRequestConfirmPanel::Build()
         m_pConfirm->Show();
         y += 30.0f;
     }
-    SetSize(CUIPoint(kWidth, y + kMargin));
+    SetSize(CUIPoint(kPanelWidth, y + kPanelMargin));
     Hide();
     return 1;
 }
@@ -76,10 +76,10 @@ void CRequestConfirmPanel::Fill(int32_t command, bool stateFlag, bool choiceFlag
     int row = 0;
     int text = 0;
     if (command == CPlayerStatusController::CMD_REQUEST_3113) {
-        text = kFirstText;
+        text = kFirstRequestText;
         row = stateFlag ? 0 : 2;
     } else if (command == CPlayerStatusController::CMD_REQUEST_3114) {
-        text = kSecondText;
+        text = kSecondRequestText;
         row = !choiceFlag2 ? 3 : (stateFlag ? 1 : 4);
     }
     if (text != 0 && m_pTextView != nullptr)
@@ -87,7 +87,7 @@ void CRequestConfirmPanel::Fill(int32_t command, bool stateFlag, bool choiceFlag
     for (int i = 0; i < kLabelCount; ++i) {
         if (m_apLabels[i] == nullptr)
             continue;
-        const int32_t value = kRows[row][i];
+        const int32_t value = kCostRows[row][i];
         wchar_t label[64];
         if (value < 0)
             FormatText(label, GetText3(kNoCostText));
