@@ -8,19 +8,34 @@
 set -u
 WINE64="${CALYXO_WINE64:-/usr/lib/wine/wine64}"
 OUT="$(mktemp "${TMPDIR:-/tmp}/calyxo-wine-exec.XXXXXX")" || exit 125
-"$WINE64" "$@" >"$OUT" 2>&1 &
-PROGRAM_PID=$!
-# Followed as it grows, so that a caller that gives up still has what was printed so far.
-tail -n +1 -s 0.2 -f --pid="$PROGRAM_PID" "$OUT" &
-FOLLOW_PID=$!
+PROGRAM_PID=""
 # A caller that gives up (CTest's time limit) ends the program too.
-trap 'kill -TERM "$PROGRAM_PID" 2>/dev/null' TERM INT HUP
-STATUS=0
-wait "$PROGRAM_PID" || STATUS=$?
-# A signal ends the first wait early; the second collects the program's own status.
-if kill -0 "$PROGRAM_PID" 2>/dev/null; then
+trap '[ -n "$PROGRAM_PID" ] && kill -TERM "$PROGRAM_PID" 2>/dev/null' TERM INT HUP
+
+run_once() {
+  : >"$OUT"
+  "$WINE64" "$@" >"$OUT" 2>&1 &
+  PROGRAM_PID=$!
+  # Followed as it grows, so that a caller that gives up still has what was printed so far.
+  tail -n +1 -s 0.2 -f --pid="$PROGRAM_PID" "$OUT" &
+  local follow_pid=$!
+  STATUS=0
   wait "$PROGRAM_PID" || STATUS=$?
+  # A signal ends the first wait early; the second collects the program's own status.
+  if kill -0 "$PROGRAM_PID" 2>/dev/null; then
+    wait "$PROGRAM_PID" || STATUS=$?
+  fi
+  wait "$follow_pid" 2>/dev/null
+}
+
+run_once "$@"
+# Every program run here reports its own failures in words. A failure with nothing printed is
+# Wine's: a build step once ended that way on a loaded machine (Wine's own messages are off)
+# and passed when run again, so such a run is reported with its status and made once more.
+if [ "$STATUS" -ne 0 ] && [ ! -s "$OUT" ]; then
+  echo "wine-exec: $1 ended with status $STATUS and printed nothing; running it once more" >&2
+  run_once "$@"
+  [ "$STATUS" -ne 0 ] && echo "wine-exec: $1 ended with status $STATUS again" >&2
 fi
-wait "$FOLLOW_PID" 2>/dev/null
 rm -f "$OUT"
 exit "$STATUS"
