@@ -50,6 +50,13 @@ TEST(AppWebFetches, AuthenticationFillsTheWorldAndNoticeLists)
     EXPECT_EQ(fetches.GetNoticeTexts().size(), 2u);
     fetches.EndWebFetch(0);
     EXPECT_EQ(fetches.IsWebFetchDone(), 0);
+    // The worker posts its last message just before it ends, so an ended fetch may wait in the
+    // parked list for a moment; reaping frees it once the worker has ended.
+    const DWORD start = GetTickCount();
+    while (fetches.GetParkedCount() != 0 && GetTickCount() - start < 10000) {
+        Sleep(5);
+        fetches.ReapWebFetches();
+    }
     EXPECT_EQ(fetches.GetParkedCount(), 0u);
 }
 
