@@ -9,8 +9,10 @@ set -u
 WINE64="${CALYXO_WINE64:-/usr/lib/wine/wine64}"
 OUT="$(mktemp "${TMPDIR:-/tmp}/calyxo-wine-exec.XXXXXX")" || exit 125
 PROGRAM_PID=""
-# A caller that gives up (CTest's time limit) ends the program too.
-trap '[ -n "$PROGRAM_PID" ] && kill -TERM "$PROGRAM_PID" 2>/dev/null' TERM INT HUP
+GAVE_UP=0
+# A caller that gives up (CTest's time limit, an interrupted build) ends the program too, and
+# the program is not run again.
+trap 'GAVE_UP=1; [ -n "$PROGRAM_PID" ] && kill -TERM "$PROGRAM_PID" 2>/dev/null' TERM INT HUP
 
 run_once() {
   : >"$OUT"
@@ -32,7 +34,7 @@ run_once "$@"
 # Every program run here reports its own failures in words. A failure with nothing printed is
 # Wine's: a build step once ended that way on a loaded machine (Wine's own messages are off)
 # and passed when run again, so such a run is reported with its status and made once more.
-if [ "$STATUS" -ne 0 ] && [ ! -s "$OUT" ]; then
+if [ "$STATUS" -ne 0 ] && [ ! -s "$OUT" ] && [ "$GAVE_UP" = 0 ]; then
   echo "wine-exec: $1 ended with status $STATUS and printed nothing; running it once more" >&2
   run_once "$@"
   [ "$STATUS" -ne 0 ] && echo "wine-exec: $1 ended with status $STATUS again" >&2
