@@ -34,3 +34,6 @@ fi
 TARGETS=()
 for t in ${CALYXO_BUILD_TARGETS:-}; do TARGETS+=(--target "$t"); done
 cmake --build "$BUILD_DIR" "${TARGETS[@]}" -- -j"${CALYXO_JOBS:-$(nproc)}"
+# Outputs of steps the build no longer has (a library's own precompiled header, 121 MB each,
+# once each library had one) stay in an existing build folder until removed here.
+ninja -C "$BUILD_DIR" -t cleandead >/dev/null
