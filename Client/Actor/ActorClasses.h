@@ -204,8 +204,9 @@ public:
     void StartSlide(const S_MILLI_POINT& point, int8_t heading, float seconds);
     // Knock-back (mode 5): after the delay the actor slides back to the point over the duration.
     void StartKnockBack(const S_MILLI_POINT& point, float delay, float duration, int32_t quiet);
-    // Dash (mode 6) to a point in 0.75 seconds with the run motion.
-    void StartDash(const S_MILLI_POINT& point, int32_t value);
+    // Dash (mode 6) to a point in 0.75 seconds with the run motion; the model's trail lasts
+    // `trailTime` seconds.
+    void StartDash(const S_MILLI_POINT& point, float trailTime);
     // Short slide (mode 12) to a point over half a second.
     void StartShortSlide(const S_MILLI_POINT& point, int8_t heading);
     // Places a rider on its carrier: the carrier offset turned by the carrier's heading, the

@@ -36,6 +36,15 @@ int32_t Velocity2(int32_t to, int32_t from)
     return static_cast<int32_t>(2 * (static_cast<int64_t>(to) - from));
 }
 
+// Starts the trail of the actor's model: the actor task's sub-id 21 with the trail's time in
+// seconds as the float bits of its second word.
+void SendTrailCommand(int32_t actorId, float seconds)
+{
+    int32_t bits = 0;
+    std::memcpy(&bits, &seconds, sizeof(bits));
+    SendActorTaskCommand(21, actorId, bits);
+}
+
 } // namespace
 
 void CMobileActor::SnapToGround()
@@ -94,12 +103,8 @@ void CMobileActor::StartKnockBack(const S_MILLI_POINT& point, float delay, float
     const float d = duration > 0.0f ? duration : 1.0f;
     m_Velocity.x = static_cast<int32_t>((static_cast<int64_t>(point.x) - m_Position.x) / d);
     m_Velocity.z = static_cast<int32_t>((static_cast<int64_t>(point.z) - m_Position.z) / d);
-    if (!quiet) {
-        float total = delay + duration;
-        int32_t bits = 0;
-        std::memcpy(&bits, &total, sizeof(bits));
-        SendActorTaskCommand(21, GetId(), bits);
-    }
+    if (!quiet)
+        SendTrailCommand(GetId(), delay + duration);
 }
 
 // Lands where a forced move ends and stands.
@@ -128,7 +133,7 @@ void CMobileActor::UpdateKnockBack(float frameTime)
     SyncModel();
 }
 
-void CMobileActor::StartDash(const S_MILLI_POINT& point, int32_t value)
+void CMobileActor::StartDash(const S_MILLI_POINT& point, float trailTime)
 {
     m_nMovementMode = 6;
     m_fRemainingMoveTime = 0.75f;
@@ -137,7 +142,7 @@ void CMobileActor::StartDash(const S_MILLI_POINT& point, int32_t value)
     m_Velocity.x = static_cast<int32_t>((static_cast<int64_t>(point.x) - m_Position.x) / 0.75);
     m_Velocity.z = static_cast<int32_t>((static_cast<int64_t>(point.z) - m_Position.z) / 0.75);
     StartMoveMotion(2, 59);
-    SendActorTaskCommand(21, GetId(), value);
+    SendTrailCommand(GetId(), trailTime);
 }
 
 void CMobileActor::UpdateDash(float frameTime)

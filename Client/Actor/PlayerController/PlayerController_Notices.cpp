@@ -137,7 +137,8 @@ void CPlayerController::OnDashNotice(CActor* actor, const int32_t point[3])
     CCharacter* character = actor ? AsCharacter(actor) : nullptr;
     if (!character)
         return;
-    character->StartDash(Point(point), 0);
+    // The dash's trail stays for half a second.
+    character->StartDash(Point(point), 0.5f);
     if (!IsOwn(actor))
         return;
     if (m_pSocket)

@@ -1,8 +1,11 @@
 #include "CharacterTestSupport.h"
 
+#include "Client/Actor/Models/ModelBehaviour.h"
+#include "Client/Actor/PlayerController/PlayerController.h"
 #include "Client/Base/EffectCommandBuilders.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 
 namespace CALYXO_TEST_FILE {
@@ -313,6 +316,34 @@ TEST_F(ActorTaskTest, AKnockBackStartsTheTrailOfTheModelsBehaviour)
     EXPECT_EQ(1, model->GetBehaviour().IsTrailActive());
     // The first frame of the trail only takes the reference point.
     EXPECT_FLOAT_EQ(-1.0f, model->GetBehaviour().GetStepTimer());
+}
+
+TEST_F(ActorTaskTest, ADashNoticeGivesTheModelsTrailHalfASecond)
+{
+    CPlayerCharacter player(5);
+    AddWithModel(player);
+    CActorModel* model = g_ActorTask.FindActorModel(5);
+    ASSERT_NE(nullptr, model);
+    m_Spy.received.clear();
+    CPlayerController controller;
+    const int32_t point[3] = {3000, 0, 0};
+    controller.OnDashNotice(&player, point);
+    std::vector<S_TASK_MESSAGE> trails;
+    std::copy_if(m_Spy.received.begin(), m_Spy.received.end(), std::back_inserter(trails),
+                 [](const S_TASK_MESSAGE& m) { return m.nSubId == 21; });
+    ASSERT_EQ(1u, trails.size());
+    const S_TASK_MESSAGE& trail = trails[0];
+    EXPECT_EQ(5, static_cast<int32_t>(trail.anParam[0]));
+    EXPECT_FLOAT_EQ(0.5f, PayloadToFloat(trail.anParam[1]));
+    // The trail lasts for the frames of half a second and ends with the next one.
+    S_BEHAVIOUR_FRAME frame;
+    frame.nActorId = 5;
+    for (int i = 0; i < 29; ++i) {
+        model->GetBehaviour().Update(frame, 1.0f / 60.0f);
+        ASSERT_EQ(1, model->GetBehaviour().IsTrailActive()) << "frame " << i;
+    }
+    model->GetBehaviour().Update(frame, 2.0f / 60.0f);
+    EXPECT_EQ(0, model->GetBehaviour().IsTrailActive());
 }
 
 TEST_F(ActorTaskTest, ReleasingAllModelsTellsEveryHolder)

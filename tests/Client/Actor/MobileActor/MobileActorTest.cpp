@@ -229,7 +229,7 @@ TEST(MobileActorForcedMoveTest, DashesAndShortSlidesEndOnTheirPointAndStand)
     ground.SetFlatTerrain(0.0f);
     CRecordingMover dash(5);
     dash.SetPositions({0, 0, 0}, {0, 0, 0}, 0);
-    dash.StartDash(S_MILLI_POINT{1500, 0, 0}, 0);
+    dash.StartDash(S_MILLI_POINT{1500, 0, 0}, 0.0f);
     dash.UpdateMovement(0.5f);
     EXPECT_NEAR(1000, dash.m_Position.x, 2);
     dash.UpdateMovement(0.5f);

@@ -651,7 +651,7 @@ TEST_F(PlayerControllerTest, DashingDuringAnAttackFollowFacesTheFollowedActor)
         Place(other, c.x, c.z);
         controller.StartAttackFollow(kOtherId, 100.0f, 1);
         ASSERT_EQ(PLAYER_STATE_ATTACK_FOLLOW, controller.GetState());
-        own.StartDash(own.m_Position, 0);
+        own.StartDash(own.m_Position, 0.0f);
         own.m_nHeading = 20;
         controller.StepOwnPlayer(0.1f);
         ASSERT_EQ(6, own.m_nMovementMode);
