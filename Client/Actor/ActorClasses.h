@@ -431,7 +431,8 @@ public:
     // the body value recomputed from the one held.
     void SetFixedLook();
     // Ground events (Character_Events.cpp): the ground kind the model steps on, the event slot
-    // of area events 1..50, the seated blend of codes 122, 127 and 128, and flag 451.
+    // of area events 1..50 with its float from the state-event table, the seated blend of codes
+    // 122, 127 and 128, and flag 451.
     void OnEventBegin(int32_t code, const S_COLLISION_TRIANGLE* triangle, float value) override;
     void OnEventEnd(int32_t code) override;
     void OnEventRepeat(int32_t code, const S_COLLISION_TRIANGLE* triangle, float value) override;
@@ -453,6 +454,7 @@ public:
     uint32_t m_nLocationCode = 0;
     uint32_t m_nDetailByte = 0;
     int32_t m_nEventSlot = 0;       // the value of the last area event 1..50
+    float m_fEventSlotFloat = 0.0f; // column 2 of that sub-area's state-event row
     // The sub-area the character stands in: the value of its last area event (0 none).
     int32_t GetSubArea() const { return m_nEventSlot; }
     int32_t m_nEventFlag451 = 0;    // 1 between the begin and end of event 451

@@ -4,6 +4,7 @@
 
 #include "Client/Actor/ActorVisual.h"
 #include "Client/Actor/Models/ActorModel.h"
+#include "Client/Actor/StateEventRow.h"
 #include "Client/Base/TaskMessage.h"
 
 namespace {
@@ -32,6 +33,10 @@ void CCharacter::OnEventBegin(int32_t code, const S_COLLISION_TRIANGLE* /*triang
     int32_t value = 0;
     if (IsAreaEvent(code, 2, 1, 50, value)) {
         m_nEventSlot = value;
+        // The sub-area's row on the character's map; without one the float stays.
+        const CTableRowRef row = FindStateEventRow(m_nLocationCode, value);
+        if (row.IsValid())
+            m_fEventSlotFloat = row.GetFloat(2);
     } else if (IsSeatedCode(code)) {
         S_TASK_MESSAGE preset(kTaskActors, TASK_KIND_DATA, 6, GetId(), 1);
         SendTaskMessage(preset);

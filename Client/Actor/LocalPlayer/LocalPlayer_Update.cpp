@@ -10,12 +10,12 @@
 #include "Client/Actor/MobileActor/GroundProbe.h"
 #include "Client/Actor/LocalPlayer/OwnPlayerWindows.h"
 #include "Client/Actor/Models/ActorModel.h"
+#include "Client/Actor/StateEventRow.h"
 #include "Client/Base/EventBus.h"
 #include "Client/Base/EffectCommandBuilders.h"
 #include "Client/Base/EventIds.h"
 #include "Client/Base/TaskAddresses.h"
 #include "Client/Base/TaskMessage.h"
-#include "Client/Data/DataTableRegistry.h"
 
 namespace {
 
@@ -37,8 +37,6 @@ constexpr int32_t kLastPlainEvent = 450;
 // by (map number, sub-area) gives the area's music (column 1) and water level (column 2).
 constexpr int32_t kSubAreaEventKind = 2;
 constexpr int32_t kLastSubArea = 50;
-constexpr uint32_t kStateEventTable = 0xD9ACB8A4u;
-constexpr int kLocationMapShift = 20;
 constexpr int32_t kAreaMusicEffect = 71;
 constexpr int32_t kWaterLevelCommand = 5;
 // Codes 122 to 125 put the follow camera into their mode (camera command 0 takes it back); all
@@ -77,15 +75,6 @@ bool IsSubAreaEvent(int32_t code, int32_t& subArea)
 bool IsCameraModeEvent(int32_t code)
 {
     return code >= kFirstCameraModeEvent && code <= kLastCameraModeEvent;
-}
-
-CTableRowRef FindStateEventRow(uint32_t location, int32_t subArea)
-{
-    const CDataTable* table = g_DataTableRegistry.GetTable(kStateEventTable);
-    if (!table || table->GetKeyColumnCount() != 2)
-        return CTableRowRef();
-    const int32_t keys[2] = {static_cast<int32_t>(location >> kLocationMapShift), subArea};
-    return table->FindRow(keys);
 }
 
 // The graphics task keeps the water level as the float bits of the payload; 0 means no water.

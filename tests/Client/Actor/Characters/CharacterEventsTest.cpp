@@ -1,9 +1,12 @@
-// A character's ground events: the ground kind its model steps on, the area event slot, the
-// seated blend and flag 451.
+// A character's ground events: the ground kind its model steps on, the area event slot and its
+// float, the seated blend and flag 451.
 #include "Client/Actor/CharacterTestSupport.h"
 
 #include "Client/Actor/Collision/CollisionMeshFile.h"
 #include "Client/Actor/Models/ActorModel.h"
+#include "Client/Actor/StateEventRow.h"
+#include "Client/Data/DataTableRegistry.h"
+#include "tools/DataWriters/Tables/DataTableWriter.h"
 
 namespace CALYXO_TEST_FILE {
 
@@ -88,6 +91,45 @@ TEST_F(CharacterEventsTest, BeginAndEndSetTheEventSlotTheSeatedPresetAndFlag451)
     m_Spy.received.clear();
     m_Player.OnEventBegin(123, nullptr, 0.0f);
     EXPECT_TRUE(m_Spy.received.empty());
+}
+
+// A sub-area's event takes the float of the sub-area's state-event row on the character's map
+// (location code >> 20); without the row the float stays as it was.
+TEST_F(CharacterEventsTest, ASubAreaEventTakesTheFloatOfItsStateEventRowOnTheCharactersMap)
+{
+    tools::DataTableSpec spec;
+    spec.keyColumns = 2;
+    spec.rows.push_back({{3, 7}, {tools::DataCell::MakeInt(0), tools::DataCell::MakeInt(12), tools::DataCell::MakeFloat(2.5f)}});
+    spec.rows.push_back({{4, 7}, {tools::DataCell::MakeInt(0), tools::DataCell::MakeInt(0), tools::DataCell::MakeFloat(-8.0f)}});
+    std::vector<uint8_t> table, master;
+    std::string error;
+    ASSERT_TRUE(tools::WriteDataTable(spec, table, error)) << error;
+    ASSERT_TRUE(tools::WriteMasterTable({{kStateEventTable, table}}, master, error)) << error;
+    ASSERT_EQ(1, g_DataTableRegistry.LoadMasterImage(master));
+    struct S_CASE {
+        const char* what;
+        uint32_t location;
+        int32_t value;
+        float before, after;
+    } cases[] = {
+        {"map 3, sub-area 7", (3u << 20) | 0x123u, 7, 0.0f, 2.5f},
+        {"map 4, sub-area 7", 4u << 20, 7, 1.0f, -8.0f},
+        {"no row for sub-area 8", 3u << 20, 8, 6.0f, 6.0f},
+        {"no row on map 5", 5u << 20, 7, 6.0f, 6.0f},
+        {"value 51 is no sub-area", 3u << 20, 51, 6.0f, 6.0f},
+    };
+    for (const S_CASE& c : cases) {
+        m_Player.m_nLocationCode = c.location;
+        m_Player.m_fEventSlotFloat = c.before;
+        m_Player.OnEventBegin(AreaEvent(2, c.value), nullptr, 0.0f);
+        EXPECT_FLOAT_EQ(c.after, m_Player.m_fEventSlotFloat) << c.what;
+    }
+    g_DataTableRegistry.Unload();
+    m_Player.m_nLocationCode = 3u << 20;
+    m_Player.m_fEventSlotFloat = 6.0f;
+    m_Player.OnEventBegin(AreaEvent(2, 7), nullptr, 0.0f);
+    EXPECT_FLOAT_EQ(6.0f, m_Player.m_fEventSlotFloat) << "no table";
+    EXPECT_EQ(7, m_Player.m_nEventSlot);
 }
 
 } // namespace
