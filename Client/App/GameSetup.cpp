@@ -62,6 +62,7 @@
 #include "Client/App/Services/GameOwnPlayerWindows.h"
 #include "Client/App/Services/GameOverlayWorld.h"
 #include "Client/App/Services/GameSceneEventWorld.h"
+#include "Client/App/Services/GameSoundWorld.h"
 #include "Client/App/Services/GameSkillBookPlayer.h"
 #include "Client/App/Sources/GamePlayerStatusSource.h"
 #include "Client/App/Sources/GameTargetSource.h"
@@ -236,40 +237,6 @@ public:
     bool IsScreenshotWithoutUI() const override { return ::IsScreenshotWithoutUI(); }
 };
 CGameUIServices s_UIServices(g_UIManager);
-// What the sound manager reads of the game: the scene's camera, actors and the own player.
-class CGameSoundWorld : public ISoundWorld {
-public:
-    int GetCameraIndex() override { return g_SceneRenderTask.GetCameraSlot(); }
-    bool GetCamera(int index, S_VECTOR4& eye, S_VECTOR4& target) override
-    {
-        const qel2::CCamera* camera = g_CameraTask.GetCamera(index);
-        if (!camera)
-            return false;
-        eye = camera->vEye;
-        target = camera->vTarget;
-        return true;
-    }
-    bool FindActorPosition(uint32_t actorId, S_VECTOR4& position) override
-    {
-        const CActor* actor = g_GameStateTask.FindActor(actorId);
-        if (!actor)
-            return false;
-        position = actor->m_vPosition;
-        return true;
-    }
-    uint32_t GetOwnPlayerId() override { return g_GameStateTask.GetOwnPlayerId(); }
-    uint32_t GetReplayPlayerId() override { return ::GetReplayPlayerId(); }
-    bool GetOwnPlayerState(uint32_t& word) override
-    {
-        // The own player is a character (kinds 1 to 3), whose state word the music reads.
-        const CActor* own = g_GameStateTask.GetPlayer();
-        if (!own || own->GetKind() < 1 || own->GetKind() > 3)
-            return false;
-        word = static_cast<const CCharacter*>(own)->m_nStateWord;
-        return true;
-    }
-};
-
 CGameSoundWorld s_SoundWorld;
 CGameSceneEventWorld s_SceneEventWorld;
 CGameSkillBookPlayer s_SkillBookPlayer;

@@ -668,6 +668,12 @@ int CSoundManager::PlayActorMotionSound(uint32_t motion, uint32_t actorId)
     return 1;
 }
 
+int CSoundManager::StopActorMotionSound(uint32_t motion, uint32_t actorId)
+{
+    StopActorSound(motion, actorId);
+    return 1;
+}
+
 void CSoundManager::StopActorSound(uint32_t soundId, uint32_t actorId)
 {
     const auto actor = m_ActorSounds.find(actorId);

@@ -133,7 +133,12 @@ public:
     int PlayAmbientSound(uint32_t soundId, uint32_t key, const S_VECTOR4& position, const S_AMBIENT_SOURCE& source,
                          float life);
     int StopAmbientSound(uint32_t soundId, uint32_t key);
+    // The sound the actor's model names for the motion: at once, or after its delay through the
+    // delayed-message task as effect command 63; 0 without a model or a sound.
     int PlayActorMotionSound(uint32_t motion, uint32_t actorId);
+    // Stops the actor's sound registered under the motion key (the sound an effect command 63
+    // started under that id); 1 also when none was.
+    int StopActorMotionSound(uint32_t motion, uint32_t actorId);
     void StopActorSound(uint32_t soundId, uint32_t actorId);
     void PruneActorSounds();
     void StopActorSounds(uint32_t actorId) override;

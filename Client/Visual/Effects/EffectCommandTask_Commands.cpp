@@ -219,7 +219,7 @@ int CEffectCommandTask::RunSoundOrMusicCommand(const S_TASK_MESSAGE& msg)
         sounds.PlayActorSound(a, b);
         break;
     case 64:
-        sounds.StopActorSound(a, b);
+        sounds.StopActorMotionSound(a, b);
         sounds.PlayActorMotionSound(a, b);
         break;
     case 65:

@@ -26,7 +26,10 @@ public:
     {
         g_SoundManager.PlayActorMotionSound(motionKey, actorId);
     }
-    void StopActorSound(uint32_t key, uint32_t actorId) override { g_SoundManager.StopActorSound(key, actorId); }
+    void StopActorMotionSound(uint32_t motionKey, uint32_t actorId) override
+    {
+        g_SoundManager.StopActorMotionSound(motionKey, actorId);
+    }
     void StopActorSounds(uint32_t actorId) override { g_SoundManager.StopActorSounds(actorId); }
     void PlaySoundAt(uint32_t soundId, float x, float y, float z, float life) override
     {

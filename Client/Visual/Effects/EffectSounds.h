@@ -19,7 +19,8 @@ public:
 
     virtual void PlayActorSound(uint32_t soundId, uint32_t actorId) = 0;
     virtual void PlayActorMotionSound(uint32_t motionKey, uint32_t actorId) = 0;
-    virtual void StopActorSound(uint32_t key, uint32_t actorId) = 0;
+    // Stops the actor's sound registered under the motion key.
+    virtual void StopActorMotionSound(uint32_t motionKey, uint32_t actorId) = 0;
     virtual void StopActorSounds(uint32_t actorId) = 0;
     virtual void PlaySoundAt(uint32_t soundId, float x, float y, float z, float life) = 0;
 

@@ -536,7 +536,7 @@ TEST_F(EffectTask, SoundAndMusicCommandsReachTheSoundManager)
     Command(71, 1, 6);
     Command(71, 0);
     Command(69, 0);
-    EXPECT_EQ((std::vector<std::string>{"actor 5 9", "stop actor 7 9", "motion 7 9", "motion 7 9", "at 11 1 2 3 30",
+    EXPECT_EQ((std::vector<std::string>{"actor 5 9", "stop motion 7 9", "motion 7 9", "motion 7 9", "at 11 1 2 3 30",
                                         "stop all 9", "jingle 4", "slot3 6", "stop slot3", "stop event music"}),
               m_Sounds.log);
 }

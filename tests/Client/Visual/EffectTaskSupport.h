@@ -77,7 +77,10 @@ public:
     {
         log.push_back("motion " + std::to_string(m) + " " + std::to_string(a));
     }
-    void StopActorSound(uint32_t k, uint32_t a) override { log.push_back("stop actor " + std::to_string(k) + " " + std::to_string(a)); }
+    void StopActorMotionSound(uint32_t k, uint32_t a) override
+    {
+        log.push_back("stop motion " + std::to_string(k) + " " + std::to_string(a));
+    }
     void StopActorSounds(uint32_t a) override { log.push_back("stop all " + std::to_string(a)); }
     void PlaySoundAt(uint32_t s, float x, float y, float z, float life) override
     {

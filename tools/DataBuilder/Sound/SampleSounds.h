@@ -26,4 +26,15 @@ constexpr std::uint32_t SampleVoiceSoundId(std::uint32_t sampleIndex, std::uint3
     return 400 + 10 * sampleIndex + voice;
 }
 
+// The motion sounds of the runs' characters. Effect command 65 names motion 1 and 2 (a cast's
+// strike), 4 (an action's start), 5 and 6 (a skill used on a foe or a friend), 7 (a flashing
+// hit) and 27 (a creature's attack); motion 1 is voice sample 1 above. Each other motion has one
+// sound, short interface-bank calls played at the character.
+constexpr std::uint32_t kSampleMotionCount = 6;
+constexpr std::int32_t kSampleMotionKeys[kSampleMotionCount] = {2, 4, 5, 6, 7, 27};
+constexpr std::uint32_t SampleMotionSoundId(std::int32_t motion)
+{
+    return 500u + static_cast<std::uint32_t>(motion);
+}
+
 } // namespace tools

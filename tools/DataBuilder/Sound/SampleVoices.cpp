@@ -17,6 +17,13 @@ bool AddSampleVoiceTable(std::vector<std::pair<std::uint32_t, std::vector<std::u
                 row.cells.push_back(DataCell::MakeInt(static_cast<std::int32_t>(SampleVoiceSoundId(i, voice))));
         spec.rows.push_back(row);
     }
+    for (std::int32_t motion : kSampleMotionKeys) {
+        DataRow row;
+        row.keys = {motion};
+        row.cells.assign(2 * kSampleVoiceCount,
+                         DataCell::MakeInt(static_cast<std::int32_t>(SampleMotionSoundId(motion))));
+        spec.rows.push_back(row);
+    }
     std::vector<std::uint8_t> bytes;
     if (!WriteDataTable(spec, bytes, error))
         return false;

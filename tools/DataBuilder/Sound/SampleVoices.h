@@ -1,6 +1,7 @@
 #pragma once
-// The character-make voice table (data table 0x32378807): for each voice sample (24, 25 and 1)
-// the sound id of voices 1 to 8, columns 0 to 7 for gender 0 and 8 to 15 for gender 1.
+// The voice and motion sound table (data table 0x32378807): for each voice sample (24, 25 and 1)
+// the sound id of voices 1 to 8, columns 0 to 7 for gender 0 and 8 to 15 for gender 1; for each
+// other motion the runs' characters sound (kSampleMotionKeys) its sound in all sixteen columns.
 #include <cstdint>
 #include <string>
 #include <utility>

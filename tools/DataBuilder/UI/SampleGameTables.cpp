@@ -103,6 +103,15 @@ void AddSampleGameTables(CDataFolderWriter& writer)
             const float pitch = (static_cast<float>(voice) - 4.5f) * 0.08f;
             all.push_back({SampleVoiceSoundId(i, voice), 1, 4 + i, 100, 3000, pitch, pitch, 0});
         }
+    // The motion sounds: the calls of the voices at pitches of their own, heard up to 5000 units
+    // from the character.
+    const struct {
+        std::int32_t nMotion;
+        std::uint32_t nSound;
+        float fPitch;
+    } motions[kSampleMotionCount] = {{2, 4, 0.15f}, {4, 6, 0.0f}, {5, 4, -0.1f}, {6, 4, 0.25f}, {7, 5, 0.1f}, {27, 5, -0.3f}};
+    for (const auto& m : motions)
+        all.push_back({SampleMotionSoundId(m.nMotion), 1, m.nSound, 100, 5000, m.fPitch, m.fPitch, 0});
     std::vector<S_SOUND_RECORD_DESC> sounds;
     for (const S_SAMPLE_SOUND& sample : all) {
         S_SOUND_RECORD_DESC s;
