@@ -18,15 +18,22 @@
 
 namespace CALYXO_TEST_FILE {
 
-TEST(SampleVoices, EverySampleOfEveryVoiceHasASoundForBothGenders)
+// The registry holding the sample voice table alone.
+void LoadVoiceTable(CDataTableRegistry& registry)
 {
     std::vector<std::pair<uint32_t, std::vector<uint8_t>>> tables;
     std::string error;
     ASSERT_TRUE(tools::AddSampleVoiceTable(tables, error)) << error;
     std::vector<uint8_t> master;
     ASSERT_TRUE(tools::WriteMasterTable(tables, master, error)) << error;
-    CDataTableRegistry registry;
     ASSERT_EQ(1, registry.LoadMasterImage(master));
+}
+
+TEST(SampleVoices, EverySampleOfEveryVoiceHasASoundForBothGenders)
+{
+    CDataTableRegistry registry;
+    LoadVoiceTable(registry);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
     const CDataTable* voices = registry.GetTable(tools::kSampleVoiceTable);
     ASSERT_NE(nullptr, voices);
     std::set<int32_t> sounds;
@@ -51,13 +58,9 @@ TEST(SampleVoices, EverySampleOfEveryVoiceHasASoundForBothGenders)
 // bank.
 TEST(SampleVoices, EveryMotionTheRunsSoundNamesASoundOfTheSampleSoundSet)
 {
-    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> tables;
-    std::string error;
-    ASSERT_TRUE(tools::AddSampleVoiceTable(tables, error)) << error;
-    std::vector<uint8_t> master;
-    ASSERT_TRUE(tools::WriteMasterTable(tables, master, error)) << error;
     CDataTableRegistry registry;
-    ASSERT_EQ(1, registry.LoadMasterImage(master));
+    LoadVoiceTable(registry);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
     const CDataTable* motions = registry.GetTable(tools::kSampleVoiceTable);
     ASSERT_NE(nullptr, motions);
     tools::CDataFolderWriter writer("");
