@@ -146,8 +146,9 @@ TEST_F(TradeRecords, ACancelNoticeEndsTheTradeOrWithdrawsTheCharacterAsked)
         asker.received.clear();
         // The player asked kAsking (who accepted in the open cases); kStranger asks the player.
         Trade().SetOwnRequest(kAsking);
-        if (c.open)
+        if (c.open) {
             ASSERT_EQ(1, Trade().SetAnswer(kAsking, 2));
+        }
         Trade().SetInvitation(kStranger);
         Receive<S_NTF_138_9>(tools::WriteTradeOneNotice(9, static_cast<int32_t>(c.from)));
         EXPECT_EQ(c.events, Events());

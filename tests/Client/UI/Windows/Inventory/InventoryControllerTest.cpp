@@ -10,6 +10,7 @@
 #include "Client/UI/Controls/UILabel.h"
 #include "Client/UI/Controls/UINumberLabel.h"
 #include "Client/UI/Controls/UISlot.h"
+#include "Client/UI/Controls/UITextButton.h"
 #include "Client/UI/Draw/UIImageTable.h"
 #include "Client/UI/Input/KeyBindings.h"
 #include "Client/UI/Input/UserOptionKeySource.h"
@@ -1064,9 +1065,9 @@ TEST_F(InventoryControllerTest, AMaterialCombinesOnlyWhileTheCombineCheckAccepts
             EXPECT_TRUE(preview->IsOwnHidden());
         } else {
             EXPECT_EQ(1, controller->GetCombineMode());
-            // Only the target lacks its information.
+            // Only the target lacks its information (the short one: it has no equipment class).
             ASSERT_EQ(s_Sent.size(), 1u);
-            EXPECT_EQ(s_Sent[0].nRequest, 0x380B);
+            EXPECT_EQ(s_Sent[0].nRequest, 0x380A);
             EXPECT_EQ(s_Sent[0].d[1], 12);
             EXPECT_TRUE(window->IsDisabled());
             EXPECT_FALSE(preview->IsOwnHidden());
