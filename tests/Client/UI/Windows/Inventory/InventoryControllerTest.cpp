@@ -297,6 +297,23 @@ protected:
         return n;
     }
 
+    // Slot 11: a material of kind 56 whose column-36 maximum is 5; slot 12: the sword it is used
+    // on, its information not loaded yet; an item preview bound to the two-slot panel, hidden.
+    // Null when the preview cannot be made.
+    CItemPreviewWindow* PutMaterialAndPreview()
+    {
+        source.previewRecords = true;
+        source.Put(11, 77, 1, L"Stone").nKindCode = 56;
+        source.previewPairMax[11] = 5;
+        source.Put(12, 60, -1, L"Sword");
+        source.slots[12].nInfoState = 0;
+        auto* preview = Register(0x4A, new CItemPreviewWindow(kTaskClassWindow, 0x4F006));
+        if (!preview->Create())
+            return nullptr;
+        preview->Hide();
+        return preview;
+    }
+
     CMessageServices messages{manager};
     CFakeSource source;
     CInventoryController* controller = nullptr;
@@ -1043,16 +1060,10 @@ TEST_F(InventoryControllerTest, AMaterialCombinesOnlyWhileTheCombineCheckAccepts
         g_UIControllerManager.GetRegistry().Clear();
         s_Sent.clear();
         messages.messages.clear();
-        source.previewRecords = true;
-        source.Put(11, 77, 1, L"Stone").nKindCode = 56;
-        source.previewPairMax[11] = 5;
-        source.Put(12, 60, -1, L"Sword");
-        source.slots[12].nInfoState = 0;
         auto* window = Register(0x7D, new CUIWindow(kTaskClassWindow, 0x4F004));
         window->Show();
-        auto* preview = Register(0x4A, new CItemPreviewWindow(kTaskClassWindow, 0x4F006));
-        ASSERT_TRUE(preview->Create());
-        preview->Hide();
+        CItemPreviewWindow* preview = PutMaterialAndPreview();
+        ASSERT_NE(nullptr, preview);
 
         source.combineResult = c.atClick;
         Entry(0x06, {0, 0, 0, 0});
@@ -1101,14 +1112,8 @@ TEST_F(InventoryControllerTest, AMaterialCombinesOnlyWhileTheCombineCheckAccepts
 // missing, the differences once the information reply has loaded it; cancelling hides it.
 TEST_F(InventoryControllerTest, TheItemPreviewIsFilledWithBothSelectedItems)
 {
-    source.previewRecords = true;
-    source.Put(11, 77, 1, L"Stone").nKindCode = 56;
-    source.previewPairMax[11] = 5;
-    source.Put(12, 60, -1, L"Sword");
-    source.slots[12].nInfoState = 0;
-    auto* preview = Register(0x4A, new CItemPreviewWindow(kTaskClassWindow, 0x4F006));
-    ASSERT_TRUE(preview->Create());
-    preview->Hide();
+    CItemPreviewWindow* preview = PutMaterialAndPreview();
+    ASSERT_NE(nullptr, preview);
 
     Entry(0x06, {0, 0, 0, 0});
     Entry(0x07, {0, 0, 0, 1});
