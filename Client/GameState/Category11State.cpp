@@ -287,9 +287,10 @@ int32_t CCategory11State::OtherSideCancelled(uint32_t characterId)
         CancelExchange();
         return 1;
     }
-    if (characterId == m_nInviterId) {
-        m_nLastPartner = static_cast<int32_t>(m_nInviterId);
-        m_nInviterId = 0;
+    // Without an open trade the notice withdraws the character the player asked.
+    if (characterId == m_nRequestTargetId) {
+        m_nLastPartner = static_cast<int32_t>(m_nRequestTargetId);
+        m_nRequestTargetId = 0;
         m_nInvitationPending = 0;
     }
     return 1;

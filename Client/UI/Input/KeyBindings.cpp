@@ -76,7 +76,6 @@ void CKeyBindings::ResetAllToDefaults()
     std::memset(m_aEdit, 0, sizeof(m_aEdit));
     LoadDefaults();
     Rebuild();
-    RaiseNotices();
 }
 
 void CKeyBindings::ResetEditsToDefaults(int nSet)
@@ -89,7 +88,6 @@ void CKeyBindings::ResetEditsToDefaults(int nSet)
         edit.nKey2Changed = 1;
     }
     Rebuild();
-    RaiseNotices();
 }
 
 void CKeyBindings::ResetEditsToDefaultsA() { ResetEditsToDefaults(0); }
@@ -159,7 +157,6 @@ void CKeyBindings::CommitEdits()
     if (!bAny)
         return;
     Rebuild();
-    RaiseNotices();
     m_bBindingsChanged = 0;
 }
 
@@ -168,7 +165,6 @@ void CKeyBindings::ApplyOptions()
     m_MapCombos.clear();
     m_nCurrentSet = (m_pOptions != nullptr && m_pOptions->GetKeySetOption() == 1) ? 1 : 0;
     Rebuild();
-    RaiseNotices();
     m_bBindingsChanged = 0;
 }
 
@@ -339,6 +335,8 @@ void CKeyBindings::AddPadCode(int nAction, int nCode)
 
 void CKeyBindings::Rebuild()
 {
+    // Every rebuild tells the four consumers of key names to refresh them.
+    RaiseNotices();
     // The combination map and the plain-key matrix, from the current set's active words.
     m_MapCombos.clear();
     std::memset(m_anPlainMatrix, 0, sizeof(m_anPlainMatrix));

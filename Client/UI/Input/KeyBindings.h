@@ -81,7 +81,8 @@ public:
     void ApplyOptions();
     void SetCurrentSet(int nSet);
     int GetCurrentSet() const { return m_nCurrentSet; }
-    // Rebuilds every lookup from the current set's active words and the pad options.
+    // Rebuilds every lookup from the current set's active words and the pad options, and raises
+    // the four changed notices.
     void Rebuild();
 
     uint32_t GetKey(int nAction) const;

@@ -22,7 +22,7 @@ constexpr int32_t kDetailsRequested = 2;
 constexpr int32_t kBadSlotResult = 2033;
 constexpr int kTextBytes = 69;
 constexpr int kLongestOrder = 20;
-// Items of this kind code carry no skill that a use on a target starts.
+// Items of this kind (the item's own kind word) carry no skill that a use on a target starts.
 constexpr int32_t kNoSkillKind = 57;
 
 uint8_t Low8(int32_t word)
@@ -81,7 +81,7 @@ void CNetRequestTask::HandleGroup14(const S_TASK_MESSAGE& msg)
     case INVENTORY_REQ_USE_ON: {
         serial = socket->Request_28_5(InventoryIndexOnPage(d[1]), InventoryPageOfSlot(d[1]), d[2]);
         const S_ITEM_INFO* item = inventory.GetSlotItem(d[1]);
-        if (item && item->GetKindCode() != kNoSkillKind) {
+        if (item && item->GetKindId() != kNoSkillKind) {
             itemSkill = item->GetSkillId();
             itemSkillLevel = item->GetSkillLevel();
         }

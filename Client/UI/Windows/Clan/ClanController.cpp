@@ -17,6 +17,7 @@
 #include "Client/UI/Windows/Clan/ClanInviteWindow.h"
 #include "Client/UI/Windows/Clan/ClanMessageWindow.h"
 #include "Client/UI/Windows/Clan/ClanWindow.h"
+#include "Client/UI/Windows/ClanRelation/ClanRelationController.h"
 #include "Client/UI/Windows/ClanRelation/ClanRelationWindow.h"
 #include "Client/UI/Windows/Commands/WideSpace.h"
 
@@ -600,6 +601,11 @@ int CClanController::OnCommand(const S_TASK_MESSAGE& msg)
         if (status == 1)
             ShowText(T_JOINED, source.GetClanName());
         Notify(B(B_FILL), 0);
+        // A member of a clan learns its clan's relations at once.
+        if (source.HasClan())
+            if (auto* relations = dynamic_cast<CClanRelationController*>(
+                    g_UIControllerManager.GetController(kRelationControllerId)))
+                relations->RequestRelations();
         TellClanPanel();
         break;
     case REPLY_DECLINE: Notify(B(B_FILL), 0); break;

@@ -184,7 +184,7 @@ void CClanRelationController::Open()
     if (!source.HasClan())
         return;
     if (m_nFirstOpen) {
-        SendRequest(kRelationRequestOverview, REPLY_OVERVIEW, {});
+        RequestRelations();
         m_nFirstOpen = 0;
         return;
     }
@@ -192,6 +192,11 @@ void CClanRelationController::Open()
         SendRequest(kRelationRequestText, REPLY_TEXT, {});
     if (source.GetStateFlag() && source.GetState() != 0)
         SendWithoutReply(kRelationRequestRelation);
+}
+
+void CClanRelationController::RequestRelations()
+{
+    SendRequest(kRelationRequestOverview, REPLY_OVERVIEW, {});
 }
 
 int32_t CClanRelationController::IsWindowShown()

@@ -83,6 +83,8 @@ public:
     // The relation window was shown: the first opening asks for the overview, later ones for the
     // changed text and the waiting relation.
     void Open();
+    // Asks the server for the own clan's relations (the overview of request 30722).
+    void RequestRelations();
     // Refreshes binding 0x120014 and answers whether a bound declaration window is shown (a
     // declaration under way).
     int32_t IsWindowShown();

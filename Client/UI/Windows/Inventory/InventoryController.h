@@ -19,6 +19,7 @@
 
 #include <cstdint>
 
+class CItemPreviewWindow;
 class CUIElement;
 
 class CInventoryController : public CUIController {
@@ -326,6 +327,9 @@ private:
     void FillEnchantBox(CUIElement* control, int force);
     void FillBlockedBox(CUIElement* control, int32_t kind);
     void FillCombinePanel(CUIElement* control, int32_t mode);
+    // The item preview of the two-slot selection: the second slot's item as the first would
+    // change it.
+    void FillPreview(CItemPreviewWindow& preview);
     void FillPlainSlot(CUIElement* control, int32_t slot);
 
     // InventoryController_Entries.cpp

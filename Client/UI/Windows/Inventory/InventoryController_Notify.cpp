@@ -17,14 +17,19 @@
 #include "Client/UI/Lists/UIListView.h"
 #include "Client/UI/UIControl.h"
 #include "Client/UI/UIWindow.h"
+#include "Client/UI/Windows/Tooltip/ItemPreviewWindow.h"
+#include "Client/UI/Windows/Tooltip/TooltipSources.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
 constexpr int32_t kTypeWindow = 36;
+// A slot's information state once its details have arrived.
+constexpr int32_t kInfoLoaded = 1;
 constexpr uint32_t kEnchantValueTable = 0xEC37AF07u;
 constexpr int32_t kMaxEnchant = 99;
 constexpr uint32_t kVerticalResizeStyle = 0x4000;
@@ -439,7 +444,9 @@ void CInventoryController::FillCombinePanel(CUIElement* control, int32_t mode)
     if (control->GetTypeCode() != kTypeWindow)
         return;
     if (m_nCombineMode == mode) {
-        // The panel's item area with the two items belongs to the HUD's combine panel.
+        if (mode == 1)
+            if (auto* preview = dynamic_cast<CItemPreviewWindow*>(control))
+                FillPreview(*preview);
         if (control->IsOwnHidden()) {
             CentreOnScreen(control);
             control->Show();
@@ -449,6 +456,21 @@ void CInventoryController::FillCombinePanel(CUIElement* control, int32_t mode)
     } else if (control->IsVisible()) {
         control->Hide();
     }
+}
+
+void CInventoryController::FillPreview(CItemPreviewWindow& preview)
+{
+    // Slot A holds the modifier, slot B the target. The differences need both items with their
+    // information loaded; until then only the target's header is shown, and the information reply
+    // refreshes the panel again.
+    const S_INVENTORY_SLOT_VIEW a = ReadSlot(m_nCombineSlotA);
+    const S_INVENTORY_SLOT_VIEW b = ReadSlot(m_nCombineSlotB);
+    const std::unique_ptr<ITooltipItemRecord> modifier =
+        a.bHasItem ? Source().MakeTooltipRecord(m_nCombineSlotA) : nullptr;
+    const std::unique_ptr<ITooltipItemRecord> target =
+        b.bHasItem ? Source().MakeTooltipRecord(m_nCombineSlotB) : nullptr;
+    const bool loaded = a.nInfoState == kInfoLoaded && b.nInfoState == kInfoLoaded;
+    preview.Fill(a.bHasItem && b.bHasItem && loaded ? 1 : 0, modifier.get(), target.get());
 }
 
 void CInventoryController::FillBlockedBox(CUIElement* control, int32_t kind)

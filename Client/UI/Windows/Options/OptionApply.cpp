@@ -43,11 +43,12 @@ IOptionTargets* SetOptionTargets(IOptionTargets* pTargets)
 void ApplyKeySetMode(int32_t)
 {
     const bool setB = g_UserOptions.OptionBytes[kKeySetModeByte] == 1;
-    g_KeyBindings.SetCurrentSet(setB ? 1 : 0);
     CUIElement* pFocus = CUIElement::GetFocus();
     if (pFocus == nullptr || pFocus->GetTypeCode() != kEditBoxTypeCode)
         g_UIIme.SetFocusState(setB);
-    g_KeyBindings.Rebuild();
+    // The bindings take the set from the same option byte, rebuild their lookups and tell the
+    // windows that show key names to refresh them.
+    g_KeyBindings.ApplyOptions();
 }
 
 void ApplyOption167(int32_t) { GetOptionTargets().ApplyRendererLevel(); }

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -58,50 +59,102 @@ private:
     IActorWorld* m_pPreviousWorld = nullptr;
 };
 
-// Every field of the own player that the status card reads reaches the record.
+// Every field of the record, each once, from the own player's field it copies: a field read from
+// a wrong member or a wrong stat-block offset shows as a mismatch.
 TEST_F(GamePlayerStatusSourceTest, TheRecordCopiesTheOwnPlayerFieldByField)
 {
     own->m_nHeading = -17;
     own->m_nVariant = 3;
+    std::wcsncpy(own->m_Name.text, L"Runa", S_CHAR_NAME::kUnits);
+    own->m_nGauge1 = 120;
+    own->m_nGauge1Max = 150;
+    own->m_nGauge2 = 40;
+    own->m_nGauge2Max = 60;
     own->m_Conditions.Add(0, 3001, 1, 30);
     own->m_Conditions.Add(1, 3002, 2, 45);
+    own->m_nLocationCode = 0x00500003u;
+    own->m_nDetailByte = 6;
+    own->m_nStateWord = 0x00000200u;
+    own->m_nPartyMode = 2;
     own->SetClassCode(4);
     own->m_nShowFlagA = 7;
     own->m_anLevelWords[0] = 11;
     own->m_anLevelWords[1] = 22;
     own->m_anLevelWords[2] = 0xFFF0;
     own->m_nShowFlagB = 9;
+    // Twelve little-endian words, each with both bytes set and the last one negative as a
+    // signed stat.
+    uint16_t words[12];
+    for (int k = 0; k < 12; ++k) {
+        words[k] = static_cast<uint16_t>(0x1234 + 0x0F11 * k);
+        own->m_anStatBlock[2 * k] = static_cast<uint8_t>(words[k] & 0xFF);
+        own->m_anStatBlock[2 * k + 1] = static_cast<uint8_t>(words[k] >> 8);
+    }
+    own->SetText(L"Hello");
+    own->m_fModeAmount = 2.5f;
     own->m_nModeActive = 1;
+    own->m_anModeFlags[0] = 1;
+    own->m_anModeFlags[1] = 0;
+    own->m_nLinkedActorId = 0x01000077u;
     for (int i = 0; i < 14; ++i)
         own->SetStatBonus(i, 3 * i - 10);
     const S_PLAYER_STATUS* p = GetPlayerStatusSource().FindOwnPlayer();
     ASSERT_NE(nullptr, p);
-    const struct {
-        const char* field;
-        int64_t value;
-        int64_t expected;
-    } fields[] = {
-        {"signed byte", p->nSignedByte, -17},
-        {"badge class", p->nBadgeClass, 3},
-        {"condition count", p->Conditions.nCount, 2},
-        {"condition 0", p->Conditions.aEntries[0].nEffectId, 3001},
-        {"condition 0 seconds", static_cast<int64_t>(p->Conditions.aEntries[0].fValue), 30},
-        {"condition 1", p->Conditions.aEntries[1].nEffectId, 3002},
-        {"condition 1 seconds", static_cast<int64_t>(p->Conditions.aEntries[1].fValue), 45},
-        {"alert flag (no record sets it)", p->nAlertFlag, 0},
-        {"mark code", p->nMarkCode, 4},
-        {"badge key", p->nBadgeKey, 7},
-        {"badge value D", p->uBadgeD, 11},
-        {"badge value E", p->uBadgeE, 22},
-        {"badge value F", p->uBadgeF, 0xFFF0},
-        {"second badge key", p->nBadgeKey2, 9},
-        {"pending flag", p->nPendingFlag, 1},
-        {"bonus 0", p->GetStatBonus(0), -10},
-        {"bonus 4", p->GetStatBonus(4), 2},
-        {"bonus 13", p->GetStatBonus(13), 29},
+
+    auto n = [](int64_t v) { return std::to_wstring(v); };
+    auto f = [](float v) { return std::to_wstring(v); };
+    auto t = [](const wchar_t* v) { return std::wstring(v != nullptr ? v : L"(null)"); };
+    auto signedWord = [&words](int k) { return static_cast<int64_t>(static_cast<int16_t>(words[k])); };
+    // The stat of each bonus index: the block's third word is the bonus-4 stat, its words 3 to 11
+    // the signed stats of bonuses 12, 7, 5, 8, 6, 9, 10, 11 and 13; bonuses 0 to 3 have none.
+    const int64_t stats[kPlayerStatusBonusCount] = {
+        0, 0, 0, 0, words[2], signedWord(5), signedWord(7), signedWord(4), signedWord(6), signedWord(8),
+        signedWord(9), signedWord(10), signedWord(3), signedWord(11)};
+    struct S_FIELD {
+        std::string field;
+        std::wstring value;
+        std::wstring expected;
     };
-    for (const auto& f : fields)
-        EXPECT_EQ(f.expected, f.value) << f.field;
+    std::vector<S_FIELD> fields = {
+        {"id", n(p->nId), n(kOwnId)},
+        {"signed byte", n(p->nSignedByte), n(-17)},
+        {"badge class", n(p->nBadgeClass), n(3)},
+        {"name", t(p->pszName), L"Runa"},
+        {"location code", n(p->nLocationCode), n(0x00500003)},
+        {"state word", n(p->uStateWord), n(0x200)},
+        {"rank", n(p->nRank), n(6)},
+        {"mark code", n(p->nMarkCode), n(4)},
+        {"party mode", n(p->nPartyMode), n(2)},
+        {"alert flag (no record sets it)", n(p->nAlertFlag), n(0)},
+        {"gauge 1", n(p->nGauge1), n(120)},
+        {"gauge 1 maximum", n(p->nGauge1Max), n(150)},
+        {"gauge 2", n(p->nGauge2), n(40)},
+        {"gauge 2 maximum", n(p->nGauge2Max), n(60)},
+        {"stat A", n(p->uStatA), n(words[0])},
+        {"stat B", n(p->uStatB), n(words[1])},
+        {"condition count", n(p->Conditions.nCount), n(2)},
+        {"condition 0", n(p->Conditions.aEntries[0].nEffectId), n(3001)},
+        {"condition 0 seconds", f(p->Conditions.aEntries[0].fValue), f(30.0f)},
+        {"condition 1", n(p->Conditions.aEntries[1].nEffectId), n(3002)},
+        {"condition 1 seconds", f(p->Conditions.aEntries[1].fValue), f(45.0f)},
+        {"badge key", n(p->nBadgeKey), n(7)},
+        {"badge value D", n(p->uBadgeD), n(11)},
+        {"badge value E", n(p->uBadgeE), n(22)},
+        {"badge value F", n(p->uBadgeF), n(0xFFF0)},
+        {"second badge key", n(p->nBadgeKey2), n(9)},
+        {"greeting", t(p->pszGreeting), L"Hello"},
+        {"countdown", f(p->fCountdown), f(2.5f)},
+        {"pending flag", n(p->nPendingFlag), n(1)},
+        {"choice flag 1", n(p->nChoiceFlag1), n(1)},
+        {"choice flag 2", n(p->nChoiceFlag2), n(0)},
+        {"named actor", n(p->nNamedActorId), n(0x01000077)},
+    };
+    for (int i = 0; i < kPlayerStatusBonusCount; ++i) {
+        fields.push_back({"stat of bonus " + std::to_string(i), n(p->anStats[i]), n(stats[i])});
+        fields.push_back({"bonus " + std::to_string(i), n(p->GetStatBonus(i)), n(3 * i - 10)});
+    }
+    for (const S_FIELD& field : fields)
+        EXPECT_EQ(field.expected, field.value) << field.field;
 
     // The controller's accessors read the same fields.
     CPlayerStatusController controller;

@@ -4,6 +4,7 @@
 // clan notice.
 #include "MenuTestSupport.h"
 
+#include "Client/Base/ClanRelationRequests.h"
 #include "Client/Base/ClanRequests.h"
 #include "Client/Base/EventBus.h"
 #include "Client/Base/GameClock.h"
@@ -14,6 +15,7 @@
 #include "Client/UI/UIController.h"
 #include "Client/UI/Windows/Clan/ClanController.h"
 #include "Client/UI/Windows/Clan/ClanControllerSource.h"
+#include "Client/UI/Windows/ClanRelation/ClanRelationController.h"
 
 #include <gtest/gtest.h>
 
@@ -381,6 +383,35 @@ TEST_F(ClanControllerTest, ButtonsFollowTheirBindingRanges)
     EXPECT_TRUE(promote.IsDisabled());
     Command(CClanController::REPLY_PROMOTE);
     EXPECT_FALSE(yes.IsDisabled());
+}
+
+// A successful join reply while in a clan lets the clan relation controller of the hub ask for the
+// clan's relations (request 30722) once; outside a clan nothing goes out.
+TEST_F(ClanControllerTest, AJoinReplyInAClanAsksForTheClanRelations)
+{
+    g_UIControllerManager.RegisterControllerFactory(CClanRelationController::kId, MakeClanRelationController);
+    g_UIControllerManager.RegisterControllers();
+    ASSERT_NE(nullptr, dynamic_cast<CClanRelationController*>(
+                           g_UIControllerManager.GetController(CClanRelationController::kId)));
+    const struct {
+        bool inClan;
+        size_t requests;
+    } cases[] = {{true, 1}, {false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.inClan);
+        router.requests.clear();
+        services.messages.clear();
+        source.inClan = c.inClan;
+        Command(CClanController::REPLY_ACCEPT);
+        EXPECT_EQ(std::vector<std::wstring>{L"t3:661 Harbourwat"}, Messages(1));
+        ASSERT_EQ(c.requests, router.requests.size());
+        if (c.requests != 0) {
+            EXPECT_EQ(kRelationRequestOverview, router.requests[0].id);
+            EXPECT_EQ(CClanRelationController::REPLY_OVERVIEW, router.requests[0].reply);
+        }
+    }
+    g_UIControllerManager.RegisterControllerFactory(CClanRelationController::kId, nullptr);
+    g_UIControllerManager.RegisterControllers();
 }
 
 // Results 1009 and 1021 are silent; others show their text as an error.

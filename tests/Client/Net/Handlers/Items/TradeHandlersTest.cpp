@@ -13,6 +13,7 @@
 
 #include <cstring>
 #include <functional>
+#include <vector>
 
 namespace CALYXO_TEST_FILE {
 
@@ -32,7 +33,8 @@ protected:
         g_GameStateTask.GetFeatureStates().m_NoticeQueue.SetSink(&redelivery);
         Trade().Clear();
         const S_EVENT_ID events[] = {kEventTradeNoticeRefused, kEventTradeAsked, kEventTradeAnswered,
-                                     kEventTradePartnerItemRemoved, kEventOfferedListArrived, kEventOfferedListClosed};
+                                     kEventTradePartnerItemRemoved, kEventTradeCancelled, kEventOfferedListArrived,
+                                     kEventOfferedListClosed};
         for (const S_EVENT_ID& e : events)
             g_EventBus.Subscribe(e, S_TASK_MESSAGE(kAsker, TASK_KIND_DATA, static_cast<int32_t>(e.nEvent)), 1);
         Attach(g_RootTask, routerNode);
@@ -114,6 +116,48 @@ TEST_F(TradeRecords, AnAnswerCountsOnlyFromTheCharacterAsked)
     EXPECT_TRUE(Trade().IsActive());
     EXPECT_EQ(kAsking, Trade().GetPartnerId());
     EXPECT_EQ((std::vector<int32_t>{1, 3}), Events());
+}
+
+// Notice 138/9 from the partner ends an open trade; from anyone else it is refused. Without an
+// open trade it withdraws the character the player asked, who becomes the last partner, and
+// leaves the incoming ask of another character alone when someone else sends it.
+TEST_F(TradeRecords, ACancelNoticeEndsTheTradeOrWithdrawsTheCharacterAsked)
+{
+    const struct {
+        const char* what;
+        bool open;
+        uint32_t from;
+        std::vector<int32_t> events;
+        bool active;
+        uint32_t asked;
+        uint32_t inviter;
+        bool incoming;
+        int32_t lastPartner;
+    } cases[] = {
+        {"open, the partner", true, kAsking, {10}, false, 0, kStranger, false, static_cast<int32_t>(kAsking)},
+        {"open, another character", true, kStranger, {1}, true, kAsking, kStranger, true, 0},
+        {"not open, the character asked", false, kAsking, {10}, false, 0, kStranger, false,
+         static_cast<int32_t>(kAsking)},
+        {"not open, another character", false, kStranger, {10}, false, kAsking, kStranger, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Trade().Clear();
+        asker.received.clear();
+        // The player asked kAsking (who accepted in the open cases); kStranger asks the player.
+        Trade().SetOwnRequest(kAsking);
+        if (c.open) {
+            ASSERT_EQ(1, Trade().SetAnswer(kAsking, 2));
+        }
+        Trade().SetInvitation(kStranger);
+        Receive<S_NTF_138_9>(tools::WriteTradeOneNotice(9, static_cast<int32_t>(c.from)));
+        EXPECT_EQ(c.events, Events());
+        EXPECT_EQ(c.active, Trade().IsActive());
+        EXPECT_EQ(c.asked, Trade().GetRequestTargetId());
+        EXPECT_EQ(c.inviter, Trade().GetInviterId());
+        EXPECT_EQ(c.incoming, Trade().IsInvitationPending());
+        EXPECT_EQ(c.lastPartner, Trade().GetLastPartner());
+    }
 }
 
 TEST_F(TradeRecords, ATakenBackOfferSlotOutsideTheOfferIsRecordedOnly)

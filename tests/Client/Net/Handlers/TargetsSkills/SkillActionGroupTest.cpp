@@ -591,29 +591,35 @@ public:
 
 } // namespace
 
+// The item's own kind word (value 2) decides; the kind table's code column does not.
 TEST_F(SkillActionGroup, AnItemUsedOnATargetCastsItsSkillUnlessItsKindCarriesNone)
 {
     constexpr int32_t kItemRequests = 14 * 1024;
     constexpr int32_t kSlot = 11;
     struct S_CASE {
+        int32_t kindId;
         int32_t kindCode;
         int32_t skillId;
         int32_t expectedSkill;
     };
-    const S_CASE cases[] = {{0, kHostileSkill, kHostileSkill}, {57, kHostileSkill, 0}, {0, 0, 0}};
+    const S_CASE cases[] = {{0, 0, kHostileSkill, kHostileSkill},
+                            {57, 0, kHostileSkill, 0},
+                            {0, 57, kHostileSkill, kHostileSkill},
+                            {0, 0, 0, 0}};
     CConnectedItemRouter items;
     items.SetSocket(&socket);
     items.SetPendingRequests(&pending);
     InstallRequestGroups(items);
     CInventory& inventory = g_GameStateTask.GetInventory();
     for (const S_CASE& c : cases) {
-        SCOPED_TRACE(c.kindCode * 1000 + c.skillId);
+        SCOPED_TRACE(c.kindId * 100000 + c.kindCode * 1000 + c.skillId);
         ResetOwn();
         socket.writes.clear();
         S_ITEM_SLOT* slot = inventory.EditSlot(kSlot);
         ASSERT_NE(nullptr, slot);
         slot->pItem = MakeItem(9001);
         slot->nCount = 1;
+        slot->pItem->anValues[2] = c.kindId;
         slot->pItem->anKindValues[2] = c.kindCode;
         slot->pItem->anValues[9] = c.skillId;
         slot->pItem->anValues[10] = 2;
@@ -627,7 +633,7 @@ TEST_F(SkillActionGroup, AnItemUsedOnATargetCastsItsSkillUnlessItsKindCarriesNon
         const S_PENDING_REQUEST* kept = pending.Find(SentSerial());
         ASSERT_NE(nullptr, kept);
         EXPECT_EQ(c.expectedSkill, static_cast<int32_t>(kept->msg.anParam[2]));
-        EXPECT_EQ(c.kindCode != 57 ? 2 : 0, static_cast<int32_t>(kept->msg.anParam[3]));
+        EXPECT_EQ(c.kindId != 57 ? 2 : 0, static_cast<int32_t>(kept->msg.anParam[3]));
         EXPECT_EQ(c.expectedSkill, inventory.GetPendingUse());
         const S_ACTION_COMMAND& action = own->GetCurrentAction();
         if (c.expectedSkill != 0) {

@@ -10,10 +10,14 @@
 #include "Client/UI/Controls/UILabel.h"
 #include "Client/UI/Controls/UINumberLabel.h"
 #include "Client/UI/Controls/UISlot.h"
+#include "Client/UI/Controls/UITextButton.h"
 #include "Client/UI/Draw/UIImageTable.h"
 #include "Client/UI/Input/KeyBindings.h"
+#include "Client/UI/Input/UserOptionKeySource.h"
 #include "Client/UI/Lists/UIListView.h"
 #include "Client/UI/Windows/Inventory/InventoryController.h"
+#include "Client/UI/Windows/Options/OptionApply.h"
+#include "Client/UI/Windows/Tooltip/ItemPreviewWindow.h"
 #include "Client/UI/Windows/Tooltip/TooltipSources.h"
 #include "tools/DataWriters/Tables/DataTableWriter.h"
 #include "tools/DataWriters/Tables/TextTableWriter.h"
@@ -26,6 +30,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,6 +44,22 @@ int32_t Binding(int32_t n)
 {
     return MakeBindingId(kId, n);
 }
+
+// What the item preview reads of a slot's item: its name, and as the column-36 maximum the value
+// the test gives the slot (a modifier's non-zero maximum shows a difference).
+class CPreviewRecord : public CFakeTooltipRecord {
+public:
+    CPreviewRecord(const S_INVENTORY_ITEM& item, int32_t pairMax)
+        : CFakeTooltipRecord(static_cast<uint32_t>(item.nItemId), 0), m_Name(item.szName), m_nPairMax(pairMax)
+    {
+    }
+    int32_t GetPairValue(int column, int part) const override { return column == 36 && part == 1 ? m_nPairMax : 0; }
+    const wchar_t* GetText(EText which) const override { return which == TEXT_NAME ? m_Name.c_str() : L""; }
+
+private:
+    std::wstring m_Name;
+    int32_t m_nPairMax;
+};
 
 // An inventory of 71 slots whose checks answer what the test sets.
 class CFakeSource : public IInventoryControllerSource {
@@ -88,13 +109,18 @@ public:
     uint32_t GetFeeAmount() override { return fee; }
     int32_t GetListedItemSlot(int32_t) override { return -1; }
     void SetEnchantValue(int32_t, int32_t) override {}
-    std::unique_ptr<ITooltipItemRecord> MakeTooltipRecord(int32_t) override { return nullptr; }
+    std::unique_ptr<ITooltipItemRecord> MakeTooltipRecord(int32_t slot) override
+    {
+        if (!previewRecords || slot < 0 || slot > 70 || !slots[slot].bHasItem)
+            return nullptr;
+        return std::make_unique<CPreviewRecord>(slots[slot].item, previewPairMax[slot]);
+    }
     int32_t CheckEquip(int32_t, int32_t e, int32_t&, int32_t&) override { return equipResult[e]; }
     int32_t CheckUnequip(int32_t, int32_t, int32_t&, int32_t&) override { return 1; }
     int32_t CheckMove(int32_t, int32_t, int32_t) override { return 1; }
     int32_t CheckUse(int32_t) override { return 1; }
     int32_t CheckDiscard(int32_t, int32_t) override { return 1; }
-    int32_t CheckCombine(int32_t, int32_t) override { return 1; }
+    int32_t CheckCombine(int32_t, int32_t) override { return combineResult; }
     int32_t CheckEnchant(int32_t, int32_t) override { return 1; }
     bool SortSlots(uint8_t* list, int32_t start, int32_t end) override
     {
@@ -116,6 +142,10 @@ public:
     uint32_t money = 0;
     uint32_t fee = 0;
     int32_t equipResult[11] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    int32_t combineResult = 1;
+    // Records for the item preview only when a test asks for them.
+    bool previewRecords = false;
+    int32_t previewPairMax[71] = {};
     bool sortMoves = true;
     std::vector<std::string> calls;
 };
@@ -265,6 +295,23 @@ protected:
         for (const S_SENT& s : s_Sent)
             n += s.nRequest == id ? 1 : 0;
         return n;
+    }
+
+    // Slot 11: a material of kind 56 whose column-36 maximum is 5; slot 12: the sword it is used
+    // on, its information not loaded yet; an item preview bound to the two-slot panel, hidden.
+    // Null when the preview cannot be made.
+    CItemPreviewWindow* PutMaterialAndPreview()
+    {
+        source.previewRecords = true;
+        source.Put(11, 77, 1, L"Stone").nKindCode = 56;
+        source.previewPairMax[11] = 5;
+        source.Put(12, 60, -1, L"Sword");
+        source.slots[12].nInfoState = 0;
+        auto* preview = Register(0x4A, new CItemPreviewWindow(kTaskClassWindow, 0x4F006));
+        if (!preview->Create())
+            return nullptr;
+        preview->Hide();
+        return preview;
     }
 
     CMessageServices messages{manager};
@@ -784,6 +831,42 @@ TEST_F(InventoryControllerTest, QuickSlotKeyTextsChangeOnlyAfterTheKeyBindingsCh
     g_KeyBindings.SetOptionSource(nullptr);
 }
 
+// Switching from key set A to B through the options' apply raises each of the four changed
+// notices once, and the quick slot key texts then name the keys of set B.
+TEST_F(InventoryControllerTest, AKeySetSwitchThroughTheOptionsRenamesTheQuickSlotKeys)
+{
+    IKeyOptionSource* previousOptions = g_KeyBindings.GetOptionSource();
+    uint8_t& keySet = g_UserOptions.OptionBytes[CUserOptionKeySource::KEY_SET_OPTION];
+    const uint8_t previousSet = keySet;
+    g_KeyBindings.SetOptionSource(&g_UserOptionKeySource);
+    g_KeyBindings.ResetAllToDefaults();
+    keySet = 0;
+    ApplyKeySetMode(0);
+    auto* label = Register(0x64, new CUILabel());
+    controller->UpdateState();
+    // Action 140 is Shift+1 in set A and Ctrl+Shift+1 in set B.
+    EXPECT_STREQ(label->GetText(), L"t3:510k2");
+    bool (CKeyBindings::*const notices[4])() = {&CKeyBindings::TakeChangedNotice0, &CKeyBindings::TakeChangedNotice1,
+                                                &CKeyBindings::TakeChangedNotice2, &CKeyBindings::TakeChangedNotice3};
+    for (auto take : notices)
+        (g_KeyBindings.*take)();
+
+    keySet = 1;
+    ApplyKeySetMode(0);
+    EXPECT_EQ(1, g_KeyBindings.GetCurrentSet());
+    for (int n : {0, 1, 3}) {
+        EXPECT_TRUE((g_KeyBindings.*notices[n])()) << n;
+        EXPECT_FALSE((g_KeyBindings.*notices[n])()) << n;
+    }
+    controller->UpdateState();
+    EXPECT_STREQ(label->GetText(), L"t3:509t3:510k2");
+    EXPECT_FALSE(g_KeyBindings.TakeChangedNotice2());
+
+    keySet = previousSet;
+    ApplyKeySetMode(0);
+    g_KeyBindings.SetOptionSource(previousOptions);
+}
+
 // ---------------------------------------------------------------- refusals and no-ops
 
 TEST_F(InventoryControllerTest, ABusyCellRefusesAUseWithTheTextOfCode2001AndTakesNoInput)
@@ -948,6 +1031,110 @@ TEST_F(InventoryControllerTest, TheEnchantBoxButtonsConfirmOrCancelTheEnchant)
         EXPECT_TRUE(Shown(c.doneText));
     }
     g_DataTableRegistry.Unload();
+}
+
+// ---------------------------------------------------------------- combining
+
+// A material of kind 56 in slot 11 used on the item in slot 12. A refused combine check shows its
+// text (5810 silently) and opens nothing. An accepted one asks for the information the slots lack,
+// locks the window and opens the item preview, whose OK checks again: a refusal keeps the panel
+// (2044 silently), an acceptance closes it and sends the combine request with both cells busy.
+TEST_F(InventoryControllerTest, AMaterialCombinesOnlyWhileTheCombineCheckAccepts)
+{
+    struct S_CASE {
+        const char* name;
+        int32_t atClick;
+        int32_t atOk;
+        std::vector<std::wstring> errors;
+        bool sent;
+    };
+    const S_CASE cases[] = {
+        {"refused at the click", 2010, 1, {L"t4:10"}, false},
+        {"refused silently at the click", 5810, 1, {}, false},
+        {"refused at OK", 1, 2010, {L"t4:10"}, false},
+        {"refused silently at OK", 1, 2044, {}, false},
+        {"accepted", 1, 1, {}, true},
+    };
+    for (const S_CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_UIControllerManager.GetRegistry().Clear();
+        s_Sent.clear();
+        messages.messages.clear();
+        auto* window = Register(0x7D, new CUIWindow(kTaskClassWindow, 0x4F004));
+        window->Show();
+        CItemPreviewWindow* preview = PutMaterialAndPreview();
+        ASSERT_NE(nullptr, preview);
+
+        source.combineResult = c.atClick;
+        Entry(0x06, {0, 0, 0, 0});
+        ASSERT_EQ(controller->GetTargetModeSlot(), 11);
+        Entry(0x07, {0, 0, 0, 1});
+        if (c.atClick != 1) {
+            EXPECT_EQ(0, controller->GetCombineMode());
+            EXPECT_TRUE(s_Sent.empty());
+            EXPECT_FALSE(window->IsDisabled());
+            EXPECT_TRUE(preview->IsOwnHidden());
+        } else {
+            EXPECT_EQ(1, controller->GetCombineMode());
+            // Only the target lacks its information (the short one: it has no equipment class).
+            ASSERT_EQ(s_Sent.size(), 1u);
+            EXPECT_EQ(s_Sent[0].nRequest, 0x380A);
+            EXPECT_EQ(s_Sent[0].d[1], 12);
+            EXPECT_TRUE(window->IsDisabled());
+            EXPECT_FALSE(preview->IsOwnHidden());
+            s_Sent.clear();
+            source.combineResult = c.atOk;
+            Entry(0x0A, {});
+        }
+        EXPECT_EQ(c.errors.size(), messages.messages.size());
+        for (size_t i = 0; i < c.errors.size() && i < messages.messages.size(); ++i)
+            EXPECT_EQ(c.errors[i], messages.messages[i].text);
+        if (!c.sent) {
+            EXPECT_TRUE(s_Sent.empty());
+            EXPECT_EQ(c.atClick == 1 ? 1 : 0, controller->GetCombineMode());
+            continue;
+        }
+        ASSERT_EQ(s_Sent.size(), 1u);
+        EXPECT_EQ(s_Sent[0].nRequest, 0x380C);
+        EXPECT_EQ(s_Sent[0].d[1], 11);
+        EXPECT_EQ(s_Sent[0].d[2], 12);
+        EXPECT_EQ(s_Sent[0].d[3], 0);
+        EXPECT_EQ(controller->GetCellFlags(11), CInventoryController::CELL_BUSY);
+        EXPECT_EQ(controller->GetCellFlags(12), CInventoryController::CELL_BUSY);
+        EXPECT_EQ(0, controller->GetCombineMode());
+        EXPECT_TRUE(preview->IsOwnHidden());
+    }
+    source.previewRecords = false;
+}
+
+// The item preview bound to the two-slot panel shows the second slot's item (the target) as the
+// first (the modifier) would change it: only the header while the target's information is still
+// missing, the differences once the information reply has loaded it; cancelling hides it.
+TEST_F(InventoryControllerTest, TheItemPreviewIsFilledWithBothSelectedItems)
+{
+    CItemPreviewWindow* preview = PutMaterialAndPreview();
+    ASSERT_NE(nullptr, preview);
+
+    Entry(0x06, {0, 0, 0, 0});
+    Entry(0x07, {0, 0, 0, 1});
+    ASSERT_EQ(1, controller->GetCombineMode());
+    EXPECT_FALSE(preview->IsOwnHidden());
+    EXPECT_STREQ(L"Sword", preview->GetNameLabel()->GetText());
+    EXPECT_TRUE(preview->GetTrailingCaption()->IsOwnHidden());
+    EXPECT_TRUE(preview->GetButton(0)->IsDisabled());
+
+    source.slots[12].nInfoState = 1;
+    Command(CInventoryController::CMD_INFO_REPLY, 12, 0, 0, 0, 1);
+    EXPECT_STREQ(L"Sword", preview->GetNameLabel()->GetText());
+    EXPECT_FALSE(preview->GetTrailingCaption()->IsOwnHidden());
+    EXPECT_FALSE(preview->GetButton(0)->IsDisabled());
+    // The modifier's column-36 maximum shows as the difference.
+    EXPECT_FALSE(preview->GetPair36Difference()->IsOwnHidden());
+
+    Entry(0x0C, {});
+    EXPECT_EQ(0, controller->GetCombineMode());
+    EXPECT_TRUE(preview->IsOwnHidden());
+    source.previewRecords = false;
 }
 
 TEST_F(InventoryControllerTest, AComparisonItemIsTheItemWornInTheSlotOfItsEquipmentType)

@@ -368,12 +368,16 @@ TEST_F(TradeControllerTest, OpeningASaleAsksOnlyForAPlayerCharacter)
     EXPECT_EQ(trade.own.nId, static_cast<int32_t>(s_Sent[0].d[1]));
 }
 
+// A failed own open closes the sale window (0x02) and marks the sale closing; the next open clears
+// the mark and asks again.
 TEST_F(TradeControllerTest, AFailedOwnOpenMarksTheSaleClosingAndTheNextOpenClearsIt)
 {
-    auto* window = Register(0x02, new CUIControl());
+    auto* window = Register(0x02, new CUIWindow(kTaskClassWindow, 0x7E02));
     window->Show();
+    ASSERT_FALSE(window->IsOwnHidden());
     Command(C::CMD_OPEN_OWN_REPLY, 0, 0, 0, 2005);
     EXPECT_TRUE(controller->IsClosing());
+    EXPECT_TRUE(window->IsOwnHidden());
     auto* opener = Register(0x03, new CUIControl());
     controller->Notify(Binding(0x03), 1);
     EXPECT_FALSE(controller->IsClosing());
