@@ -81,6 +81,7 @@
 #include "Client/Render/Passes/SceneRenderTask.h"
 #include "Client/Base/RootTask.h"
 #include "Client/SceneEvents/SceneEventTask.h"
+#include "Client/UI/Windows/CharacterPreview/ScenePlacement.h"
 #include "Client/Sound/ISoundManager.h"
 #include "Client/Sound/SoundWorld.h"
 #include "Client/Replay/PacketRecorder.h"
@@ -225,6 +226,15 @@ public:
     void StartBenchmarkRun() override { ::StartBenchmarkRun(); }
     void SetFrameCounting(int on) override { SetBenchmarkFrameCounting(on != 0); }
     void AttachFollowCamera(CActor& actor) override { ::AttachFollowCamera(actor); }
+    // The character preview's places are its select scene's: 0 to 2 the row, 3 the place in
+    // front where the world-entry double stands. Other indexes name no place.
+    bool GetPreviewPlacement(int32_t index, S_VECTOR4& position, S_VECTOR4& direction) override
+    {
+        if (index < 0 || index >= kSelectPlaceCount)
+            return false;
+        GetScenePlaceVectors(GetSelectPlace(index), position, direction);
+        return true;
+    }
 };
 
 CWorldEntryServices s_WorldEntryServices;
@@ -235,6 +245,9 @@ class CGameUIServices : public CUIManagerServices {
 public:
     using CUIManagerServices::CUIManagerServices;
     bool IsScreenshotWithoutUI() const override { return ::IsScreenshotWithoutUI(); }
+    // The pick cursor follows the game state's target selector: its mode 2 (friendly players)
+    // and 3 (hostile characters) choose the two target shapes.
+    int GetTargetSelectorState() const override { return g_GameStateTask.m_TargetSelector.GetMode(); }
 };
 CGameUIServices s_UIServices(g_UIManager);
 CGameSoundWorld s_SoundWorld;
@@ -427,6 +440,11 @@ void LoadUIImages(IFileDataManager& files)
 void ReleaseUIRendererCaches()
 {
     g_UIRenderer.ReleaseCaches();
+}
+
+IUICursorContext& GetGameCursorContext()
+{
+    return s_UIServices;
 }
 
 IRootTaskServices& GetRootTaskServices()

@@ -4,6 +4,7 @@
 class CNetRequestTask;
 class IFileDataManager;
 class IRootTaskServices;
+class IUICursorContext;
 
 // The request router (12, 0); it holds the application's pending requests, which the root
 // task's world start and clean-up empty.
@@ -18,6 +19,9 @@ void UnloadGameData();
 
 // The services the root task's commands call (installed on the root by the set-up).
 IRootTaskServices& GetRootTaskServices();
+// What the cursor asks of the game (the UI mode, the target selector's state, the hit test); the
+// set-up gives it to the cursor when a device is there.
+IUICursorContext& GetGameCursorContext();
 
 // The UI steps of the set-up and shut-down: the font (nonzero on success), the image table
 // with its texture list, and the renderer's caches.

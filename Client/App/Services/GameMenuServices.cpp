@@ -141,6 +141,12 @@ void CGameMenuServices::ClearKeepAliveRing()
         app->GetSocket().GetPingRing().Clear();
 }
 
+bool CGameMenuServices::HasAccount()
+{
+    const CBenchmarkApp* app = GetBenchmarkApp();
+    return app != nullptr && app->IsAccountFlagClear() != 0;
+}
+
 void CGameMenuServices::SetExitAction(int32_t action)
 {
     if (CBenchmarkApp* app = GetBenchmarkApp())

@@ -24,6 +24,9 @@ public:
     void SelectWorld(TaskPayloadWord entry) override;
     void SetChosenServer(TaskPayloadWord entry) override;
     void ClearKeepAliveRing() override;
+    // The application's account test: an account state received from the login server with its
+    // restriction flag clear; no application, or no such record yet, fails it.
+    bool HasAccount() override;
     void SetExitAction(int32_t action) override;
     int32_t RandomInt(int32_t n) override;
     bool StartPadTool() override;

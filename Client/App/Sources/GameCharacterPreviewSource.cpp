@@ -14,6 +14,7 @@
 #include "Client/Render/GraphicsTask.h"
 #include "Client/Render/Passes/SceneRenderTask.h"
 #include "Client/SceneEvents/SceneEventTask.h"
+#include "Client/UI/Windows/CharacterPreview/ScenePlacement.h"
 #include "Client/Visual/Cameras/CameraTask.h"
 #include "Client/Visual/Cameras/GameCamera.h"
 
@@ -188,11 +189,9 @@ void CGameCharacterPreviewSource::RemovePreviewActor(uint32_t actorId)
 
 void CGameCharacterPreviewSource::PlaceActor(uint32_t actorId, const S_SCENE_PLACE& place)
 {
-    const int facing = place.nFacing < 0 ? 0 : place.nFacing % 180;
-    const S_VECTOR4 position = {place.x, place.y, place.z, 1.0f};
+    S_VECTOR4 position;
     S_VECTOR4 direction;
-    DirVec4FromMilli(&direction, g_anDirectionTableMilli[facing]);
-    direction.w = 0.0f;
+    GetScenePlaceVectors(place, position, direction);
     PlaceActorModel(static_cast<int32_t>(actorId), position, direction);
 }
 

@@ -19,6 +19,7 @@
 #include "Client/Render/Field/FieldRenderState.h"
 #include "Client/Render/Shaders/ShaderTable.h"
 #include "Client/Render/Shaders/WaterShader.h"
+#include "Client/Render/ViewFrustum.h"
 #include "Client/Sound/ISoundManager.h"
 #include "Client/Base/TaskMessage.h"
 #include "Client/Visual/Cameras/GameCamera.h"
@@ -58,6 +59,21 @@ public:
 
 private:
     const CGameCamera& m_Camera;
+};
+
+// The frustum of any camera's current view-projection: the water's mirrored and refracted views
+// are made on the slot camera's matrices, and its own planes stay those of the main view.
+class CFrustumBoxTest : public IFieldBoxTest {
+public:
+    explicit CFrustumBoxTest(const qel2::CCamera& camera) : m_Frustum(camera) {}
+    int32_t TestBox(const float boxMin[3], const float boxMax[3]) const override
+    {
+        return m_Frustum.TestBox(S_VECTOR4{boxMin[0], boxMin[1], boxMin[2], 1.0f},
+                                 S_VECTOR4{boxMax[0], boxMax[1], boxMax[2], 1.0f});
+    }
+
+private:
+    CViewFrustum m_Frustum;
 };
 
 // The squared distance from a point to a box, summed over the axes on which it lies outside.
@@ -370,7 +386,7 @@ void CFieldTask::Draw()
     CullForCamera(*camera, g_FieldState.nPlacementId, 1);
 }
 
-int CFieldTask::CullForCamera(const CGameCamera& camera, int32_t placementId, int updateEffects)
+int CFieldTask::CullPlacement(const IFieldBoxTest& test, int32_t placementId)
 {
     std::uint8_t* block = GetMotResource(static_cast<uint32_t>(placementId));
     m_ListA.clear();
@@ -380,10 +396,24 @@ int CFieldTask::CullForCamera(const CGameCamera& camera, int32_t placementId, in
     std::uint8_t* root = GetMotRoot(block);
     if (root == nullptr)
         return 0;
-    CullNode(CCameraBoxTest(camera), block, root, 0);
-    if (updateEffects)
-        UpdateNodeEffects(camera.vEye, camera.GetGameFar(), block, root, 0);
+    CullNode(test, block, root, 0);
     return 1;
+}
+
+int CFieldTask::CullForCamera(const CGameCamera& camera, int32_t placementId, int updateEffects)
+{
+    if (CullPlacement(CCameraBoxTest(camera), placementId) == 0)
+        return 0;
+    if (updateEffects)
+        UpdateNodeEffects(camera.vEye, camera.GetGameFar(), m_pCulledBlock, GetMotRoot(m_pCulledBlock), 0);
+    return 1;
+}
+
+void CFieldTask::RefreshVisibility(const qel2::CCamera& camera)
+{
+    if (g_FieldState.nPlacementId == 0 || m_nCameraSlot == kFieldNoCameraSlot)
+        return;
+    CullPlacement(CFrustumBoxTest(camera), g_FieldState.nPlacementId);
 }
 
 void CFieldTask::AddVisible(std::uint8_t* block, const std::uint8_t* node)

@@ -103,6 +103,10 @@ public:
     // Culls the placement octree for a camera into lists A and B (emptied first); with update
     // effects also starts the world effects near the camera's eye.
     int CullForCamera(const CGameCamera& camera, int32_t placementId, int updateEffects);
+    // The same cull for another camera (the water's mirrored or refracted view of the slot
+    // camera), against the planes of its current view-projection; the world effects are left
+    // to the main view. Nothing without a map or a camera slot, as for the draw walk.
+    void RefreshVisibility(const qel2::CCamera& camera) override;
     void CullNode(const IFieldBoxTest& test, std::uint8_t* block, const std::uint8_t* node, int32_t depth);
     void CollectAll(std::uint8_t* block, const std::uint8_t* node, int32_t depth);
     // Starts the effect entries of the nodes within radius of the eye (radius squared once).
@@ -156,6 +160,9 @@ private:
     void HandOutWaterAnimation();
     void TakeBackWaterAnimation();
     void AddVisible(std::uint8_t* block, const std::uint8_t* node);
+    // Empties lists A and B and the visible blocks, then fills them with the placement's nodes
+    // that pass the test; 0 when the placement has no octree.
+    int CullPlacement(const IFieldBoxTest& test, int32_t placementId);
 
     int32_t m_nMapKind = 1;
     int32_t m_nCameraSlot = kFieldNoCameraSlot;

@@ -17,6 +17,8 @@
 #include "Client/Net/NetRequestTask.h"
 #include "Client/Render/GraphicsTask.h"
 #include "Client/UI/UIManager.h"
+#include "Client/UI/Draw/UICursor.h"
+#include "Client/UI/Windows/CharacterPreview/ScenePlacement.h"
 #include "Client/UI/Windows/Formation/FormationController.h"
 #include "Client/UI/Windows/Formation/FormationSkillController.h"
 #include "Client/UI/Windows/Inventory/InventoryController.h"
@@ -268,6 +270,51 @@ TEST_F(CGameSetupTest, WorldEntryClosesTheMainMenuOnlyWhileNoHudRootIsSet)
     UnloadGameData();
     g_GameStateTask.SetOwnPlayerId(0);
     g_GameStateTask.RemoveActor(kOwn);
+}
+
+// The cursor's context is the game's: in UI mode 1 the target selector's mode picks the pick
+// cursor, 2 (friendly players) shape 6 and 3 (hostile characters) shape 7.
+TEST(GameSetupCursor, TheCursorReadsTheTargetSelectorsModeOfTheGameState)
+{
+    IUICursorContext& context = GetGameCursorContext();
+    CTargetSelector& selector = g_GameStateTask.m_TargetSelector;
+    for (int32_t mode : {0, 2, 3, 1, 0}) {
+        SCOPED_TRACE(mode);
+        selector.SetPendingAction(mode, 1500.0f);
+        EXPECT_EQ(selector.GetMode(), mode);
+        EXPECT_EQ(context.GetTargetSelectorState(), mode);
+    }
+    selector.Clear();
+}
+
+// The world entry's double stands at the character preview's place 3, the select scene's place
+// in front of the row; the preview has no other places than its four.
+TEST_F(CGameSetupTest, TheWorldEntryTakesTheCharacterPreviewsPlacesFromTheSelectScene)
+{
+    CFileDataManager files;
+    CZoneTableFixture zones;
+    int error = -1;
+    ASSERT_EQ(BuildGameTaskTreeWith(files, error), 1);
+    IWorldEntryServices& services = GetWorldEntryServices();
+    for (int32_t index = -1; index <= kSelectPlaceCount; ++index) {
+        SCOPED_TRACE(index);
+        S_VECTOR4 position = {7.0f, 7.0f, 7.0f, 7.0f};
+        S_VECTOR4 direction = position;
+        const bool known = index >= 0 && index < kSelectPlaceCount;
+        ASSERT_EQ(known, services.GetPreviewPlacement(index, position, direction));
+        if (!known)
+            continue;
+        const S_SCENE_PLACE place = GetSelectPlace(index);
+        EXPECT_FLOAT_EQ(position.x, place.x);
+        EXPECT_FLOAT_EQ(position.z, place.z);
+        EXPECT_FLOAT_EQ(position.w, 1.0f);
+        // The facing's unit direction on the ground, as the preview places its actors.
+        const int32_t* milli = g_anDirectionTableMilli[place.nFacing % 180];
+        EXPECT_NEAR(direction.x, milli[0] / 1000.0f, 1e-3f);
+        EXPECT_NEAR(direction.z, milli[2] / 1000.0f, 1e-3f);
+        EXPECT_FLOAT_EQ(direction.w, 0.0f);
+    }
+    UnloadGameData();
 }
 
 }  // namespace CALYXO_TEST_FILE

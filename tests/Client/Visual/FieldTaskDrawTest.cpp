@@ -20,7 +20,12 @@
 #include "Client/Data/UserOptions.h"
 #include "Client/Render/Field/GameFieldHost.h"
 #include "Client/Render/GraphicsTask.h"
+#include "Client/Render/Passes/RenderModules.h"
 #include "Client/Render/Passes/SceneRenderTask.h"
+#include "Client/Render/Passes/WaterReflectionModule.h"
+#include "Client/3D_Engine/Device/DX9Surface.h"
+#include "Client/3D_Engine/Device/DX9Texture.h"
+#include "Support/DevicePixels.h"
 #include "Client/Base/RootTask.h"
 #include "Client/Base/TaskMessage.h"
 #include "Client/Visual/Field/FieldTask.h"
@@ -84,13 +89,41 @@ tools::Bytes Meshes()
     return tools::BuildTdf({ground, side});
 }
 
+// The far bank of the lake: a wall 500 to 700 high, 1000 ahead, in both windings. Above the
+// camera's view, it is seen only in the water's reflection.
+constexpr uint32_t kWallMeshes = kMeshes + 2;
+tools::Bytes WallMeshes()
+{
+    tools::S_TDF_MESH_DESC wall;
+    wall.verticesA = {Vertex(-300, 500, -1000), Vertex(300, 500, -1000), Vertex(-300, 700, -1000),
+                      Vertex(300, 700, -1000)};
+    wall.subMeshes.push_back({0, {0, 1, 2, 3}});
+    wall.subMeshes.push_back({0, {1, 0, 3, 2}});
+    return tools::BuildTdf({wall});
+}
+
+// The root holds the ground's node and the wall's.
 tools::Bytes Octree()
 {
-    tools::S_MOT_NODE_DESC root;
-    root.box = {-3000, -10, -6000, 3000, 10, 0};
-    root.data[1] = tools::FieldBlockList({{static_cast<int32_t>(kMeshes), 0}});
-    return tools::BuildMot(tools::FieldIdCounterBlock(0), {root});
+    std::vector<tools::S_MOT_NODE_DESC> nodes(3);
+    nodes[0].box = {-3000, -10, -6000, 3000, 800, 0};
+    nodes[1].box = {-3000, -10, -6000, 3000, 10, 0};
+    nodes[1].data[1] = tools::FieldBlockList({{static_cast<int32_t>(kMeshes), 0}});
+    nodes[2].box = {-300, 500, -1001, 300, 700, -999};
+    nodes[2].data[1] = tools::FieldBlockList({{static_cast<int32_t>(kWallMeshes), 0}});
+    nodes[0].children[0] = 1;
+    nodes[0].children[1] = 2;
+    return tools::BuildMot(tools::FieldIdCounterBlock(0), nodes);
 }
+
+// The actors' module is only there to be present: with it the reflection draws the world pass.
+class CNoActors : public CActorRenderModule {
+public:
+    bool Init() override { return true; }
+    void DrawPass(int32_t, int32_t) override {}
+    int DrawActorInSlot(int32_t, int32_t) override { return 0; }
+    void Release() override {}
+};
 
 class FieldTaskDrawTest : public ::testing::Test {
 protected:
@@ -103,6 +136,7 @@ protected:
         tools::AddSampleShaders(writer);
         tools::AddSampleTextures(writer);
         writer.AddFile(kTdfGroup + kMeshes, Meshes());
+        writer.AddFile(kTdfGroup + kWallMeshes, WallMeshes());
         writer.AddFile(kMotGroup + kPlacement, Octree());
         std::string error;
         ASSERT_TRUE(writer.Finish(error)) << error;
@@ -237,6 +271,40 @@ TEST_F(FieldTaskDrawTest, TheCulledGroundIsDrawnBelowTheHorizonWhileTheTaskIsDra
     DrawFrame();
     EXPECT_EQ(0u, g_FieldTask.GetVisibleBlockCount());
     EXPECT_EQ(0, LitPixels(0, 48));
+}
+
+// The lake's water lies at 20, over the ground: the camera looks down at it and does not see the
+// far bank's wall, which the mirrored camera sees. The reflection shows the wall.
+TEST_F(FieldTaskDrawTest, TheReflectionShowsWhatOnlyTheMirroredViewSees)
+{
+    S_GRAPHICS_CAPS caps = {};
+    ASSERT_TRUE(g_GraphicsTask.GetCaps(caps));
+    if (caps.nVsLevel < 3 || caps.nPsLevel < 3)
+        GTEST_SKIP() << "the device has no shader model 2";
+    g_GraphicsTask.GetShading().fWaterLevel = 20.0f;
+    DrawFrame();
+    EXPECT_EQ(1u, g_FieldTask.GetVisibleBlockCount()) << "the main view sees the ground only";
+
+    CNoActors actors;
+    CGameWaterReflectionModule water;
+    ASSERT_NE(nullptr, m_Task.GetFieldRenderer());
+    ASSERT_TRUE(g_GraphicsTask.BeginScene());
+    const bool drawn = water.DrawReflection(0, nullptr, &actors, m_Task.GetFieldRenderer());
+    g_GraphicsTask.EndScene();
+    ASSERT_TRUE(drawn);
+    qel2::CDX9Texture* image = water.GetReflectionTexture();
+    ASSERT_NE(nullptr, image);
+    ASSERT_NE(nullptr, image->GetLevelSurface(0));
+    const testing_support::S_TARGET_PIXELS pixels = testing_support::ReadTargetPixels(
+        g_GraphicsTask.GetDevice()->GetD3DDevice(), image->GetLevelSurface(0)->GetSurface());
+    ASSERT_EQ(512u, pixels.nHeight);
+    // The mirrored view looks up from under the water: the ground it keeps lies below the
+    // image's middle, the wall high above it, in the upper half.
+    EXPECT_GT(pixels.LitInRows(0, 256), 1000);
+    // The mirrored view's blocks: the wall's node besides the ground's.
+    EXPECT_EQ(2u, g_FieldTask.GetVisibleBlockCount());
+    water.ReleaseTargets();
+    g_GraphicsTask.GetShading().fWaterLevel = 0.0f;
 }
 
 }  // namespace CALYXO_TEST_FILE

@@ -20,6 +20,7 @@
 #include "tools/DataWriters/World/FieldDataWriters.h"
 #include "tools/DataWriters/Models/ObjectGeometryWriter.h"
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -279,6 +280,77 @@ TEST_F(FieldTaskTest, TheCullCollectsWholeSubtreesAndWalksIntersectingChildrenSe
     test.answers[0.0f] = 0;
     g_FieldTask.CullNode(test, block, GetMotRoot(block), 0);
     EXPECT_EQ(3u, g_FieldTask.ListA().size()) << "an outside root adds nothing";
+}
+
+// A lake at height 0 seen from 500 above, looking down at a point 1000 ahead: node 1 floats on
+// the water there, node 2 stands 600 to 700 high 2000 ahead (above the view, but in the mirrored
+// view, which looks up from 500 below the water), node 3 is node 2's image under the water.
+tools::Bytes LakeOctree()
+{
+    std::vector<tools::S_MOT_NODE_DESC> nodes(4);
+    nodes[0].box = {-100, -800, -2100, 100, 800, 0};
+    const std::array<float, 6> boxes[3] = {{-50, -10, -1050, 50, 10, -950},
+                                           {-50, 600, -2050, 50, 700, -1950},
+                                           {-50, -700, -2050, 50, -600, -1950}};
+    for (int i = 1; i <= 3; ++i) {
+        nodes[i].box = boxes[i - 1];
+        nodes[i].data[0] = tools::FieldBlockList({{i, 0}});
+        nodes[0].children[i - 1] = i;
+    }
+    return tools::BuildMot(tools::FieldIdCounterBlock(40), nodes);
+}
+
+std::vector<int32_t> VisibleBlockIds(const IFieldScene& scene)
+{
+    std::vector<int32_t> ids;
+    for (uint32_t b = 0; b < scene.GetVisibleBlockCount(); ++b) {
+        uint32_t count = 0;
+        const S_FIELD_BLOCK_ENTRY* entries = scene.GetVisibleBlockObjects(b, count);
+        for (uint32_t k = 0; entries && k < count; ++k)
+            ids.push_back(entries[k].nBlockId);
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+TEST_F(FieldTaskTest, ARefreshForTheMirroredCameraLeavesTheBlocksThatCameraSees)
+{
+    m_Ground.Files()[kMotGroup + 3] = LakeOctree();
+    ASSERT_EQ(1, Send(2, 5));
+    ASSERT_EQ(1, Send(1, 0));
+    CPlainCamera camera;
+    s_pCamera = &camera;
+    camera.Setup(S_VECTOR4{0, 500, 0, 1}, S_VECTOR4{0, 0, -1000, 1}, S_VECTOR4{0, 1, 0, 0}, 0.0f, 0.9f, 10.0f,
+                 40000.0f, 1.0f, 1.0f);
+    camera.UpdateMatrices(true, true);
+    camera.UpdateFrustum(1);
+    IFieldScene& scene = g_FieldTask;
+
+    // The draw walk culls for the slot camera: the floating block and the image under the water.
+    g_FieldTask.Draw();
+    EXPECT_EQ((std::vector<int32_t>{1, 3}), VisibleBlockIds(scene));
+
+    // Mirrored at the water as the reflection does it: only the matrices are rebuilt, the
+    // camera's own planes still belong to the main view.
+    const struct {
+        const char* what;
+        float eyeY, targetY, targetZ;
+        std::vector<int32_t> ids;
+    } cases[] = {
+        {"the mirrored view sees the high block over the water", -500.0f, 0.0f, -1000.0f, {1, 2}},
+        {"the view given back sees the main view's blocks again", 500.0f, 0.0f, -1000.0f, {1, 3}},
+        {"a view turned away from the lake sees none", 500.0f, 0.0f, 1000.0f, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        camera.vEye.y = c.eyeY;
+        camera.vTarget.y = c.targetY;
+        camera.vTarget.z = c.targetZ;
+        camera.Update(true, true);
+        scene.RefreshVisibility(camera);
+        EXPECT_EQ(c.ids, VisibleBlockIds(scene));
+    }
+
 }
 
 TEST_F(FieldTaskTest, EffectsStartWithinTheFarRangeAndOneShotsOnlyOnce)

@@ -53,6 +53,14 @@ S_SCENE_PLACE GetSelectPlace(int32_t position)
     return ComputeScenePlace(kSelectA, kSelectB, kSelectOffsets[position]);
 }
 
+void GetScenePlaceVectors(const S_SCENE_PLACE& place, S_VECTOR4& position, S_VECTOR4& direction)
+{
+    const int32_t facing = place.nFacing < 0 ? 0 : place.nFacing % 180;
+    position = {place.x, place.y, place.z, 1.0f};
+    DirVec4FromMilli(&direction, g_anDirectionTableMilli[facing]);
+    direction.w = 0.0f;
+}
+
 S_SCENE_PLACE GetPresetPlace(int32_t preset)
 {
     if (preset < 0 || preset >= kCharacterPresetCount)
