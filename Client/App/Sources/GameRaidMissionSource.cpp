@@ -68,6 +68,12 @@ uint16_t CGameRaidMissionSource::GetMissionId(int32_t index) const
     return entry ? entry->nKey : 0;
 }
 
+const wchar_t* CGameRaidMissionSource::GetMissionName(int32_t index) const
+{
+    const S_CAT38_LIST_ENTRY* entry = index >= 0 ? State38().GetListEntry(static_cast<size_t>(index)) : nullptr;
+    return entry ? entry->szName : nullptr;
+}
+
 void CGameRaidMissionSource::GetResult(S_RAID_RESULT_BLOCK& block) const
 {
     const CCategory38State& s = State38();

@@ -15,6 +15,7 @@ public:
     uint16_t GetNoticeWordB() const override;
     int32_t GetMissionCount() const override;
     uint16_t GetMissionId(int32_t index) const override;
+    const wchar_t* GetMissionName(int32_t index) const override;
     void GetResult(S_RAID_RESULT_BLOCK& block) const override;
     int32_t GetMatchState() const override;
     int32_t GetMatchMode() const override;

@@ -20,7 +20,7 @@ namespace {
 
 constexpr int kPostEffectOptionByte = 167; // 0 none, 1 bloom and star, 2 HDR
 constexpr int kGlareOptionByte = 168;      // glare on/off
-constexpr int kDetailOptionByte = 171;     // other characters shown: 0 none, 1 near, 2 all
+constexpr int kDetailOptionByte = 174;     // Option174: 0, 1, 2 give the detail mode 2, 0, 1
 constexpr int kShadowOptionByte = 173;     // 0 none, 1 blobs, 2 and 3 shadow maps
 constexpr int kScatteringOptionByte = 175; // scattering on/off
 

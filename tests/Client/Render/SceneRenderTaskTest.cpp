@@ -356,13 +356,21 @@ TEST_F(SceneRenderTaskTest, InitMakesOverlayMarkersAndWaterUnlessWaterIsSwitched
 
 TEST_F(SceneRenderTaskTest, OptionAppliersSetTheirSwitches)
 {
+    // The detail mode follows byte 174 (default 1 gives mode 0); the effects switch, byte 171,
+    // leaves it.
+    ResetUserOptions();
+    EXPECT_EQ(1, m_Task.ApplyDetailOption());
+    EXPECT_EQ(0, m_Task.GetDetailMode());
     const int expected[] = {2, 0, 1};
     for (int option = 0; option < 3; ++option) {
-        g_UserOptions.OptionBytes[171] = static_cast<uint8_t>(option);
-        EXPECT_EQ(1, m_Task.ApplyDetailOption());
-        EXPECT_EQ(expected[option], m_Task.GetDetailMode());
+        g_UserOptions.OptionBytes[174] = static_cast<uint8_t>(option);
+        for (uint8_t effects : {uint8_t(0), uint8_t(1)}) {
+            g_UserOptions.OptionBytes[171] = effects;
+            EXPECT_EQ(1, m_Task.ApplyDetailOption());
+            EXPECT_EQ(expected[option], m_Task.GetDetailMode()) << option << " " << int(effects);
+        }
     }
-    g_UserOptions.OptionBytes[171] = 3;
+    g_UserOptions.OptionBytes[174] = 3;
     EXPECT_EQ(0, m_Task.ApplyDetailOption());
 
     const struct {

@@ -93,6 +93,22 @@ void PartyRebuild()
         party->RebuildMemberList();
 }
 
+// The party controller's confirmation box closes (its binding 0x0C0017); with a test, only when
+// the confirmation concerns the event of that kind.
+using PartyConfirmTest = bool (CPartyController::*)(const wchar_t* name, int kind);
+
+void ClosePartyConfirmation(PartyConfirmTest concerns = nullptr, const wchar_t* name = nullptr, int kind = 0)
+{
+    CPartyController* party = PartyController();
+    if (party && (concerns == nullptr || (party->*concerns)(name, kind)))
+        party->Notify(CPartyController::Binding(0x17), 0);
+}
+
+void ClosePartyConfirmationOnEvent(const wchar_t* name, int kind)
+{
+    ClosePartyConfirmation(&CPartyController::ConfirmMatchesRaidEvent, name, kind);
+}
+
 void SkillMode()
 {
     if (CFormationSkillController* skills = FindFormationSkillController())
@@ -603,6 +619,7 @@ void CFormationController::FormationChange(int32_t command)
         if ((m_nPendingAction == B(B_HEAD) || m_nPendingAction == B(B_KICK) || m_nPendingAction == B(B_REMOVE_GROUP)) &&
             pendingNamed)
             CloseConfirmation();
+        ClosePartyConfirmationOnEvent(name, 10);
         break;
     case CMD_CHANGE_B:
         if (raid) {
@@ -635,6 +652,7 @@ void CFormationController::FormationChange(int32_t command)
             ShowText(67, name);
             Reset();
             CloseConfirmation();
+            ClosePartyConfirmationOnEvent(name, 14);
         }
         break;
     default: // CMD_CHANGE_D
@@ -645,6 +663,7 @@ void CFormationController::FormationChange(int32_t command)
             ShowText(69, name);
             Reset();
             CloseConfirmation();
+            ClosePartyConfirmationOnEvent(name, 15);
         }
         break;
     }
@@ -725,6 +744,8 @@ void CFormationController::OnEvent(int32_t command)
             ShowText(60, head.pName);
         NotifyOther(CPartyController::kId, 0x4A);
         PartyFrames();
+        NotifyOther(kFieldMapControllerId, 2);
+        ClosePartyConfirmationOnEvent(name, 9);
         Notify(B(B_FORMATION_BUTTON), 0);
         for (int32_t n = 2; n <= 6; ++n)
             NotifyOther(CFormationSkillController::kControllerId, n);
@@ -753,8 +774,10 @@ void CFormationController::OnEvent(int32_t command)
         if (m_OwnCell.row == b / kColumns)
             PartyFrames();
         SkillMode();
+        NotifyOther(kFieldMapControllerId, 2);
         if (m_nPendingAction == B(B_CANCEL) && SameNameIgnoringCase(m_szPendingName, name))
             CloseConfirmation();
+        ClosePartyConfirmation();
         break;
     case CMD_RAID_LEFT:
         ShowText(55);
@@ -765,6 +788,7 @@ void CFormationController::OnEvent(int32_t command)
         ShowText(57);
         Reset();
         CloseConfirmation();
+        ClosePartyConfirmationOnEvent(name, 12);
         break;
     case CMD_CHANGE_A:
     case CMD_CHANGE_B:
@@ -788,6 +812,7 @@ void CFormationController::OnEvent(int32_t command)
         Notify(B(B_LEAVE), 0);
         PartyFrames();
         NotifyOther(kFieldMapControllerId, 2);
+        ClosePartyConfirmationOnEvent(name, 16);
         break;
     case CMD_OFFER:
         if (id != 0 && !IsEmpty(name) && m_pOffers) {
@@ -881,6 +906,7 @@ void CFormationController::OnReply(int32_t command, const S_TASK_MESSAGE& msg)
             ShowText(56);
             Rebuild();
             CloseConfirmation();
+            ClosePartyConfirmation(&CPartyController::ConfirmMatchesRaidChange, name, 2);
         } else {
             ShowText(57);
             Reset();
@@ -912,6 +938,8 @@ void CFormationController::OnReply(int32_t command, const S_TASK_MESSAGE& msg)
             ShowText(command == REPLY_LEAVE_GROUP ? 63 : 65);
             Reset();
             CloseConfirmation();
+            if (command == REPLY_LEAVE_GROUP)
+                ClosePartyConfirmation();
         } else {
             ShowErrorCode(result);
         }

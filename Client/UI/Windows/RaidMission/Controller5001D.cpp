@@ -2,6 +2,8 @@
 
 #include "Client/Base/EventBus.h"
 #include "Client/Base/EventIds.h"
+#include "Client/Base/RootTask.h"
+#include "Client/Base/TaskAddresses.h"
 #include "Client/Data/DataTableRegistry.h"
 #include "Client/Data/MissionTableIds.h"
 #include "Client/Data/TextTables.h"
@@ -20,6 +22,7 @@
 #include "Client/UI/Windows/RaidMission/Category38Window.h"
 #include "Client/UI/Windows/RaidMission/LinkListWindow.h"
 #include "Client/UI/Windows/RaidMission/MatchingRowSource.h"
+#include "Client/UI/Windows/RaidMission/MissionChoiceHolder.h"
 #include "Client/UI/Windows/RaidMission/RaidMissionSource.h"
 
 #include <algorithm>
@@ -38,6 +41,12 @@ constexpr uint32_t kLowTime = 0xFFFF6C6Cu;
 constexpr uint32_t kPenaltyColour = 0xFFFF0000u;
 constexpr int kSkinLow = 219;
 constexpr int kSkinNormal = 218;
+constexpr int32_t kRequestApply = 0x8802;
+constexpr int32_t kRequestChoice = 0x8803;
+constexpr int32_t kRequestCancel = 0x8806;
+constexpr int32_t kRequestStatus = 0x8808;
+// The chat window takes a name to address (payload word 0 points to it).
+constexpr int32_t kChatNameCommand = 0x5005F;
 
 // The request message block the router reads before the send returns: the count, then the value.
 struct S_REQUEST_BLOCK
@@ -162,7 +171,7 @@ void CController5001D::RefreshSummary()
 
 void CController5001D::RequestStatus()
 {
-    SendRequest(0x8808, REPLY_STATUS, 0);
+    SendRequest(kRequestStatus, REPLY_STATUS, 0);
 }
 
 int32_t CController5001D::ResultRows() const
@@ -265,20 +274,107 @@ int CController5001D::OnCommand(const S_TASK_MESSAGE& msg)
     return 1;
 }
 
+CUIElement* CController5001D::NamedPanel(const S_BINDING_ENTRY& entry)
+{
+    // The entry's values 0 and 1 name the control by (class code, id); its type is not asked.
+    return dynamic_cast<CUIElement*>(g_RootTask.FindTask(entry.anValues[0], entry.anValues[1]));
+}
+
+CUIListView* CController5001D::PanelListView(CUIElement& panel)
+{
+    auto* holder = dynamic_cast<IMatchingRowHolder*>(&panel);
+    return holder ? holder->GetMissionListView() : nullptr;
+}
+
+int32_t CController5001D::SelectedMissionOf(CUIElement& panel)
+{
+    auto* holder = dynamic_cast<IMatchingRowHolder*>(&panel);
+    const CMatchingRowSource* rows = holder ? holder->GetMatchingRowSource() : nullptr;
+    const CUIListView* list = holder ? holder->GetMissionListView() : nullptr;
+    if (rows == nullptr || list == nullptr)
+        return -1;
+    const int32_t row = list->GetSelectedRow();
+    const std::vector<S_MATCH_RECORD>& records = rows->GetRecords();
+    return row >= 0 && row < static_cast<int32_t>(records.size()) ? records[static_cast<size_t>(row)].nKey : -1;
+}
+
+void CController5001D::Apply(const S_BINDING_ENTRY& entry)
+{
+    CUIElement* panel = NamedPanel(entry);
+    if (panel == nullptr)
+        return;
+    const int32_t check = GetRaidMissionSource().CheckApply();
+    if (check != 1) {
+        ShowResultError(check);
+        return;
+    }
+    const int32_t mission = SelectedMissionOf(*panel);
+    if (mission < 0)
+        return;
+    SendRequest(kRequestApply, REPLY_APPLY, mission);
+    Notify(B(0x03), 1);
+}
+
+void CController5001D::SendChoice(const S_BINDING_ENTRY& entry)
+{
+    Notify(B(0x0A), 1);
+    CUIElement* panel = NamedPanel(entry);
+    // Only a panel that holds a choice has a byte to send.
+    const auto* choice = dynamic_cast<const IMissionChoiceHolder*>(panel);
+    if (choice == nullptr)
+        return;
+    m_nDefaultMission = 0;
+    SendRequest(kRequestChoice, REPLY_CHOICE, choice->GetMissionChoice());
+}
+
+void CController5001D::SelectMission(const S_BINDING_ENTRY& entry)
+{
+    if (CUIElement* panel = NamedPanel(entry))
+        m_nSelectedMission = static_cast<uint16_t>(SelectedMissionOf(*panel));
+}
+
+void CController5001D::AddressMissionInChat(const S_BINDING_ENTRY& entry)
+{
+    CUIElement* panel = NamedPanel(entry);
+    const CUIListView* list = panel ? PanelListView(*panel) : nullptr;
+    if (list == nullptr)
+        return;
+    const wchar_t* name = GetRaidMissionSource().GetMissionName(list->GetSelectedRow());
+    if (name == nullptr)
+        return;
+    // The chat window takes the name while the message is handled; the copy keeps it whole.
+    const std::wstring copy = name;
+    S_TASK_MESSAGE message(kTaskHudPanel30009, TASK_KIND_DATA, kChatNameCommand,
+                           reinterpret_cast<TaskPayloadWord>(copy.c_str()));
+    SendTaskMessage(message);
+}
+
 int CController5001D::OnBoundControl(const S_BINDING_ENTRY& entry)
 {
-    // The entries that need a mission panel (type codes 58 and 59) find none in this program and
-    // do nothing beyond their own notifies.
     switch (entry.nBindingId - B(0)) {
     case 0x01:
         m_nAction = 1;
         Notify(B(0x01), 1);
         break;
-    case 0x02: Notify(B(0x0A), 1); break;
+    case 0x02: SendChoice(entry); break;
+    case 0x03:
+        if (NamedPanel(entry) != nullptr)
+            SendRequest(kRequestCancel, REPLY_CANCEL, 0);
+        break;
     case 0x04: Notify(B(0x06), 1); break;
+    case 0x05: AddressMissionInChat(entry); break;
+    case 0x06: SelectMission(entry); break;
+    case 0x07: Apply(entry); break;
     case 0x08: NotifyAll({0x02, 0x16}); break;
+    case 0x0A:
+        if (NamedPanel(entry) != nullptr)
+            Notify(B(0x04), 1);
+        break;
     case 0x0B: Notify(B(0x0B), 1); break;
-    case 0x0C: Notify(B(0x08), 1); break;
+    case 0x0C:
+        Notify(B(0x08), 1);
+        SelectMission(entry);
+        break;
     case 0x0D:
     case 0x0E: Notify(B(0x22), 1); break;
     case 0x0F: Notify(B(0x23), 1); break;

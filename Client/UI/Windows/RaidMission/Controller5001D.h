@@ -12,6 +12,7 @@
 class CCategory38Window;
 class CLinkListWindow;
 class CUIElement;
+class CUIListView;
 
 class CController5001D : public CUIController {
 public:
@@ -68,6 +69,20 @@ private:
     void NotifyAll(std::initializer_list<int32_t> ns);
     void SendRequest(int32_t requestId, int32_t reply, int32_t value);
     void ShowResultError(int32_t result);
+    // The control an entry names by (class code, id) on the task tree; null when there is none.
+    static CUIElement* NamedPanel(const S_BINDING_ENTRY& entry);
+    // The list view of a mission list panel (null without one), and the mission id of its selected
+    // row in its mission rows, -1 outside them.
+    static CUIListView* PanelListView(CUIElement& panel);
+    static int32_t SelectedMissionOf(CUIElement& panel);
+    // Entry 0x1B0007: a raid leader without an application applies for the selected mission.
+    void Apply(const S_BINDING_ENTRY& entry);
+    // Entry 0x1B0002: the named panel's choice goes out as request 0x8803.
+    void SendChoice(const S_BINDING_ENTRY& entry);
+    // Entries 0x1B0006 and 0x1B000C: the selected mission id follows the named panel.
+    void SelectMission(const S_BINDING_ENTRY& entry);
+    // Entry 0x1B0005: the chat window addresses the selected mission list entry's name.
+    void AddressMissionInChat(const S_BINDING_ENTRY& entry);
     void Fill(CUIElement& control, int32_t n);
     void FillTime(CUIElement& control);
     // Bindings 0x22/0x26 and 0x24/0x27: a shown window is hidden, a hidden one filled and shown;

@@ -31,12 +31,16 @@ private:
     int32_t m_nFilter = 0;
 };
 
-// A control of type code 58 answers for the row source it holds (null when it has none).
+class CUIListView;
+
+// A control of type code 58 (the mission list panel) answers for the row source it holds and the
+// list view that shows it (null when it has none).
 class IMatchingRowHolder {
 public:
     static constexpr int32_t kTypeCode = 58;
 
     virtual CMatchingRowSource* GetMatchingRowSource() = 0;
+    virtual CUIListView* GetMissionListView() = 0;
 
 protected:
     ~IMatchingRowHolder() = default;

@@ -35,9 +35,11 @@ public:
     virtual int32_t GetNoticeValue() const { return 0; }
     virtual uint16_t GetNoticeWordA() const { return 0; }
     virtual uint16_t GetNoticeWordB() const { return 0; }
-    // The mission list: its length and the mission id of an entry (0 outside the list).
+    // The mission list: its length, the mission id of an entry (0 outside the list) and its name
+    // (null outside the list).
     virtual int32_t GetMissionCount() const { return 0; }
     virtual uint16_t GetMissionId(int32_t /*index*/) const { return 0; }
+    virtual const wchar_t* GetMissionName(int32_t /*index*/) const { return nullptr; }
     virtual void GetResult(S_RAID_RESULT_BLOCK& block) const { block = S_RAID_RESULT_BLOCK(); }
     // The running match: state, mode, remaining and total time in seconds.
     virtual int32_t GetMatchState() const { return 0; }

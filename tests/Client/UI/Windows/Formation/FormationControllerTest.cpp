@@ -5,6 +5,9 @@
 
 #include "Client/UI/Controls/UICheckBox.h"
 #include "Client/UI/Controls/UIImageButton.h"
+#include "Client/UI/Dialogs/UIMessageBox.h"
+#include "Client/UI/UIWindow.h"
+#include "Client/UI/Windows/Party/PartyController.h"
 #include "Client/UI/Windows/RaidMission/Controller5001D.h"
 
 namespace CALYXO_TEST_FILE {
@@ -190,6 +193,83 @@ TEST_F(FormationFixture, ARebuildAsksForTheMissionApplicationState)
     ASSERT_EQ(1u, router.requests.size());
     EXPECT_EQ(0x8808, router.requests[0].id);
     EXPECT_EQ(CController5001D::REPLY_STATUS, router.requests[0].reply);
+}
+
+} // namespace
+
+namespace {
+
+// The party controller beside the formation controllers, with its confirmation box bound under
+// 0x0C0017 (the binding that closes it).
+class FormationPartyConfirmTest : public FormationFixture {
+protected:
+    void SetUp() override
+    {
+        g_UIControllerManager.RegisterControllerFactory(CPartyController::kId, MakePartyController);
+        FormationFixture::SetUp();
+        party = dynamic_cast<CPartyController*>(g_UIControllerManager.GetController(CPartyController::kId));
+        ASSERT_NE(nullptr, party);
+        party->Activate();
+        parent = new CUIWindow(kTaskClassWindow, 0x4005F);
+        parent->SetSize(CUIPoint(600.0f, 400.0f));
+        box = parent->OpenMessageBoxEx(nullptr, L"x", 0, nullptr, 0, nullptr);
+        ASSERT_NE(nullptr, box);
+        g_UIControllerManager.Bind(CPartyController::Binding(0x17), box);
+    }
+    void TearDown() override
+    {
+        if (box)
+            g_UIControllerManager.GetRegistry().RemoveControl(box);
+        if (parent)
+            parent->Destroy();
+        g_UIControllerManager.RegisterControllerFactory(CPartyController::kId, nullptr);
+        FormationFixture::TearDown();
+    }
+    // The party window's action n (0x0C0000 + n) asks for confirmation; its box is open.
+    void OpenConfirmation(int32_t n)
+    {
+        CUIElement::S_BINDING_ENTRY entry{};
+        entry.nBindingId = CPartyController::Binding(n);
+        party->OnBoundControl(entry);
+        ASSERT_EQ(CPartyController::Binding(n), party->GetConfirmAction());
+        box->SetVisible(true);
+    }
+
+    CPartyController* party = nullptr;
+    CUIWindow* parent = nullptr;
+    CUIMessageBox* box = nullptr;
+};
+
+// With the party in mode 0, the raid events and replies close the party's confirmation when it
+// concerns them: (10, 12) any of leave..leader, (10, 9) only cancel..leader, (10, 8) and reply
+// 0x6001E always, reply 0x6001A a cancel, changes C and D outside the formation a leave, the
+// group exchange a kick or leader whose member is gone.
+TEST_F(FormationPartyConfirmTest, RaidEventsCloseThePartyConfirmationTheyConcern)
+{
+    const struct {
+        int32_t action;          // 0x08 leave, 0x09 cancel, 0x0A kick
+        int32_t command;
+        int32_t formationMode;   // 2: the formation is up
+        bool closes;
+    } cases[] = {
+        {0x08, C::CMD_RAID_DISSOLVED, 2, true},       {0x08, C::CMD_RAID_STATE, 2, false},
+        {0x09, C::CMD_RAID_STATE, 2, true},           {0x08, C::CMD_MEMBERS_JOINED, 2, true},
+        {0x08, C::CMD_CHANGE_C, 0, true},             {0x08, C::CMD_CHANGE_C, 2, false},
+        {0x08, C::CMD_CHANGE_D, 0, true},             {0x08, C::CMD_CHANGE_D, 2, false},
+        {0x08, C::CMD_EXCHANGE, 2, false},            {0x0A, C::CMD_EXCHANGE, 2, true},
+        {0x08, C::REPLY_LEAVE_GROUP, 2, true},        {0x08, C::REPLY_LEAVE, 2, false},
+        {0x09, C::REPLY_LEAVE_GROUP_START, 2, true},  {0x08, C::REPLY_LEAVE_GROUP_START, 2, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << std::hex << c.action << " " << c.command << std::dec << " "
+                                          << c.formationMode);
+        source.partyMode = c.formationMode;
+        OpenConfirmation(c.action);
+        S_TASK_MESSAGE msg(kTaskFormationController, TASK_KIND_DATA, c.command);
+        msg.anParam[6] = 1;
+        formation->OnCommand(msg);
+        EXPECT_EQ(c.closes, box->IsOwnHidden());
+    }
 }
 
 } // namespace

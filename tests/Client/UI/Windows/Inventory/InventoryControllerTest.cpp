@@ -234,12 +234,13 @@ protected:
         router.onMessage = &RecordRequest;
         controller = new CInventoryController();
         controller->Activate();
-        g_UserOptions.OptionBytes[176] = 0;
+        g_UserOptions.OptionBytes[45] = 0;
     }
     void TearDown() override
     {
         g_UIControllerManager.GetRegistry().Clear();
         delete controller;
+        g_UserOptions.OptionBytes[45] = GetDefaultOptionByte(45);
         SetInventoryControllerSource(previousSource);
         SetUIServices(previousServices);
         UnloadTextTable1();
@@ -644,19 +645,8 @@ TEST_F(InventoryControllerTest, ADiscardIsSentAtOnceOrAfterTheDialogAsTheConfirm
     auto* dialog = Register(0x48, new CUIWindow(kTaskClassWindow, 0x4F003));
     CUIPoint at(200.0f, 150.0f);
 
-    g_UserOptions.OptionBytes[176] = 0;
-    Command(CInventoryController::CMD_DISCARD_SLOT, 0, 0, 11, reinterpret_cast<TaskPayloadWord>(&at));
-    ASSERT_EQ(s_Sent.size(), 1u);
-    EXPECT_EQ(s_Sent[0].nRequest, 0x3804);
-    EXPECT_EQ(s_Sent[0].d[1], 11);
-    EXPECT_EQ(s_Sent[0].d[2], 4);
-    EXPECT_FALSE(dialog->IsVisible());
-    EXPECT_EQ(controller->GetCellFlags(11), CInventoryController::CELL_BUSY);
-    Command(CInventoryController::CMD_DISCARD_REPLY, 11, 0, 0, 0, 1);
-    EXPECT_EQ(controller->GetCellFlags(11), 0);
-
-    s_Sent.clear();
-    g_UserOptions.OptionBytes[176] = 1;
+    // With the default options the discard waits for the dialog.
+    ResetUserOptions();
     Command(CInventoryController::CMD_DISCARD_SLOT, 0, 0, 11, reinterpret_cast<TaskPayloadWord>(&at));
     EXPECT_TRUE(s_Sent.empty());
     EXPECT_TRUE(dialog->IsVisible());
@@ -667,7 +657,22 @@ TEST_F(InventoryControllerTest, ADiscardIsSentAtOnceOrAfterTheDialogAsTheConfirm
     EXPECT_EQ(s_Sent[0].nRequest, 0x3804);
     EXPECT_FALSE(dialog->IsVisible());
     EXPECT_EQ(controller->GetDiscardSlot(), -1);
-    g_UserOptions.OptionBytes[176] = 0;
+    Command(CInventoryController::CMD_DISCARD_REPLY, 11, 0, 0, 0, 1);
+
+    // Byte 45 at 0 sends it at once, whatever the engine byte 176 holds.
+    s_Sent.clear();
+    g_UserOptions.OptionBytes[45] = 0;
+    g_UserOptions.OptionBytes[176] = 1;
+    Command(CInventoryController::CMD_DISCARD_SLOT, 0, 0, 11, reinterpret_cast<TaskPayloadWord>(&at));
+    ASSERT_EQ(s_Sent.size(), 1u);
+    EXPECT_EQ(s_Sent[0].nRequest, 0x3804);
+    EXPECT_EQ(s_Sent[0].d[1], 11);
+    EXPECT_EQ(s_Sent[0].d[2], 4);
+    EXPECT_FALSE(dialog->IsVisible());
+    EXPECT_EQ(controller->GetCellFlags(11), CInventoryController::CELL_BUSY);
+    Command(CInventoryController::CMD_DISCARD_REPLY, 11, 0, 0, 0, 1);
+    EXPECT_EQ(controller->GetCellFlags(11), 0);
+    ResetUserOptions();
 }
 
 // ---------------------------------------------------------------- bound controls

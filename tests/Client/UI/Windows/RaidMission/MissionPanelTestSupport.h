@@ -27,7 +27,17 @@ public:
     }
     uint16_t GetMissionKey() const override { return missionKey; }
     void QueueMatchMessage(int32_t, int32_t) override {}
+    int32_t CheckApply() const override { return applyCheck; }
+    int32_t GetMissionCount() const override { return static_cast<int32_t>(missions.size()); }
+    uint16_t GetMissionId(int32_t i) const override { return InList(i) ? missions[static_cast<size_t>(i)].first : 0; }
+    const wchar_t* GetMissionName(int32_t i) const override
+    {
+        return InList(i) ? missions[static_cast<size_t>(i)].second.c_str() : nullptr;
+    }
+    bool InList(int32_t i) const { return i >= 0 && i < GetMissionCount(); }
 
+    int32_t applyCheck = 6002;
+    std::vector<std::pair<uint16_t, std::wstring>> missions;  // the category-38 mission list
     int32_t mode = 3;
     std::vector<std::pair<int32_t, int32_t>> entries;  // {key, kind}
     uint16_t missionKey = 0;

@@ -7,12 +7,16 @@
 #include "../MissionPanelFixtures.h"
 #include "MissionPanelTestSupport.h"
 
+#include "Client/Base/RootTask.h"
 #include "Client/Base/TaskAddresses.h"
+#include "Client/Base/TaskNode.h"
+#include "Client/UI/Lists/UIListView.h"
 #include "Client/Data/DataTableRegistry.h"
 #include "Client/UI/Windows/RaidMission/Category38Window.h"
 #include "Client/UI/Windows/RaidMission/Controller5001D.h"
 #include "Client/UI/Windows/RaidMission/LinkListWindow.h"
 #include "Client/UI/Windows/RaidMission/MatchingRowSource.h"
+#include "Client/UI/Windows/RaidMission/MissionChoiceHolder.h"
 #include "Client/UI/Windows/RaidMission/RaidMissionSource.h"
 #include "tools/DataWriters/Tables/DataTableWriter.h"
 
@@ -226,11 +230,75 @@ TEST_F(MissionPanelsTest, ResultRowsAndGradesComeFromTheScoreAndGradeTables)
         EXPECT_EQ(g.grade, base.GetGrade(g.value)) << g.value;
 }
 
+// The rows of a mission list panel as its list view counts them.
+class CMissionRowCount : public IUIDataSource {
+public:
+    explicit CMissionRowCount(const CMatchingRowSource& rows) : m_Rows(rows) {}
+    int32_t GetCount() override { return static_cast<int32_t>(m_Rows.GetRecords().size()); }
+    int32_t GetColumnCount() override { return 1; }
+    int32_t GetColumnKind(int32_t) override { return 0; }
+    intptr_t GetCell(int32_t, int32_t, int32_t*) override { return reinterpret_cast<intptr_t>(L""); }
+
+private:
+    const CMatchingRowSource& m_Rows;
+};
+
+// A mission list panel: the matching rows and a list view showing them.
 class CMissionRowControl : public CUIControl, public IMatchingRowHolder {
 public:
-    CMissionRowControl() { SetTypeCode(IMatchingRowHolder::kTypeCode); }
+    CMissionRowControl()
+    {
+        SetTypeCode(IMatchingRowHolder::kTypeCode);
+        list = new CUIListView();
+        AddChild(list);
+        list->SetDataSource(&count);
+    }
     CMatchingRowSource* GetMatchingRowSource() override { return &rows; }
+    CUIListView* GetMissionListView() override { return list; }
     CMatchingRowSource rows;
+    CMissionRowCount count{rows};
+    CUIListView* list = nullptr;
+};
+
+// A panel with a one-byte choice.
+class CMissionChoiceControl : public CUIControl, public IMissionChoiceHolder {
+public:
+    uint8_t GetMissionChoice() const override { return choice; }
+    uint8_t choice = 0;
+};
+
+// The request router's place: each request's id, reply and the value its block carries.
+class CMissionRouterProbe : public CTaskNode {
+public:
+    struct S_REQUEST
+    {
+        int32_t id;
+        int32_t reply;
+        TaskPayloadWord value;
+    };
+    CMissionRouterProbe() : CTaskNode(kTaskRequestRouter) { g_RootTask.Register(this); }
+    ~CMissionRouterProbe() override { g_RootTask.Unregister(this); }
+    int OnMessage(const S_TASK_MESSAGE& msg) override
+    {
+        const auto* block = reinterpret_cast<const TaskPayloadWord*>(msg.anParam[4]);
+        requests.push_back({msg.nSubId, static_cast<int32_t>(msg.anParam[2]), block ? block[1] : -1});
+        return 1;
+    }
+    std::vector<S_REQUEST> requests;
+};
+
+// The chat window's place: the names it is asked to address.
+class CChatProbe : public CTaskNode {
+public:
+    CChatProbe() : CTaskNode(kTaskHudPanel30009) { g_RootTask.Register(this); }
+    ~CChatProbe() override { g_RootTask.Unregister(this); }
+    int OnMessage(const S_TASK_MESSAGE& msg) override
+    {
+        if (msg.nSubId == 0x5005F)
+            names.push_back(reinterpret_cast<const wchar_t*>(msg.anParam[0]));
+        return 1;
+    }
+    std::vector<std::wstring> names;
 };
 
 class MissionPanelBindingsTest : public MissionPanelsTest {
@@ -252,10 +320,14 @@ protected:
         g_UIControllerManager.RegisterControllers();
         MissionPanelsTest::TearDown();
     }
-    void Fire(int32_t n)
+    void Fire(int32_t n, const CUIElement* panel = nullptr)
     {
         CUIElement::S_BINDING_ENTRY entry = {};
         entry.nBindingId = M::Binding(n);
+        if (panel) {
+            entry.anValues[0] = panel->GetClassCode();
+            entry.anValues[1] = panel->GetId();
+        }
         controller->OnBoundControl(entry);
     }
 
@@ -312,6 +384,103 @@ TEST_F(MissionPanelBindingsTest, TheRowSourceIsRebuiltInAnyMode)
     source.mode = 0;
     Fire(0x0C);
     EXPECT_EQ(2u, control->rows.GetRecords().size());
+}
+
+// A mission list panel placed on the task tree, its rows built, and the router's place.
+class MissionApplicationTest : public MissionPanelBindingsTest {
+protected:
+    void SetUp() override
+    {
+        MissionPanelBindingsTest::SetUp();
+        panel = controls.Bind(M::Binding(0x08), new CMissionRowControl());
+        g_RootTask.Register(panel);
+        choice = controls.Bind(M::Binding(0x7F), new CMissionChoiceControl());
+        g_RootTask.Register(choice);
+        source.mode = 0;
+        Fire(0x0C, panel);
+        ASSERT_EQ(2u, panel->rows.GetRecords().size());
+    }
+    void TearDown() override
+    {
+        g_RootTask.Unregister(choice);
+        g_RootTask.Unregister(panel);
+        MissionPanelBindingsTest::TearDown();
+    }
+
+    CMissionRowControl* panel = nullptr;
+    CMissionChoiceControl* choice = nullptr;
+    CMissionRouterProbe router;
+};
+
+TEST_F(MissionApplicationTest, ALeaderWithoutAnApplicationAppliesForTheSelectedMission)
+{
+    panel->list->SelectRow(1);
+    const struct { int32_t check; size_t sent; } cases[] = {{6002, 0}, {6006, 0}, {1, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.check);
+        router.requests.clear();
+        services.messages.clear();
+        source.applyCheck = c.check;
+        Fire(0x07, panel);
+        ASSERT_EQ(c.sent, router.requests.size());
+        EXPECT_EQ(c.check == 1 ? 0u : 1u, services.messages.size());
+    }
+    EXPECT_EQ(0x8802, router.requests[0].id);
+    EXPECT_EQ(M::REPLY_APPLY, router.requests[0].reply);
+    EXPECT_EQ(8, router.requests[0].value);
+    // Without a named panel nothing is asked or sent.
+    router.requests.clear();
+    Fire(0x07);
+    EXPECT_TRUE(router.requests.empty());
+}
+
+TEST_F(MissionApplicationTest, WithoutASelectedRowNothingIsSent)
+{
+    source.applyCheck = 1;
+    // No mission row matches the filter: the list has no row to select.
+    panel->rows.SetFilter(77);
+    Fire(0x0C, panel);
+    ASSERT_TRUE(panel->rows.GetRecords().empty());
+    Fire(0x07, panel);
+    EXPECT_TRUE(router.requests.empty());
+    EXPECT_TRUE(services.messages.empty());
+}
+
+TEST_F(MissionApplicationTest, TheChoiceAndTheWithdrawalGoOutForTheNamedPanel)
+{
+    source.missions = {{3, L"Alpha"}, {4, L"Beta"}};
+    controller->OnCommand(S_TASK_MESSAGE(controller->GetAddress(), TASK_KIND_DATA, M::CMD_MISSIONS));
+    ASSERT_EQ(3, controller->GetDefaultMission());
+    choice->choice = 5;
+    Fire(0x02, choice);
+    ASSERT_EQ(1u, router.requests.size());
+    EXPECT_EQ(0x8803, router.requests[0].id);
+    EXPECT_EQ(M::REPLY_CHOICE, router.requests[0].reply);
+    EXPECT_EQ(5, router.requests[0].value);
+    EXPECT_EQ(0, controller->GetDefaultMission());
+    Fire(0x03, panel);
+    ASSERT_EQ(2u, router.requests.size());
+    EXPECT_EQ(0x8806, router.requests[1].id);
+    EXPECT_EQ(M::REPLY_CANCEL, router.requests[1].reply);
+    // Entries that name no control send nothing.
+    Fire(0x02);
+    Fire(0x03);
+    EXPECT_EQ(2u, router.requests.size());
+}
+
+TEST_F(MissionApplicationTest, TheSelectedMissionFollowsTheNamedPanelAndItsNameGoesToTheChat)
+{
+    panel->list->SelectRow(1);
+    Fire(0x06, panel);
+    EXPECT_EQ(8, controller->GetSelectedMission());
+    panel->list->SelectRow(0);
+    Fire(0x0C, panel);
+    EXPECT_EQ(7, controller->GetSelectedMission());
+    CChatProbe chat;
+    source.missions = {{3, L"Alpha"}, {4, L"Beta"}};
+    panel->list->SelectRow(1);
+    Fire(0x05, panel);
+    EXPECT_EQ(std::vector<std::wstring>{L"Beta"}, chat.names);
 }
 
 } // namespace

@@ -155,6 +155,26 @@ TEST_F(SkillInfoCardTest, ADetailOptionOutsideOneToThreeShowsNoCard)
     }
 }
 
+TEST_F(SkillInfoCardTest, TheCardFollowsTheInfoCardModeByteAndShowsTheFullLayoutByDefault)
+{
+    // With the default options the full layout shows skill 11 on its first panel.
+    ASSERT_EQ(1, card.Show(Skill(11), 1));
+    EXPECT_EQ(0, card.GetShownPanel());
+    struct S_CASE {
+        uint8_t mode;        // byte 47
+        uint8_t music;       // byte 178, the music mode, which the card leaves alone
+        int panel;
+    } cases[] = {{1, 3, 4}, {2, 3, 3}, {3, 1, 0}, {3, 2, 0}};
+    for (const S_CASE& c : cases) {
+        SCOPED_TRACE(int(c.mode) * 10 + c.music);
+        g_UserOptions.OptionBytes[47] = c.mode;
+        g_UserOptions.OptionBytes[178] = c.music;
+        ASSERT_EQ(1, card.Show(Skill(11), 1));
+        EXPECT_EQ(c.panel, card.GetShownPanel());
+    }
+    ResetUserOptions();
+}
+
 TEST_F(SkillInfoCardTest, TheSpecialRangeShowsTheDescriptionTextAndNoRequirement)
 {
     ASSERT_EQ(1, card.ShowSkillDetails(Skill(10005), 3));
