@@ -56,13 +56,20 @@ shot() {
 }
 
 # Moves to the centre of a printed rectangle (a "ui-rect" line) and clicks unless $2 is "hover".
+# With $2 "answer" the click is left out (false) when the finish window has reported its score
+# by the time the pointer is there.
 point_at() {
   local x y w h ox oy
   read -r _ _ x y w h <<<"$1"
   read -r ox oy <<<"$(desktop_origin)"
   xdotool mousemove $((ox + x + w / 2)) $((oy + y + h / 2))
   sleep 0.3
-  [ "${2:-}" = hover ] || xdotool click 1
+  [ "${2:-}" = hover ] && return 0
+  if [ "${2:-}" = answer ] && [ -n "$(newest_after "benchmark-score " "$PRESET_MARK")" ]; then
+    say "a late answer left unclicked: the finish window is up"
+    return 1
+  fi
+  xdotool click 1
 }
 
 # Waits for the rectangle $1 printed after line $2 and clicks it.
@@ -245,12 +252,14 @@ prompt_shot() {
 }
 # Clicks this prompt's rectangle $1 (the newest since the prompt's own mark). Once the finish
 # window is up a late answer is not clicked: a prompt's old rectangle may lie on its End button
-# (prompts missed while the window churn had the window minimised make the answers late).
+# (prompts missed while the window churn had the window minimised make the answers late, and on
+# a loaded machine the server may close the prompt and the last run end in the seconds the
+# screenshot and the pointer's move take), so the score is looked for again just before the click.
 answer() {
   local line
   [ -n "$(newest_after "benchmark-score " "$PRESET_MARK")" ] && return 1
   line=$(newest_after "ui-rect $1 " "$PROMPT_FROM")
-  [ -n "$line" ] && point_at "$line"
+  [ -n "$line" ] && point_at "$line" answer
 }
 MARK=$PRESET_MARK
 # Run 2: the choice list (the first choice), the text entry ("ok") and the number entry (42).

@@ -23,6 +23,14 @@ bool TakesInput(const CUIElement* p)
     return p->GetDisableReason() == 0;
 }
 
+// A top-level window that takes no input only because its own message box is up (disable
+// reason 3) still covers what lies below it: a point inside it reaches nothing. A control that is
+// disabled inside a live window does not count; the point then goes on to the elements below.
+bool IsBlockedByOwnBox(const CUIElement* p)
+{
+    return p->IsTopLevelWindow() && p->IsMouseTarget() && p->GetDisableReason() == 3;
+}
+
 // Drops listeners destroyed while the list is walked.
 class CListenerWatch : public IUIElementWatcher {
 public:
@@ -53,6 +61,11 @@ CUIElement* CUIManager::HitTestLayers(const LayerLists& layers, const CUIPoint& 
         const std::vector<CUIElement*>& layer = layers[nLayer];
         for (auto it = layer.rbegin(); it != layer.rend(); ++it) {
             CUIElement* p = *it;
+            if (IsBlockedByOwnBox(p)) {
+                if (p->ContainsPoint(p->ConvertPoint(screen, nullptr)))
+                    return nullptr;
+                continue;
+            }
             if (wheel && !(p->GetStyle() & UI_STYLE_WHEEL))
                 continue;
             if (!p->IsMouseTarget() || !TakesInput(p))

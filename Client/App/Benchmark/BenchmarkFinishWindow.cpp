@@ -104,10 +104,22 @@ void CBenchmarkFinishWindow::Draw()
     g_UIRenderer.DrawDigits(text, kResultColour, m_fResultX, m_fResultY, 0.0f, 1.0f);
 }
 
+bool CBenchmarkFinishWindow::IsFromEndButton(const S_TASK_MESSAGE& msg) const
+{
+    // The button's click notification carries the button's own pair in the address fields; a
+    // message posted or sent to this window carries the window's.
+    return m_pEndButton != nullptr && msg.nClassCode == m_pEndButton->GetClassCode() &&
+           msg.nId == m_pEndButton->GetId();
+}
+
 int CBenchmarkFinishWindow::HandleMessage(const S_TASK_MESSAGE& msg)
 {
+    // Only the end button's click ends the benchmark: the score stays up until the user ends it.
     // The reset closes this window; closing only marks it, so it outlives this handler.
-    if (msg.nKind == TASK_KIND_DATA && msg.nSubId == kEndCode)
+    if (msg.nKind == TASK_KIND_DATA && msg.nSubId == kEndCode && IsFromEndButton(msg)) {
         ResetBenchmarkReplay();
+        return 1;
+    }
+    CUIWindow::HandleMessage(msg);
     return 1;
 }

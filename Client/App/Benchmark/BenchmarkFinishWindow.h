@@ -1,7 +1,7 @@
 #pragma once
 // The finish window (9, 90002) that reports the result after the fourth run: a header, four
 // rating pictures with the reached one lit, a text view with the rating's text, the score drawn
-// as digits, and an end button that resets the benchmark.
+// as digits, and an end button whose click, and nothing else, resets the benchmark.
 #include "Client/UI/UIWindow.h"
 
 class CUIImage;
@@ -26,6 +26,8 @@ public:
     float GetResultY() const { return m_fResultY; }
 
 private:
+    bool IsFromEndButton(const S_TASK_MESSAGE& msg) const;
+
     CUITextView* m_pTextView = nullptr;
     CUIImage* m_apRatings[kRatingCount] = {};
     float m_fResultX = 0.0f;

@@ -7,6 +7,7 @@
 #include "Client/Replay/PacketRecorder.h"
 #include "Client/UI/Input/UIInput.h"
 #include "Client/UI/Controls/UITextButton.h"
+#include "Client/UI/Dialogs/UIMessageBox.h"
 #include "Client/Visual/Overlay/FloatingTexts.h"
 
 namespace {
@@ -41,12 +42,38 @@ void CBenchmarkScoreWindow::OpenLoopConfirmation()
     ShowConfirmBox(GetText1(TEXT_LOOP_TITLE), GetText1(message), CODE_LOOP_CONFIRMED, CODE_LOOP_KEPT);
 }
 
+bool CBenchmarkScoreWindow::IsEndConfirmationAnswer(const S_TASK_MESSAGE& msg) const
+{
+    // The box sends its first button's code to this window's own pair, with the button's index
+    // as the first argument: what tells the answer from any other message of that code is that
+    // this window's end confirmation is there to give it (a box answered is only marked closed,
+    // so it is still a child while its message is handled).
+    if (msg.anParam[0] != 0)
+        return false;
+    for (int i = 0; i < GetChildCount(); ++i) {
+        const auto* box = dynamic_cast<const CUIMessageBox*>(GetChildAt(i));
+        if (box == nullptr || box->GetButtonCount() < 1)
+            continue;
+        const S_TASK_MESSAGE& first = box->GetDescription().aCommands[0];
+        if (first.nClassCode == GetClassCode() && first.nId == GetId() && first.nKind == TASK_KIND_DATA &&
+            first.nSubId == CODE_END_CONFIRMED)
+            return true;
+    }
+    return false;
+}
+
 int CBenchmarkScoreWindow::HandleMessage(const S_TASK_MESSAGE& msg)
 {
-    if (msg.nKind != TASK_KIND_DATA)
+    if (msg.nKind != TASK_KIND_DATA) {
+        CUIWindow::HandleMessage(msg);
         return 1;
+    }
     switch (msg.nSubId) {
     case CODE_END_CONFIRMED:
+        if (!IsEndConfirmationAnswer(msg)) {
+            CUIWindow::HandleMessage(msg);
+            break;
+        }
         // The reset closes this window and its box; closing only marks them, so nothing this
         // handler runs in goes away before it returns.
         ResetBenchmarkReplay();
@@ -61,7 +88,11 @@ int CBenchmarkScoreWindow::HandleMessage(const S_TASK_MESSAGE& msg)
         if (msg.anParam[0] != kNoticeTypeSkipped)
             ForwardNoticeToMessageList(msg, g_FloatingTexts);
         break;
+    case CODE_END_KEPT:
+    case CODE_LOOP_KEPT:
+        break;
     default:
+        CUIWindow::HandleMessage(msg);
         break;
     }
     return 1;

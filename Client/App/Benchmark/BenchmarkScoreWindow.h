@@ -16,15 +16,19 @@ public:
 
     CBenchmarkScoreWindow();
 
-    // Every message is taken here (the base window handling does not run): the end confirmation
-    // resets the benchmark, the loop confirmation flips the loop flag, server notices are passed
-    // on.
+    // The answer of its own end confirmation resets the benchmark, the loop confirmation flips
+    // the loop flag, server notices are passed on, the boxes' second buttons do nothing; every
+    // other message (a code 0 that is not the end confirmation's answer among them) goes to the
+    // base window handling. Returns 1.
     int HandleMessage(const S_TASK_MESSAGE& msg) override;
     // The first unhandled press of Escape opens the end confirmation; the event stays unhandled.
     int OnKeyInput(S_UI_INPUT_EVENT& ev) override;
 
     void OpenEndConfirmation();
     void OpenLoopConfirmation();
+
+private:
+    bool IsEndConfirmationAnswer(const S_TASK_MESSAGE& msg) const;
 };
 
 // Receives the notifications of the score window's end (code 1) and loop (code 2) buttons; it

@@ -1,7 +1,7 @@
 // The score on screen: the numbers drawn over the world (half the count, "%04d", no best before
 // the first counted frame, dimmed under a confirmation), the score window's buttons and boxes,
-// the loop flag, the finish window's rating, and a reset started from inside the windows'
-// own handlers.
+// the loop flag, the finish window's rating, a reset started from inside the windows' own
+// handlers, and that only the windows' own buttons reset.
 #include "Client/App/Benchmark/BenchmarkFinishWindow.h"
 #include "Client/App/Benchmark/BenchmarkScore.h"
 #include "Client/App/Benchmark/BenchmarkScoreWindow.h"
@@ -15,6 +15,7 @@
 #include "Client/UI/Controls/UITextButton.h"
 #include "Client/UI/Controls/UITextView.h"
 #include "../../UI/UIDrawTestSupport.h"
+#include "Support/NullReplayHost.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,29 @@ protected:
     }
 
     CRecordingScope scope;
+};
+
+// The replay's host as far as a reset reaches it: a reset leaves the world.
+class CResetCountingHost : public testing_support::CNullReplayHost {
+public:
+    void LeaveWorld() override { ++nResets; }
+    int nResets = 0;
+};
+
+// The score tests with the benchmark's resets counted.
+class BenchmarkResetTest : public BenchmarkScoreTest {
+protected:
+    void SetUp() override
+    {
+        BenchmarkScoreTest::SetUp();
+        CPacketRecorder::Instance().SetHost(&host);
+    }
+    void TearDown() override
+    {
+        CPacketRecorder::Instance().SetHost(nullptr);
+        BenchmarkScoreTest::TearDown();
+    }
+    CResetCountingHost host;
 };
 
 // The best count is never reset in a process, so the very first draw (before any test counts a
@@ -326,6 +350,8 @@ TEST_F(BenchmarkScoreTest, ResetsFromInsideTheWindowsHandlersLeaveNothingFreedUn
     StartBenchmarkRun();
     S_BENCHMARK_SCORE_STATE& s = GetBenchmarkScoreState();
     CBenchmarkScoreWindow* window = s.pScoreWindow;
+    // The code is the end confirmation's answer only while that box is there.
+    window->OpenEndConfirmation();
     EXPECT_EQ(1, window->HandleMessage(S_TASK_MESSAGE(kTaskBenchmarkScore, TASK_KIND_DATA, CBenchmarkScoreWindow::CODE_END_CONFIRMED)));
     // Released by the reset only when a replay was playing; release it as the reset would.
     FreeScoreWindowParts();
@@ -343,6 +369,59 @@ TEST_F(BenchmarkScoreTest, ResetsFromInsideTheWindowsHandlersLeaveNothingFreedUn
     EXPECT_EQ(1, finish->HandleMessage(S_TASK_MESSAGE(kTaskBenchmarkFinish, TASK_KIND_DATA, 7)));
     // The released listener still answers until the next build.
     EXPECT_EQ(1, listener->HandleMessage(S_TASK_MESSAGE(kTaskNone, TASK_KIND_DATA, 3)));
+}
+
+TEST_F(BenchmarkResetTest, OnlyTheEndButtonsClickEndsTheFinishWindow)
+{
+    StartBenchmarkRun();
+    ShowBenchmarkFinishWindow();
+    S_BENCHMARK_SCORE_STATE& s = GetBenchmarkScoreState();
+    ASSERT_NE(nullptr, s.pFinishWindow);
+    CUITextButton* end = s.pFinishWindow->GetEndButton();
+    ASSERT_NE(nullptr, end);
+    const struct {
+        const char* sender;
+        S_TASK_ADDRESS address;
+    } others[] = {
+        {"posted to the window", kTaskBenchmarkFinish},
+        {"the score window's end button", s.pEndButton->GetAddress()},
+        {"no sender", kTaskNone},
+        {"a control of the end button's class", {end->GetClassCode(), end->GetId() + 1}},
+    };
+    for (const auto& other : others) {
+        EXPECT_EQ(1, s.pFinishWindow->HandleMessage(S_TASK_MESSAGE(other.address, TASK_KIND_DATA, CBenchmarkFinishWindow::kEndCode)));
+        EXPECT_EQ(0, host.nResets) << other.sender;
+    }
+    end->FireNotify(6);
+    EXPECT_EQ(1, host.nResets) << "the end button's click did not end the benchmark";
+}
+
+TEST_F(BenchmarkResetTest, OnlyTheEndConfirmationsFirstButtonEndsTheRun)
+{
+    StartBenchmarkRun();
+    S_BENCHMARK_SCORE_STATE& s = GetBenchmarkScoreState();
+    CBenchmarkScoreWindow* window = s.pScoreWindow;
+    const S_TASK_MESSAGE endCode(kTaskBenchmarkScore, TASK_KIND_DATA, CBenchmarkScoreWindow::CODE_END_CONFIRMED);
+    EXPECT_EQ(1, window->HandleMessage(endCode));
+    EXPECT_EQ(0, host.nResets) << "code 0 with no end confirmation open";
+    // The loop confirmation's first button sends 2, not 0: its box gives no end either.
+    window->OpenLoopConfirmation();
+    EXPECT_EQ(1, window->HandleMessage(endCode));
+    EXPECT_EQ(0, host.nResets) << "code 0 with only the loop confirmation open";
+
+    s.pEndButton->FireNotify(6);
+    CUIMessageBox* box = nullptr;
+    for (int i = 0; i < window->GetChildCount(); ++i)
+        if (auto* b = dynamic_cast<CUIMessageBox*>(window->GetChildAt(i)))
+            if (b->GetDescription().aCommands[0].nSubId == CBenchmarkScoreWindow::CODE_END_CONFIRMED)
+                box = b;
+    ASSERT_NE(nullptr, box) << "the end button opened no end confirmation";
+    // Its second button keeps the run, its first ends it.
+    const S_TASK_MESSAGE kept = box->GetDescription().aCommands[1];
+    EXPECT_EQ(1, window->HandleMessage(kept));
+    EXPECT_EQ(0, host.nResets) << "the second button ended the run";
+    box->GetButton(0)->FireNotify(6);
+    EXPECT_EQ(1, host.nResets) << "the end confirmation's first button did not end the run";
 }
 
 TEST_F(BenchmarkScoreTest, ServerNoticesOfTypeOneAreNotPassedOn)

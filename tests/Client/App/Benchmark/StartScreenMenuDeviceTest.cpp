@@ -1,12 +1,15 @@
 // The system menu over the benchmark start screen on a real window and device under Wine, with
 // the window's own mouse and key messages: the main-menu panel builds the system menu and opens
 // the start screen as the program does; with the pointer resting on a preset button (whose
-// summary then shows), J opens the menu, which stays on top and takes a click on its entry.
+// summary then shows), J opens the menu, which stays on top and takes a click on its entry; with
+// the menu's own message box up, its dimmed entries still cover the preset buttons below.
 #include "Client/App/Benchmark/BenchmarkStartWindow.h"
 #include "Client/App/Benchmark/ImageButton.h"
 #include "Client/App/Benchmark/PresetChooserWindow.h"
 #include "Client/App/Benchmark/PresetInfoPanel.h"
 #include "Client/Replay/PacketRecorder.h"
+#include "Client/UI/Controls/UILabel.h"
+#include "Client/UI/Dialogs/UIMessageBox.h"
 #include "Client/UI/Windows/MainMenu/MainMenuPanel.h"
 #include "Client/UI/Windows/MainMenu/MainMenuServices.h"
 #include "Client/UI/Windows/SystemMenu/SystemMenuPanel.h"
@@ -106,6 +109,17 @@ protected:
         Frames(3);
     }
 
+    // The texts the preset summary shows, and whether it is shown.
+    std::vector<std::wstring> Summary(const CPresetChooserWindow* chooser) const
+    {
+        const CPresetInfoPanel* info = chooser->GetInfoPanel();
+        std::vector<std::wstring> texts{info->IsOwnHidden() ? L"hidden" : L"shown"};
+        for (int row = 0; row < CPresetInfoPanel::kRowCount; ++row)
+            if (const CUILabel* value = info->GetValueControl(row))
+                texts.push_back(value->GetText());
+        return texts;
+    }
+
     CStartScreenServices menuServices;
     IMainMenuServices* previousServices = nullptr;
     CRecordingTargets targets;
@@ -168,6 +182,71 @@ TEST_F(StartScreenMenuDeviceTest, JOverAPresetButtonOpensTheMenuOnTopAndItsEntry
         EXPECT_FALSE(chooser->GetButton(i)->GetStateWord() & UI_WORD_DISABLED) << "button " << i;
     EXPECT_EQ(entry, CUIElement::GetFocus()) << "the click did not land on the menu's entry";
     EXPECT_TRUE(menuPanel->IsVisible());
+}
+
+TEST_F(StartScreenMenuDeviceTest, AMenuDimmedUnderItsOwnBoxStillCoversThePresetButtons)
+{
+    auto* start = dynamic_cast<CBenchmarkStartWindow*>(panel->GetChildWindow(MENU_WINDOW_START));
+    auto* menu = dynamic_cast<CSystemMenuWindow*>(panel->FindInTree(kTaskSystemMenu.nClassCode, kTaskSystemMenu.nId));
+    ASSERT_NE(nullptr, start);
+    ASSERT_NE(nullptr, menu);
+    ASSERT_NE(nullptr, menu->GetPanel());
+    CPresetChooserWindow* chooser = start->GetChooser();
+    ASSERT_NE(nullptr, chooser);
+    PostKey(VK_SPACE);
+    ASSERT_FALSE(chooser->IsOwnHidden()) << "the chooser did not come";
+
+    // The pointer rests on the 1024 button, J opens the menu over the chooser.
+    CImageButton* button1024 = chooser->GetButton(CPresetChooserWindow::BUTTON_1024);
+    MoveTo(PointIn(button1024, 0.05f, 0.5f));
+    PostKey('J');
+    CSystemMenuPanel* menuPanel = menu->GetPanel();
+    ASSERT_TRUE(menuPanel->IsVisible()) << "J did not open the system menu";
+    Frames(5);
+
+    // The gamepad entry: the tool cannot start, so the menu opens its box and is dimmed under it.
+    constexpr int kPadEntry = 3;
+    ASSERT_EQ(SYSMENU_PAD_TOOL, CSystemMenuPanel::GetButtonCommand(kPadEntry));
+    ClickAt(PointIn(menuPanel->GetButton(kPadEntry), 0.5f, 0.5f));
+    const std::vector<CUIMessageBox*> boxes = MessageBoxesOf(menu);
+    ASSERT_EQ(1u, boxes.size()) << "the gamepad entry opened no box";
+    const CUIMessageBox* box = boxes[0];
+
+    // A dimmed entry away from the box with a preset button under it, another than the 1024 one
+    // where there is one, so that a hover reaching the chooser would change the summary.
+    CUIPoint onEntry;
+    CImageButton* covered = nullptr;
+    for (int i = 0; i <= CSystemMenuPanel::kButtonCount; ++i) {
+        CUITextButton* entry = menuPanel->GetButton(i);
+        if (entry == nullptr || i == kPadEntry)
+            continue;
+        const CUIPoint p = PointIn(entry, 0.5f, 0.5f);
+        if (box->ContainsPoint(box->ConvertPoint(p, nullptr)))
+            continue;
+        EXPECT_EQ(3, entry->GetDisableReason()) << "entry " << i << " is not dimmed by the box alone";
+        for (int b = 0; b < CPresetChooserWindow::BUTTON_EXIT; ++b) {
+            CImageButton* button = chooser->GetButton(b);
+            if (!button->ContainsPoint(button->ConvertPoint(p, nullptr)))
+                continue;
+            if (covered == nullptr || (covered == button1024 && button != button1024)) {
+                covered = button;
+                onEntry = p;
+            }
+        }
+    }
+    ASSERT_NE(nullptr, covered) << "no dimmed entry lies over a preset button";
+
+    const std::vector<std::wstring> summary = Summary(chooser);
+    MoveTo(onEntry);
+    Frames(3);
+    EXPECT_NE(covered, CUIElement::GetFocus()) << "the pointer over a dimmed entry focused the preset button below";
+    EXPECT_EQ(summary, Summary(chooser)) << "the pointer over a dimmed entry changed the preset summary";
+
+    ClickAt(onEntry);
+    EXPECT_TRUE(targets.calls.empty()) << "a click on a dimmed entry applied a preset";
+    EXPECT_TRUE(MessageBoxesOf(chooser).empty()) << "a click on a dimmed entry reached a preset button";
+    EXPECT_EQ(summary, Summary(chooser)) << "a click on a dimmed entry changed the preset summary";
+    EXPECT_EQ(1u, MessageBoxesOf(menu).size()) << "the menu's box went";
 }
 
 }  // namespace CALYXO_TEST_FILE
