@@ -149,6 +149,8 @@ constexpr S_TASK_ADDRESS kTaskHudActionPanel{kTaskClassPanel, 0x30041};
 // Two HUD panels the window opener of the target requests addresses.
 constexpr S_TASK_ADDRESS kTaskHudPanel30009{kTaskClassPanel, 0x30009};
 constexpr S_TASK_ADDRESS kTaskHudPanel30033{kTaskClassPanel, 0x30033};
+// The first of the six HUD panels whose visibility the formation window's check boxes show.
+constexpr S_TASK_ADDRESS kTaskHudFormationPanels{kTaskClassPanel, 0x30067};
 // The HUD panel that opens the own sale window.
 constexpr S_TASK_ADDRESS kTaskHudSalePanel{kTaskClassPanel, 0x3005C};
 // The HUD panels the inventory controller tells about hovered and picked items, bag changes and
