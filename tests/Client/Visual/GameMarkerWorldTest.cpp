@@ -6,6 +6,7 @@
 #include "Client/Actor/PlacedObjects.h"
 #include "Client/Actor/PlayerController/TargetRecord.h"
 #include "Client/Visual/Effects/MarkerWorld.h"
+#include "Client/Visual/Field/FieldTask.h"
 #include "tools/DataWriters/Models/ObjectGeometryWriter.h"
 
 #include <gtest/gtest.h>
