@@ -37,8 +37,7 @@ public:
     virtual uint8_t GetCodeByte(uint8_t category) const = 0;
     // The player's 16-bit bonus value.
     virtual int16_t GetBonusValue() const = 0;
-    // Subtracts value from the player's 32-bit pool value: its money, which pays for a learned
-    // slot (not the point balance the learned-skill window shows).
+    // Subtracts value from the player's 32-bit pool value.
     virtual void SubtractPoolValue(uint32_t value) = 0;
     // Prints system message number with the player and value.
     virtual void PrintSystemMessage(int number, uint32_t value) = 0;

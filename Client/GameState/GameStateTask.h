@@ -298,8 +298,7 @@ public:
     // Selects and clears the two records above; the server's lock lives in it.
     CTargetSelector m_TargetSelector{m_CurrentTarget, m_SecondTarget};
     int32_t m_nEnvironmentValue = 0;
-    // The chat-related bytes and text (at most 10 units) of the last inspected character: the
-    // inspection window shows byte 0 as its table key, byte 1 as its value 1..3 and the text.
+    // The chat-related bytes and text (at most 10 units) of the last inspected character.
     uint8_t m_anChatBytes[2] = {};
     wchar_t m_szChatText[11] = {};
     // The actor the actor panel shows; 0 until a panel sets it.

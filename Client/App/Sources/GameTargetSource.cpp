@@ -129,7 +129,8 @@ bool CGameTargetSource::GetPlayerCharacter(int32_t id, S_INSPECTED_PLAYER& out)
 
 S_INSPECTION_STATE CGameTargetSource::GetInspectionState()
 {
-    // What notice 129/58 kept of the last inspection.
+    // What notice 129/58 kept of the last inspection: the chat-related bytes are the table key
+    // and the value 1..3, the chat text the inspection text.
     S_INSPECTION_STATE state;
     state.nByte = g_GameStateTask.m_anChatBytes[0];
     state.nValue = g_GameStateTask.m_anChatBytes[1];

@@ -44,7 +44,6 @@ public:
     virtual uint8_t GetSetSkillLevel(int32_t /*position*/) { return 0; }
     // The own character's two kind values (the kind-level filter of the first skill list).
     virtual void GetOwnKinds(int32_t& f, int32_t& g) { f = 0; g = 0; }
-    // The own character's point balance (a word of its own, not the money); 0 without one.
     virtual int32_t GetPointBalance() { return 0; }
 
     // The current target's id, 0 for none.
