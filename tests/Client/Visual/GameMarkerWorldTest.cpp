@@ -145,4 +145,15 @@ TEST_F(GameMarkerWorld, AKind13To15TargetStandsAtItsActorAndAMissingShapeKeepsTh
     EXPECT_EQ(0, GetGameMarkerWorld().MeasureTarget(target, actor).nKnown);
 }
 
+// The area markers' particles stand on the collision meshes' ground while the field task's ground
+// kind word is 3, and on the terrain otherwise.
+TEST_F(GameMarkerWorld, TheFieldGroundKindIsTheFieldTasksGroundKindWord)
+{
+    EXPECT_EQ(0, GetGameMarkerWorld().GetFieldGroundKind()) << "nothing sets the word";
+    for (int32_t kind : {3, 1, 0}) {
+        g_FieldTask.m_nGroundKind = kind;
+        EXPECT_EQ(kind, GetGameMarkerWorld().GetFieldGroundKind());
+    }
+}
+
 }  // namespace CALYXO_TEST_FILE
