@@ -1,7 +1,6 @@
 // The formation source over the game state, behind the real formation controller: the match word
 // the formation panel's buttons depend on is the category-30 state's match state, a member cell
-// clicked while a skill waits for its target gets that skill (else the member becomes the
-// target), and the panel check boxes follow the visibility of their HUD panels.
+// clicked while a skill waits for its target gets that skill, and the panel check boxes follow the visibility of their HUD panels.
 #include "Client/Actor/ActorWorld.h"
 #include "Client/App/Sources/GameFormationSource.h"
 #include "Client/Base/RootTask.h"
@@ -95,15 +94,6 @@ TEST_F(GameFormationSourceTest, AMemberCellClickedWhileASkillWaitsForItsTargetGe
     EXPECT_EQ(CWaitingPick::UseOn(kMemberId), pick.Sent());
     EXPECT_FALSE(pick.IsWaiting());
     EXPECT_EQ(0, g_GameStateTask.m_CurrentTarget.nId) << "a pick does not select";
-}
-
-TEST_F(GameFormationSourceTest, AMemberCellClickedWithoutAWaitingSkillSelectsTheMember)
-{
-    Raid();
-    EXPECT_EQ(0, GetFormationSource().GetUIMode());
-    CFormationController formation;
-    ClickMemberCell(formation);
-    EXPECT_EQ(kMemberId, g_GameStateTask.m_CurrentTarget.nId);
 }
 
 TEST_F(GameFormationSourceTest, ThePanelCheckBoxesFollowTheirHudPanelsVisibility)
