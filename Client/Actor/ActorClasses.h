@@ -654,7 +654,11 @@ public:
     using CCharacter::SetAppearanceOverride;
     void SetAppearanceOverride(const S_NTF_129_76& record);
 
+    // The money; learning a skill-book slot pays the slot's value from it.
     int32_t m_nMoney = 0;
+    // The point balance the learned-skill window shows: a word of its own beside the money. No
+    // record the client receives carries it, so it keeps its initial 0.
+    int32_t m_nPointBalance = 0;
     // Added to a skill's range (the skill book's column 1 with the bonus).
     uint16_t m_nRangeBonus = 0;
     int32_t m_anCodeValues[kCodeCount] = {};

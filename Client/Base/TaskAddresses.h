@@ -138,6 +138,8 @@ constexpr S_TASK_ADDRESS kTaskMenuBanner{kTaskClassWindow, 0x40027};
 constexpr S_TASK_ADDRESS kTaskHudRoot{kTaskClassPanel, 0x30000};
 // Target picks and follows; the one HUD panel the window history keeps with nothing to focus.
 constexpr S_TASK_ADDRESS kTaskHudTargetPanel{kTaskClassPanel, 0x30002};
+// The target frame panel: told which actor the target window's frame names.
+constexpr S_TASK_ADDRESS kTaskHudTargetFramePanel{kTaskClassPanel, 0x30003};
 // The server-text panel: shows the texts of notice 143/45.
 constexpr S_TASK_ADDRESS kTaskHudTextPanel{kTaskClassPanel, 0x30009};
 // The skill entries' panel: picked-up entries, their information and the end of a drag.
@@ -147,6 +149,8 @@ constexpr S_TASK_ADDRESS kTaskHudActionPanel{kTaskClassPanel, 0x30041};
 // Two HUD panels the window opener of the target requests addresses.
 constexpr S_TASK_ADDRESS kTaskHudPanel30009{kTaskClassPanel, 0x30009};
 constexpr S_TASK_ADDRESS kTaskHudPanel30033{kTaskClassPanel, 0x30033};
+// The first of the six HUD panels whose visibility the formation window's check boxes show.
+constexpr S_TASK_ADDRESS kTaskHudFormationPanels{kTaskClassPanel, 0x30067};
 // The HUD panel that opens the own sale window.
 constexpr S_TASK_ADDRESS kTaskHudSalePanel{kTaskClassPanel, 0x3005C};
 // The HUD panels the inventory controller tells about hovered and picked items, bag changes and

@@ -38,6 +38,8 @@ int16_t CGameSkillBookPlayer::GetBonusValue() const
     return player ? static_cast<int16_t>(player->m_nRangeBonus) : 0;
 }
 
+// The pool a learned slot pays from is the money; the point balance the learned-skill window shows
+// is a word of its own.
 void CGameSkillBookPlayer::SubtractPoolValue(uint32_t value)
 {
     if (CLocalPlayer* player = OwnLocalPlayer())

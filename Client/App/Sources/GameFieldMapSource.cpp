@@ -178,6 +178,19 @@ bool CGameFieldMapSource::IsPartyLeader() const
     return g_GameStateTask.GetPartyManager().IsPlayerLeader();
 }
 
+bool CGameFieldMapSource::IsRaidColumn0() const
+{
+    // The raid grid's place is the column of the own raid party (its row).
+    int row = -1;
+    int place = -1;
+    return g_GameStateTask.GetPartyManager().GetOwnRaidPosition(row, place) && place == 0;
+}
+
+bool CGameFieldMapSource::LeadsRaidParty() const
+{
+    return g_GameStateTask.GetPartyManager().IsPlayerRaidPartyLeader();
+}
+
 uint32_t CGameFieldMapSource::GetTimeMs() const
 {
     return GetTickCount();

@@ -18,6 +18,8 @@ public:
     void GetBoardNotice(S_MARKER_NOTICE& notice) const override;
     bool FindGroupMemberName(int32_t groupMode, int32_t id, std::wstring& name) const override;
     bool IsPartyLeader() const override;
+    bool IsRaidColumn0() const override;
+    bool LeadsRaidParty() const override;
     uint32_t GetTimeMs() const override;
     void PlayUISound(int32_t soundId) override;
 };

@@ -3,8 +3,13 @@
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/ActorWorld.h"
 #include "Client/App/Sources/GamePartySource.h"
+#include "Client/Base/RootTask.h"
+#include "Client/Base/TaskAddresses.h"
 #include "Client/Data/SkillBook.h"
 #include "Client/GameState/GameStateTask.h"
+#include "Client/UI/UIElement.h"
+#include "Client/UI/UIMode.h"
+#include "Client/UI/Windows/SkillSlots/SkillSlotController.h"
 
 namespace {
 
@@ -115,6 +120,22 @@ const wchar_t* CGameFormationSource::GetSubject(int32_t& id, int32_t& a, int32_t
     return Party().GetInfo(id, a, b);
 }
 
+int32_t CGameFormationSource::GetMatchWord() const
+{
+    return g_GameStateTask.GetFeatureStates().m_Category30.m_nPhase;
+}
+
+int32_t CGameFormationSource::GetUIMode() const
+{
+    return CUIMode::Get().GetMode();
+}
+
+void CGameFormationSource::ApplyPendingSkill(int32_t id)
+{
+    if (CSkillSlotController* slots = FindSkillSlotController())
+        slots->OnTargetChosen(id);
+}
+
 void CGameFormationSource::SelectTarget(int32_t id)
 {
     g_GameStateTask.m_TargetSelector.SelectById(id);
@@ -140,6 +161,13 @@ bool CGameFormationSource::GetSkillCooldown(int32_t skillId, float& time, float&
 const CSkillRecord* CGameFormationSource::FindOwnSkill(int32_t skillId) const
 {
     return skillId != 0 ? GetActorWorld().FindOwnSkill(skillId) : nullptr;
+}
+
+bool CGameFormationSource::IsHudPanelVisible(int index) const
+{
+    const auto* panel = dynamic_cast<const CUIElement*>(
+        g_RootTask.FindTask(kTaskHudFormationPanels.nClassCode, kTaskHudFormationPanels.nId + index));
+    return panel != nullptr && panel->IsVisible();
 }
 
 void InstallGameFormationSource()

@@ -100,6 +100,12 @@ void CGameSkillSlotSource::GetOwnKinds(int32_t& f, int32_t& g)
     g = 0;
 }
 
+int32_t CGameSkillSlotSource::GetPointBalance()
+{
+    const CLocalPlayer* player = OwnPlayer();
+    return player != nullptr ? player->m_nPointBalance : 0;
+}
+
 int32_t CGameSkillSlotSource::GetCurrentTarget()
 {
     return g_GameStateTask.m_CurrentTarget.nId;

@@ -13,6 +13,7 @@ public:
     uint32_t GetSetSkillId(int32_t position) override;
     uint8_t GetSetSkillLevel(int32_t position) override;
     void GetOwnKinds(int32_t& f, int32_t& g) override;
+    int32_t GetPointBalance() override;
     int32_t GetCurrentTarget() override;
     bool ActorExists(int32_t actorId) override;
     bool IsHostile(int32_t actorId) override;

@@ -1,9 +1,13 @@
 #include "Client/App/Sources/GameTargetSource.h"
 
 #include "Client/Actor/ActorClasses.h"
+#include "Client/Base/TaskAddresses.h"
+#include "Client/Base/TaskMessage.h"
 #include "Client/GameState/GameStateTask.h"
 #include "Client/GameState/Items/Inventory.h"
 #include "Client/Replay/PacketRecorder.h"
+#include "Client/UI/Windows/SkillSlots/SkillSlotController.h"
+#include "Client/UI/Windows/Target/TargetController.h"
 
 #include <algorithm>
 
@@ -88,6 +92,12 @@ void CGameTargetSource::SelectTarget(int32_t id)
     g_GameStateTask.m_TargetSelector.SelectById(id);
 }
 
+void CGameTargetSource::OnTargetChosen(int32_t id)
+{
+    if (CSkillSlotController* slots = FindSkillSlotController())
+        slots->OnTargetChosen(id);
+}
+
 bool CGameTargetSource::FindInspectedPlayer(S_INSPECTED_PLAYER& out)
 {
     uint32_t id = g_GameStateTask.GetInventory().GetInspectedId();
@@ -108,9 +118,24 @@ bool CGameTargetSource::GetPlayerCharacter(int32_t id, S_INSPECTED_PLAYER& out)
     CopyText(m_szInspectedName, actor->m_Name.text);
     out.pszName = m_szInspectedName;
     out.nLevel = player->m_nLevelByte;
+    // What the inspection notice gave the player: its two look bytes and its rank byte.
+    out.anBytes[0] = player->m_anLookBytes[0];
+    out.anBytes[1] = player->m_anLookBytes[1];
+    out.nRankKey = player->m_nShowFlagB;
     CopyText(m_szProfile, player->GetText());
     out.pszProfile = m_szProfile;
     return true;
+}
+
+S_INSPECTION_STATE CGameTargetSource::GetInspectionState()
+{
+    // What notice 129/58 kept of the last inspection: the chat-related bytes are the table key
+    // and the value 1..3, the chat text the inspection text.
+    S_INSPECTION_STATE state;
+    state.nByte = g_GameStateTask.m_anChatBytes[0];
+    state.nValue = g_GameStateTask.m_anChatBytes[1];
+    state.pszText = g_GameStateTask.m_szChatText;
+    return state;
 }
 
 bool CGameTargetSource::GetInspectedItem(int32_t slot, S_INSPECTED_ITEM& out)
@@ -132,6 +157,13 @@ bool CGameTargetSource::GetInspectedItem(int32_t slot, S_INSPECTED_ITEM& out)
 void CGameTargetSource::GetInspectedSlotFlags(int32_t& flag0, int32_t& flag1)
 {
     g_GameStateTask.GetInventory().GetInspectedEquipment(flag0, flag1);
+}
+
+void CGameTargetSource::NameHudTarget(int32_t id)
+{
+    S_TASK_MESSAGE msg(kTaskHudTargetFramePanel, TASK_KIND_DATA, CTargetController::kHudTargetCommand,
+                       static_cast<TaskPayloadWord>(id));
+    SendTaskMessage(msg);
 }
 
 void InstallGameTargetSource()

@@ -13,6 +13,7 @@
 #include "Client/Data/Resources/CurrentTerrain.h"
 #include "Client/Replay/PacketRecorder.h"
 #include "Client/Sound/SoundManager.h"
+#include "Client/Visual/Field/FieldTask.h"
 
 namespace {
 
@@ -156,8 +157,9 @@ public:
 
     float GetTerrainHeight(float x, float z) override { return ::GetTerrainHeight(x, z, nullptr); }
 
-    // Every field of this program takes its ground from the terrain grid.
-    int32_t GetFieldGroundKind() override { return 0; }
+    // The field task's ground kind word: nothing sets it, so it stays 0 and the ground is the
+    // terrain's.
+    int32_t GetFieldGroundKind() override { return g_FieldTask.m_nGroundKind; }
 
     bool GetTerrainCellKind(float x, float z, uint8_t& kind) override
     {

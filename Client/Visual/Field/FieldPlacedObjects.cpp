@@ -84,3 +84,8 @@ void CFieldMapObjectCreator::ClearObjects()
         m_Objects.RemoveMapObject(id, 0);
     m_Created.clear();
 }
+
+void CFieldMapObjectCreator::RemoveFadedObjects()
+{
+    m_Objects.RemoveFadedObjects();
+}

@@ -41,6 +41,8 @@ public:
                                  std::uint32_t creationValue, std::uint32_t placementKey) override;
     // Removes every object this creator made.
     void ClearObjects() override;
+    // Deletes the map objects whose fade out has ended.
+    void RemoveFadedObjects() override;
     const std::vector<std::uint32_t>& GetCreatedIds() const { return m_Created; }
 
 private:

@@ -154,6 +154,11 @@ public:
     const std::vector<int32_t>& CreatedIds() const { return m_CreatedIds; }
     bool IsSpecialMap() const { return m_nMapKind != kFieldSpecialMapKind; }
 
+    // The ground kind word beside the map kind: 3 when the field's ground comes from its collision
+    // meshes instead of the terrain grid. Neither a map entry nor a message sets it, so it keeps
+    // its initial 0 and every field's ground is its terrain.
+    int32_t m_nGroundKind = 0;
+
 private:
     CGameCamera* SlotCamera() const;
     void ReleaseMapCaches();

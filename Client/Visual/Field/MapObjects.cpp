@@ -309,6 +309,20 @@ void CMapObjects::RemoveMapObject(std::uint32_t objectId, int fade)
     m_Aux.erase(objectId);
 }
 
+void CMapObjects::RemoveFadedObjects()
+{
+    for (auto it = m_Fading.begin(); it != m_Fading.end();) {
+        const CPlacedObject* object = it->second->pObject;
+        if (object == nullptr || object->GetFadeValue() == object->GetFadeTarget()) {
+            FreeRecord(it->second);
+            it = m_Fading.erase(it);
+            m_bObjectsDirty = true;
+        } else {
+            ++it;
+        }
+    }
+}
+
 void CMapObjects::RemoveAllMapObjects()
 {
     for (auto& entry : m_Live)

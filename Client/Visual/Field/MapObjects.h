@@ -68,6 +68,9 @@ public:
     std::uint32_t GetMapObjectFlag(std::uint32_t objectId) const;
     void SetMapObjectPartFlags(std::uint32_t objectId, std::uint32_t bits);
     void RemoveMapObject(std::uint32_t objectId, int fade);
+    // Deletes the removed objects whose fade out has ended (fade value at its target). Only
+    // removed objects go: a live object whose fade in has ended keeps its place.
+    void RemoveFadedObjects();
     void RemoveAllMapObjects();
     // Enters a record (taken over on success) that fades in; 0 when the id is taken.
     int AddMapObject(S_OBJECT_RECORD* record);

@@ -183,6 +183,47 @@ TEST_F(FieldPlacedObjectsTest, StateAlphaAndReleaseReachTheMapObject)
     EXPECT_EQ(nullptr, FindFieldObjectNode(410));
 }
 
+// Each frame the field task deletes the removed objects whose fade out has ended; an object whose
+// fade in has ended has equal fade values too, and stays.
+TEST_F(FieldPlacedObjectsTest, TheFieldTaskDeletesObjectsWhoseFadeOutEndedAndKeepsFadedInOnes)
+{
+    struct Case {
+        int32_t handle;
+        bool released;
+        float value;
+        bool live, fading;
+        const char* why;
+    };
+    const Case cases[] = {{420, false, 1.0f, true, false, "faded in"},
+                          {421, false, 0.5f, true, false, "fading in"},
+                          {422, true, 0.0f, false, false, "faded out"},
+                          {423, true, 0.4f, false, true, "fading out"}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(m_Objects.CreatePlacedObject(c.handle, 10, Identity())) << c.why;
+        S_OBJECT_RECORD* record = g_MapObjects.FindMapObject(static_cast<std::uint32_t>(c.handle));
+        ASSERT_NE(nullptr, record);
+        ASSERT_NE(nullptr, record->pObject);
+        record->pObject->SetFadeTarget(1.0f);
+        if (c.released) {
+            m_Objects.ReleasePlacedObject(c.handle, 1);
+            record = g_MapObjects.FindFadingObject(static_cast<std::uint32_t>(c.handle));
+            ASSERT_NE(nullptr, record) << c.why;
+        }
+        record->pObject->SetFadeValue(c.value);
+    }
+    CFieldMapObjectCreator creator(g_MapObjects);
+    IMapObjectCreator* previous = SetMapObjectCreator(&creator);
+    g_FieldTask.UpdateState();
+    SetMapObjectCreator(previous);
+    for (const Case& c : cases) {
+        const auto id = static_cast<std::uint32_t>(c.handle);
+        EXPECT_EQ(c.live, g_MapObjects.FindMapObject(id) != nullptr) << c.why;
+        EXPECT_EQ(c.fading, g_MapObjects.FindFadingObject(id) != nullptr) << c.why;
+    }
+    EXPECT_EQ(1u, g_MapObjects.GetFadingCount());
+    EXPECT_EQ(3u, g_MapObjects.GetDrawnObjectCount()) << "the deleted object is drawn no more";
+}
+
 TEST_F(FieldPlacedObjectsTest, AnObjectActorPlacesItsElementsAndTakesThemBackOnRelease)
 {
     CObjectActor gate(6, static_cast<int32_t>(0xA0000010u));

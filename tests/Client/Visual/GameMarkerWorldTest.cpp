@@ -6,6 +6,7 @@
 #include "Client/Actor/PlacedObjects.h"
 #include "Client/Actor/PlayerController/TargetRecord.h"
 #include "Client/Visual/Effects/MarkerWorld.h"
+#include "Client/Visual/Field/FieldTask.h"
 #include "tools/DataWriters/Models/ObjectGeometryWriter.h"
 
 #include <gtest/gtest.h>
@@ -142,6 +143,17 @@ TEST_F(GameMarkerWorld, AKind13To15TargetStandsAtItsActorAndAMissingShapeKeepsTh
     actor.nId = object.GetId();
     actor.nKind = 13;
     EXPECT_EQ(0, GetGameMarkerWorld().MeasureTarget(target, actor).nKnown);
+}
+
+// The area markers' particles stand on the collision meshes' ground while the field task's ground
+// kind word is 3, and on the terrain otherwise.
+TEST_F(GameMarkerWorld, TheFieldGroundKindIsTheFieldTasksGroundKindWord)
+{
+    EXPECT_EQ(0, GetGameMarkerWorld().GetFieldGroundKind()) << "nothing sets the word";
+    for (int32_t kind : {3, 1, 0}) {
+        g_FieldTask.m_nGroundKind = kind;
+        EXPECT_EQ(kind, GetGameMarkerWorld().GetFieldGroundKind());
+    }
 }
 
 }  // namespace CALYXO_TEST_FILE

@@ -7,8 +7,12 @@
 #include "Client/App/Sources/GameFieldMapSource.h"
 #include "Client/App/Sources/GameMatchMapSource.h"
 #include "Client/GameState/GameStateTask.h"
+#include "Client/GameState/PartyManager.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace CALYXO_TEST_FILE {
 
@@ -96,6 +100,50 @@ TEST_F(GameMapSources, WithoutAnOwnCharacterThereIsNoOwnSide)
     S_FIELD_MAP_OWN view;
     EXPECT_FALSE(GetFieldMapSource().GetOwn(view));
     EXPECT_EQ(0, GetMatchMapSource().GetOwnSide());
+}
+
+// The take button's raid rule asks for column 0 of the own raid party, the release on a group
+// change for the leader of the raid: a raid of two parties (rows) led from row 0.
+TEST_F(GameMapSources, TheRaidColumnAndTheRaidLeadComeFromThePartyManager)
+{
+    const struct {
+        int ownPosition;
+        bool column0, leads;
+        const char* why;
+    } cases[] = {{0, true, true, "the head of the leading row"},
+                 {5, true, false, "the head of the second row"},
+                 {1, false, false, "a member of the leading row"},
+                 {6, false, false, "a member of the second row"}};
+    for (const auto& c : cases) {
+        g_GameStateTask.ClearGameState();
+        g_GameStateTask.SetOwnPlayerId(kOwnId);
+        Make(kOwnId);
+        // The own character at its position, the others filling the remaining places.
+        const int positions[] = {0, 1, 5, 6};
+        std::vector<S_RAID_MEMBER_INFO> entries;
+        int32_t other = static_cast<int32_t>(kPlayerId);
+        for (int position : positions) {
+            S_RAID_MEMBER_INFO e;
+            e.nPosition = position;
+            e.nId = position == c.ownPosition ? static_cast<int32_t>(kOwnId) : other++;
+            e.pName = "M";
+            e.nNameLength = 1;
+            entries.push_back(e);
+        }
+        const int32_t formations[5] = {};
+        ASSERT_TRUE(g_GameStateTask.GetPartyManager().ApplyRaidState(0, entries.data(), static_cast<int>(entries.size()),
+                                                                     formations, 5))
+            << c.why;
+        EXPECT_EQ(c.column0, GetFieldMapSource().IsRaidColumn0()) << c.why;
+        EXPECT_EQ(c.leads, GetFieldMapSource().LeadsRaidParty()) << c.why;
+    }
+}
+
+TEST_F(GameMapSources, OutsideARaidTheOwnCharacterHasNoRaidColumnAndLeadsNoRaidParty)
+{
+    Make(kOwnId);
+    EXPECT_FALSE(GetFieldMapSource().IsRaidColumn0());
+    EXPECT_FALSE(GetFieldMapSource().LeadsRaidParty());
 }
 
 } // namespace
