@@ -170,10 +170,10 @@ def read_tree(root):
 
 # Where a class may be defined (read on the raw text; the file is read in full only when needed).
 DEFINITION = re.compile(r"\b(?:class|struct)\s+([A-Za-z_]\w*)\s*(?:final\s*)?[:{]")
-# The objects game set-up hands over: globals and statics (g_..., s_...) of a class, possibly
-# kept in a std::optional; functions that answer a reference or pointer to one, by its class or
+# The objects game set-up hands over: globals, statics and members (g_..., s_..., m_...) of a
+# class, possibly kept in a std::optional; functions that answer a reference or pointer to one, by its class or
 # (a getter of set-up's sources) by an object it returns; and `this` in a member function.
-OBJECT = re.compile(r"\b(C[A-Z]\w*)\s*>?\s+([gs]_\w+)\s*[;({=\[]")
+OBJECT = re.compile(r"\b(C[A-Z]\w*)\s*>?\s+((?:[gs]|m)_\w+)\s*[;({=\[]")
 GETTER = re.compile(r"\b(C[A-Z]\w*)\s*[&*]\s*([A-Z]\w*)\s*\(\s*\)\s*[;{]")
 GETTER_OF_OBJECT = re.compile(r"\bI[A-Z]\w*\s*[&*]\s*([A-Z]\w*)\s*\(\s*\)\s*\{\s*return\s+&?\s*([gs]_\w+)\s*;")
 MEMBER_DEFINITION = re.compile(r"^(?:[^\s#};][^;{}]*?\b)?(C[A-Z]\w*)::~?[A-Za-z_]\w*\s*\(", re.M)
@@ -181,6 +181,8 @@ MEMBER_DEFINITION = re.compile(r"^(?:[^\s#};][^;{}]*?\b)?(C[A-Z]\w*)::~?[A-Za-z_
 # (SetFieldScene(IFieldScene* scene)), or an interface pointer a record holds (pHost).
 PARAM_INTERFACE = re.compile(r"\b(I[A-Z]\w*)\s*(?:const\s*)?[*&]")
 FUNCTION_NAME = re.compile(r"([A-Za-z_]\w*)\s*$")
+KEYWORDS = {"if", "while", "for", "switch", "return", "sizeof", "new", "delete", "catch", "decltype",
+            "static_cast", "dynamic_cast", "reinterpret_cast", "const_cast"}
 FIELD = re.compile(r"\b(I[A-Z]\w*)\s*\*\s*([A-Za-z_]\w*)\s*(?:=\s*nullptr\s*)?;")
 CALL = re.compile(r"\b([A-Za-z_]\w*)\s*\(")
 ASSIGNMENT = re.compile(r"(?:\.|->)\s*([A-Za-z_]\w*)\s*=(?!=)([^;]*);")
@@ -271,13 +273,13 @@ def main(argv):
     files = read_tree(root)
     tree = Tree(files)
 
-    objects = {}        # (file or None, name) -> class name
+    objects = {}        # (file or None, name) -> class names
     getters = {}        # function name -> class name, or (file, object name)
     takes = {}          # function or field name -> interfaces it takes
     for rel, text in files.items():
         for m in OBJECT.finditer(text):
             name = m.group(2)
-            objects[(rel if name.startswith("s_") else None, name)] = m.group(1)
+            objects.setdefault((rel if name.startswith("s_") else None, name), set()).add(m.group(1))
         for m in GETTER.finditer(text):
             getters[m.group(2)] = m.group(1)
         for m in PARAM_INTERFACE.finditer(text):
@@ -285,24 +287,25 @@ def main(argv):
             if open_ < 0 or text.find(")", open_, m.start()) >= 0:
                 continue
             fn = FUNCTION_NAME.search(text, max(0, open_ - 80), open_)
-            if fn:
+            if fn and fn.group(1) not in KEYWORDS:
                 takes.setdefault(fn.group(1), set()).add(m.group(1))
         for m in FIELD.finditer(text):
             takes.setdefault(m.group(2), set()).add(m.group(1))
 
-    def object_class(rel, s, pos, name, called):
-        """The class of an object an argument names, or None."""
+    def object_classes(rel, s, pos, name, called):
+        """The classes an object that an argument names may have (members of several classes
+        may share a name)."""
         if name == "this":
             owner = None
             for d in MEMBER_DEFINITION.finditer(s, 0, pos):
                 owner = d.group(1)
-            return owner
+            return {owner} if owner else set()
         if called:
             got = getters.get(name)
             if isinstance(got, tuple):
-                return objects.get(got) or objects.get((None, got[1]))
-            return got
-        return objects.get((rel, name)) or objects.get((None, name))
+                return objects.get(got) or objects.get((None, got[1]), set())
+            return {got} if got else set()
+        return objects.get((rel, name)) or objects.get((None, name), set())
 
     # Which class set-up installs for which interface.
     installed = {}      # (interface, class name) -> (file, line) of the first installing call
@@ -332,13 +335,11 @@ def main(argv):
             if bare and bare.group(1) != "this":
                 refs.append((bare.group(1), False))
             for name, called in refs:
-                cname = object_class(rel, s, pos, name, called)
-                c = tree.find(cname, rel) if cname else None
-                if c is None:
-                    continue
-                for k in tree.closure(c):
-                    if k.name in interfaces:
-                        installed.setdefault((k.name, c.name), (rel, line_of(s, pos)))
+                for cname in sorted(object_classes(rel, s, pos, name, called)):
+                    c = tree.find(cname, rel)
+                    for k in tree.closure(c) if c else ():
+                        if k.name in interfaces:
+                            installed.setdefault((k.name, c.name), (rel, line_of(s, pos)))
 
     # The default answers the installed classes keep.
     defaults = {}       # "I::M" -> (interface Class, Method, [installed class names])
