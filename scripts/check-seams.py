@@ -30,6 +30,7 @@ import re
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.dont_write_bytecode = True  # the reader below is loaded from its file; leave no cache beside it
 _SPEC = importlib.util.spec_from_file_location("check_members", os.path.join(HERE, "check-members.py"))
 members = importlib.util.module_from_spec(_SPEC)
 _SPEC.loader.exec_module(members)
@@ -90,42 +91,10 @@ def read_method(cls_name, head, has_body):
 def class_methods(s, cls):
     """(offset, Method) of every member function declared directly in one class body."""
     res = []
-    i = cls.open + 1
-    stmt = i
-    while i < cls.close:
-        c = s[i]
-        if c == "{":
-            j = match_close(s, i)
-            head = s[stmt:i]
-            if re.match(r"^\s*(?:(?:static|const|constexpr|inline)\s+)*(class|struct|union|enum)\b", head) \
-                    and not re.search(r"[=(]", head):
-                i = j + 1  # a nested type; declarators may follow up to the ';'
-                continue
-            kind = members._function_head(head)
-            if kind:
-                prev = head.rstrip()[-1:]
-                if kind == "init" and (prev.isalnum() or prev in "_>"):
-                    i = j + 1  # a brace of a constructor's initialiser list
-                    continue
-                m = read_method(cls.name, head, True)
-                if m:
-                    res.append((stmt, m))
-                stmt = i = j + 1
-                continue
-            i = j + 1  # a brace initialiser
-            continue
-        if c in "([":
-            i = match_close(s, i) + 1
-            continue
-        if c == ";":
-            m = read_method(cls.name, s[stmt:i], False)
-            if m:
-                res.append((stmt, m))
-            stmt = i + 1
-        elif c == ":" and s[i + 1:i + 2] != ":" and s[i - 1:i] != ":" and \
-                re.search(r"(?:^|[;})\n])\s*(public|private|protected)\s*$", s[stmt:i]):
-            stmt = i + 1
-        i += 1
+    for start, end, has_body in members.body_statements(s, cls):
+        m = read_method(cls.name, s[start:end], has_body)
+        if m:
+            res.append((start, m))
     return res
 
 
