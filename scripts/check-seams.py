@@ -237,11 +237,8 @@ class Tree:
         return order
 
 
-def main(argv):
-    root = os.path.abspath(argv[1] if len(argv) > 1 else os.path.join(HERE, ".."))
-    files = read_tree(root)
-    tree = Tree(files)
-
+def find_installs(files, tree):
+    """{(interface, class name): (file, line)} of every class set-up installs for an interface."""
     objects = {}        # (file or None, name) -> class names
     getters = {}        # function name -> class name, or (file, object name)
     takes = {}          # function or field name -> interfaces it takes
@@ -276,7 +273,6 @@ def main(argv):
             return {got} if got else set()
         return objects.get((rel, name)) or objects.get((None, name), set())
 
-    # Which class set-up installs for which interface.
     installed = {}      # (interface, class name) -> (file, line) of the first installing call
     setup = [rel for rel in files if rel.startswith(SETUP_FOLDER) and rel.endswith(".cpp")]
     for rel in setup:
@@ -309,8 +305,12 @@ def main(argv):
                     for k in tree.closure(c) if c else ():
                         if k.name in interfaces:
                             installed.setdefault((k.name, c.name), (rel, line_of(s, pos)))
+    return installed
 
-    # The default answers the installed classes keep.
+
+def kept_defaults(tree, installed):
+    """{"I::M": (interface Class, Method, [installed class names])} of every method with a body
+    of its own that an installed class keeps."""
     defaults = {}       # "I::M" -> (interface Class, Method, [installed class names])
     for (iname, cname) in sorted(installed):
         c = tree.find(cname, installed[(iname, cname)][0])
@@ -329,17 +329,17 @@ def main(argv):
                     continue
                 key = "%s::%s" % (ik.name, m.name)
                 defaults.setdefault(key, (ik, m, []))[2].append(cname)
+    return defaults
 
-    # The list.
+
+def read_list(path):
+    """({"X::M": [line, reason]}, faults) of the list of kept defaults."""
     faults = []
     listed = {}
-    list_path = os.path.join(root, LIST_FILE)
-    if not os.path.isfile(list_path):
-        faults.append("%s:1: the list of kept defaults is missing" % LIST_FILE)
-        lines = []
-    else:
-        with open(list_path, encoding="utf-8") as fh:
-            lines = fh.read().split("\n")
+    if not os.path.isfile(path):
+        return listed, ["%s:1: the list of kept defaults is missing" % LIST_FILE]
+    with open(path, encoding="utf-8") as fh:
+        lines = fh.read().split("\n")
     current = None
     for number, line in enumerate(lines, 1):
         m = ENTRY.match(line)
@@ -355,6 +355,16 @@ def main(argv):
             listed[current][1] += " " + cm.group(1).strip()
             continue
         current = None
+    return listed, faults
+
+
+def main(argv):
+    root = os.path.abspath(argv[1] if len(argv) > 1 else os.path.join(HERE, ".."))
+    files = read_tree(root)
+    tree = Tree(files)
+    installed = find_installs(files, tree)
+    defaults = kept_defaults(tree, installed)
+    listed, faults = read_list(os.path.join(root, LIST_FILE))
     for key, (number, reason) in sorted(listed.items(), key=lambda kv: kv[1][0]):
         if not reason:
             faults.append("%s:%d: %s is listed without a reason" % (LIST_FILE, number, key))
