@@ -296,9 +296,10 @@ def _function_head(head):
     return "fn"
 
 
-def members_of(s, cls):
-    """(statement start, declaration) of every data member declared directly in one class body."""
-    res = []
+def body_statements(s, cls):
+    """(start, end, has body) of every statement directly in one class body: a declaration ends
+    at its ';' (end), a function definition at the '{' of its body (end); nested types, brace
+    initialisers and the braces of constructors' initializer lists are stepped over."""
     i = cls.open + 1
     stmt = i
     while i < cls.close:
@@ -316,6 +317,7 @@ def members_of(s, cls):
                 if fn == "init" and (prev.isalnum() or prev in "_>"):
                     i = j + 1  # a brace in a constructor's initializer list
                     continue
+                yield stmt, i, True
                 stmt = i = j + 1
                 continue
             i = j + 1  # a brace initializer
@@ -324,12 +326,20 @@ def members_of(s, cls):
             i = match_close(s, i) + 1
             continue
         if c == ";":
-            for d in parse_declaration(s[stmt:i]):
-                res.append((stmt, d))
+            yield stmt, i, False
             stmt = i + 1
         elif c == ":" and s[i + 1:i + 2] != ":" and s[i - 1:i] != ":" and _ACCESS.search(s[stmt:i]):
             stmt = i + 1
         i += 1
+
+
+def members_of(s, cls):
+    """(statement start, declaration) of every data member declared directly in one class body."""
+    res = []
+    for start, end, has_body in body_statements(s, cls):
+        if not has_body:
+            for d in parse_declaration(s[start:end]):
+                res.append((start, d))
     return res
 
 

@@ -13,6 +13,7 @@ bash "$HERE/setup.sh"
 python3 "$HERE/check-layers.py" "$TOP"  # fails before the build on an include that crosses the layers
 python3 "$HERE/check-addresses.py" "$TOP"  # and on a task address or event key written as numbers
 python3 "$HERE/check-members.py" "$TOP"  # and on a member named against the house convention
+python3 "$HERE/check-seams.py" "$TOP"  # and on a seam's default answer kept without a listed reason
 
 source "$HERE/wine-env.sh"
 CALYXO_OWN_DISPLAY=1
