@@ -2,6 +2,7 @@
 
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/ActorWorld.h"
+#include "Client/App/Services/GameHudPanels.h"
 #include "Client/App/Sources/GamePartySource.h"
 #include "Client/Data/SkillBook.h"
 #include "Client/GameState/GameStateTask.h"
@@ -140,6 +141,15 @@ bool CGameFormationSource::GetSkillCooldown(int32_t skillId, float& time, float&
 const CSkillRecord* CGameFormationSource::FindOwnSkill(int32_t skillId) const
 {
     return skillId != 0 ? GetActorWorld().FindOwnSkill(skillId) : nullptr;
+}
+
+bool CGameFormationSource::IsHudPanelVisible(int index) const
+{
+    // The formation window's six check boxes mirror the HUD panels that follow one another from
+    // 0x30067.
+    constexpr int32_t kFirstPanel = 0x30067;
+    constexpr int kPanels = 6;
+    return index >= 0 && index < kPanels && CGameHudPanels::IsPanelShown(kFirstPanel + index);
 }
 
 void InstallGameFormationSource()

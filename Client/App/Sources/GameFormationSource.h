@@ -22,6 +22,7 @@ public:
     void SetOptionFlag(int32_t on) override;
     bool GetSkillCooldown(int32_t skillId, float& time, float& length) const override;
     const CSkillRecord* FindOwnSkill(int32_t skillId) const override;
+    bool IsHudPanelVisible(int index) const override;
 };
 
 // Installs the source for the formation controllers (and removes it again).
