@@ -1,6 +1,7 @@
 #include "Client/Data/FileDataManager.h"
 #include "Client/Data/UserOptions.h"
 #include "Client/Base/DelayedMessageTask.h"
+#include "Client/Base/GameClock.h"
 #include "Client/App/BenchmarkApp.h"
 #include "Client/App/GameSetup.h"
 #include "Client/App/Services/GameSkillBookPlayer.h"
@@ -17,6 +18,8 @@
 #include "Client/Net/NetRequestTask.h"
 #include "Client/Render/GraphicsTask.h"
 #include "Client/UI/UIManager.h"
+#include "Client/UI/UIServices.h"
+#include "Client/UI/Draw/UICursor.h"
 #include "Client/UI/Windows/Formation/FormationController.h"
 #include "Client/UI/Windows/Formation/FormationSkillController.h"
 #include "Client/UI/Windows/Inventory/InventoryController.h"
@@ -268,6 +271,25 @@ TEST_F(CGameSetupTest, WorldEntryClosesTheMainMenuOnlyWhileNoHudRootIsSet)
     UnloadGameData();
     g_GameStateTask.SetOwnPlayerId(0);
     g_GameStateTask.RemoveActor(kOwn);
+}
+
+// The UI services the set-up installs are also the cursor's context: its frame delays count the
+// application's clock sample, not the system clock.
+TEST_F(CGameSetupTest, TheInstalledCursorContextAnswersTheApplicationsClockSample)
+{
+    CFileDataManager files;
+    CZoneTableFixture zones;
+    int error = -1;
+    ASSERT_EQ(BuildGameTaskTreeWith(files, error), 1);
+    const auto* cursor = dynamic_cast<const IUICursorContext*>(&GetUIServices());
+    ASSERT_NE(cursor, nullptr);
+    const uint32_t saved = GetAppTimeMs();
+    for (const uint32_t sample : {0u, 12345u, static_cast<uint32_t>(GetTickCount()) + 0x40000000u}) {
+        SetAppTimeMs(sample);
+        EXPECT_EQ(cursor->GetTimeMs(), sample);
+    }
+    SetAppTimeMs(saved);
+    UnloadGameData();
 }
 
 }  // namespace CALYXO_TEST_FILE
