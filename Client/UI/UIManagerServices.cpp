@@ -1,5 +1,6 @@
 #include "Client/UI/UIManagerServices.h"
 
+#include "Client/Base/GameClock.h"
 #include "Client/UI/UIController.h"
 #include "Client/UI/UIElementLocal.h"
 #include "Client/UI/UIManager.h"
@@ -160,4 +161,9 @@ int CUIManagerServices::GetUIMode() const
 int CUIManagerServices::HitTestCursor(int x, int y) const
 {
     return m_Manager.HitTestCursor(x, y);
+}
+
+uint32_t CUIManagerServices::GetTimeMs() const
+{
+    return GetAppTimeMs();
 }

@@ -49,6 +49,8 @@ public:
     int GetUIMode() const override;
     int HitTestCursor(int x, int y) const override;
     HWND GetMainWindow() const override { return static_cast<HWND>(m_hWnd); }
+    // The application's last clock sample, so the cursor animates with the rest of the frame.
+    uint32_t GetTimeMs() const override;
 
 private:
     CUIManager& m_Manager;

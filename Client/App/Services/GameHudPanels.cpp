@@ -23,6 +23,18 @@ CUIElement* CGameHudPanels::FindPanel(int32_t panelId)
     return dynamic_cast<CUIElement*>(node);
 }
 
+bool CGameHudPanels::IsPanelShown(int32_t panelId)
+{
+    const CUIElement* panel = FindPanel(panelId);
+    return panel != nullptr && panel->IsVisible();
+}
+
+bool CGameHudPanels::IsPanelHidden(int32_t panelId)
+{
+    const CUIElement* panel = FindPanel(panelId);
+    return panel != nullptr && panel->IsHidden();
+}
+
 void CGameHudPanels::SetPanelDisabled(int32_t panelId, bool disabled)
 {
     if (CUIElement* panel = FindPanel(panelId))

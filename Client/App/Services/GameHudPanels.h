@@ -14,4 +14,8 @@ public:
 
     // The UI element of task (9, id), or null.
     static CUIElement* FindPanel(int32_t panelId);
+    // Whether panel (9, id) exists and is shown, or exists and is hidden (an absent panel is
+    // neither).
+    static bool IsPanelShown(int32_t panelId);
+    static bool IsPanelHidden(int32_t panelId);
 };

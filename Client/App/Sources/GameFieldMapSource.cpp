@@ -2,11 +2,10 @@
 
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/ActorIds.h"
+#include "Client/Base/GameClock.h"
 #include "Client/GameState/GameStateTask.h"
 #include "Client/Sound/ISoundManager.h"
 #include "Client/Sound/SoundManager.h"
-
-#include <windows.h>
 
 #include <algorithm>
 #include <cwchar>
@@ -193,7 +192,8 @@ bool CGameFieldMapSource::LeadsRaidParty() const
 
 uint32_t CGameFieldMapSource::GetTimeMs() const
 {
-    return GetTickCount();
+    // Pings, positions and icons age by the application's clock sample, as every timer does.
+    return GetAppTimeMs();
 }
 
 void CGameFieldMapSource::PlayUISound(int32_t soundId)

@@ -2,12 +2,11 @@
 
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/ActorWorld.h"
+#include "Client/App/Services/GameHudPanels.h"
 #include "Client/App/Sources/GamePartySource.h"
-#include "Client/Base/RootTask.h"
 #include "Client/Base/TaskAddresses.h"
 #include "Client/Data/SkillBook.h"
 #include "Client/GameState/GameStateTask.h"
-#include "Client/UI/UIElement.h"
 #include "Client/UI/UIMode.h"
 #include "Client/UI/Windows/SkillSlots/SkillSlotController.h"
 
@@ -165,9 +164,11 @@ const CSkillRecord* CGameFormationSource::FindOwnSkill(int32_t skillId) const
 
 bool CGameFormationSource::IsHudPanelVisible(int index) const
 {
-    const auto* panel = dynamic_cast<const CUIElement*>(
-        g_RootTask.FindTask(kTaskHudFormationPanels.nClassCode, kTaskHudFormationPanels.nId + index));
-    return panel != nullptr && panel->IsVisible();
+    // The formation window's six check boxes mirror the HUD panels that follow one another from
+    // the first formation panel.
+    constexpr int kPanels = 6;
+    return index >= 0 && index < kPanels &&
+           CGameHudPanels::IsPanelShown(kTaskHudFormationPanels.nId + index);
 }
 
 void InstallGameFormationSource()

@@ -1,6 +1,7 @@
 #include "Client/App/Sources/GameMatchMapSource.h"
 
 #include "Client/Actor/Actor.h"
+#include "Client/App/Services/GameHudPanels.h"
 #include "Client/GameState/Category30Manager.h"
 #include "Client/GameState/FeatureStates.h"
 #include "Client/GameState/GameStateTask.h"
@@ -83,6 +84,14 @@ int32_t CGameMatchMapSource::GetOwnSide() const
 {
     const CActor* own = g_GameStateTask.GetPlayer();
     return own != nullptr ? own->m_nVariant : 0;
+}
+
+bool CGameMatchMapSource::IsEntryWindowHidden() const
+{
+    // The HUD window that lists the category-30 entries; while it exists and is hidden, entry
+    // changes leave the markers alone.
+    constexpr int32_t kEntryListWindow = 0x300BB;
+    return CGameHudPanels::IsPanelHidden(kEntryListWindow);
 }
 
 bool CGameMatchMapWindows::GetSelectedEntry(int32_t& entryId)

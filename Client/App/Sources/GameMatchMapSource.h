@@ -14,6 +14,7 @@ public:
     void SetEntryDetailKind(int32_t entryId, uint16_t kind) override;
     void SetEntrySideSelector(int32_t entryId, int32_t selector) override;
     int32_t GetOwnSide() const override;
+    bool IsEntryWindowHidden() const override;
 };
 
 // The 0x5001C half of the match handlers' seam; members added by a notice are the board

@@ -1,13 +1,11 @@
 #include "Client/App/Sources/GameTradeSource.h"
 
 #include "Client/Actor/ActorClasses.h"
+#include "Client/App/Services/GameHudPanels.h"
 #include "Client/App/Services/GameSocialLookups.h"
-#include "Client/Base/TaskAddresses.h"
 #include "Client/Data/UserOptions.h"
 #include "Client/GameState/GameStateTask.h"
 #include "Client/GameState/TradeGrid.h"
-#include "Client/UI/UIElement.h"
-#include "Client/Base/RootTask.h"
 #include "Client/UI/Windows/Tooltip/TooltipPopup.h"
 #include "Client/UI/Windows/Tooltip/TooltipSources.h"
 
@@ -173,8 +171,7 @@ uint32_t CGameTradeSource::GetOwnFlags()
 
 bool CGameTradeSource::IsHudPanelVisible(int32_t panelId)
 {
-    const auto* panel = dynamic_cast<const CUIElement*>(g_RootTask.FindTask(kTaskClassPanel, panelId));
-    return panel != nullptr && panel->IsVisible();
+    return CGameHudPanels::IsPanelShown(panelId);
 }
 
 std::unique_ptr<ITooltipItemRecord> CGameTradeSource::MakeTooltipRecord(int32_t side, int32_t slot)

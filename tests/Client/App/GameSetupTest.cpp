@@ -1,6 +1,7 @@
 #include "Client/Data/FileDataManager.h"
 #include "Client/Data/UserOptions.h"
 #include "Client/Base/DelayedMessageTask.h"
+#include "Client/Base/GameClock.h"
 #include "Client/App/BenchmarkApp.h"
 #include "Client/App/GameSetup.h"
 #include "Client/App/Services/GameSkillBookPlayer.h"
@@ -314,6 +315,24 @@ TEST_F(CGameSetupTest, TheWorldEntryTakesTheCharacterPreviewsPlacesFromTheSelect
         EXPECT_NEAR(direction.z, milli[2] / 1000.0f, 1e-3f);
         EXPECT_FLOAT_EQ(direction.w, 0.0f);
     }
+    UnloadGameData();
+}
+
+// The UI services the set-up installs are also the cursor's context: its frame delays count the
+// application's clock sample, not the system clock.
+TEST_F(CGameSetupTest, TheInstalledCursorContextAnswersTheApplicationsClockSample)
+{
+    CFileDataManager files;
+    CZoneTableFixture zones;
+    int error = -1;
+    ASSERT_EQ(BuildGameTaskTreeWith(files, error), 1);
+    const IUICursorContext& cursor = GetGameCursorContext();
+    const uint32_t saved = GetAppTimeMs();
+    for (const uint32_t sample : {0u, 12345u, static_cast<uint32_t>(GetTickCount()) + 0x40000000u}) {
+        SetAppTimeMs(sample);
+        EXPECT_EQ(cursor.GetTimeMs(), sample);
+    }
+    SetAppTimeMs(saved);
     UnloadGameData();
 }
 

@@ -1,11 +1,14 @@
 // The UI drawn through the real device under Wine: a frame skin, images, digits, Latin and
 // Japanese text and the drawn cursor in one small frame, kept as a BMP beside the test program.
+#include "Client/Base/GameClock.h"
 #include "Client/UI/Draw/UICursor.h"
 #include "Client/UI/Draw/UIFont.h"
 #include "Client/UI/Draw/UIImageTable.h"
 #include "Client/UI/Draw/UIRenderer.h"
 #include "Client/UI/Controls/UITextView.h"
 #include "Client/UI/Draw/UITextureCache.h"
+#include "Client/UI/UIManager.h"
+#include "Client/UI/UIManagerServices.h"
 #include "Support/SmallDevice.h"
 #include "UISampleSheetSupport.h"
 #include "tools/DataWriters/Models/TextureFileWriter.h"
@@ -384,6 +387,37 @@ TEST_F(UIDeviceTest, AnimatedCursorAdvancesByItsDelayTable)
     ctx.now += 100000; // a zero delay stops the animation
     g_UICursor.Update();
     EXPECT_EQ(g_UICursor.GetFrame(), 2);
+}
+
+// The UI's own cursor context times the frames by the application's clock sample: the system clock
+// running on moves nothing, the sample moving on does.
+TEST_F(UIDeviceTest, AnimatedCursorCountsTheApplicationsClockSample)
+{
+    CUIManager manager;
+    CUIManagerServices services{manager};
+    g_UICursor.Configure(&m_Files, true, &services);
+    ASSERT_TRUE(g_UICursor.Load(200));
+    const uint32_t saved = GetAppTimeMs();
+    // A sample far from the system's tick count.
+    uint32_t now = GetTickCount() + 0x40000000u;
+    SetAppTimeMs(now);
+    static const int32_t delays[3] = {100, 50, 0};
+    g_UICursor.SetShape(4, 3, delays);
+    const struct Step {
+        uint32_t advanceMs;   // of the application's sample
+        DWORD sleepMs;        // of the system clock
+        int frame;
+    } steps[] = {
+        {0, 150, 0}, {99, 0, 0}, {1, 0, 1}, {49, 60, 1}, {1, 0, 2},
+    };
+    for (const Step& s : steps) {
+        Sleep(s.sleepMs);
+        now += s.advanceMs;
+        SetAppTimeMs(now);
+        g_UICursor.Update();
+        EXPECT_EQ(g_UICursor.GetFrame(), s.frame) << s.advanceMs << "/" << s.sleepMs;
+    }
+    SetAppTimeMs(saved);
 }
 
 TEST_F(UIDeviceTest, TextDrawsOneQuadPerGlyphAndNineWithAnOutline)

@@ -1,11 +1,13 @@
 // The field map's and the category-30 map's sources over the game state's actors: the side
 // number, side value, sub-area and kind-3 type byte the field map's dots compare, the own state
-// bits the pings test, and the own side value the category-30 map marks entries with.
+// bits the pings test, the own side value the category-30 map marks entries with, and the
+// application's clock sample the field map ages its pings, positions and icons by.
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/ActorIds.h"
 #include "Client/Actor/ActorWorld.h"
 #include "Client/App/Sources/GameFieldMapSource.h"
 #include "Client/App/Sources/GameMatchMapSource.h"
+#include "Client/Base/GameClock.h"
 #include "Client/GameState/GameStateTask.h"
 #include "Client/GameState/PartyManager.h"
 
@@ -144,6 +146,18 @@ TEST_F(GameMapSources, OutsideARaidTheOwnCharacterHasNoRaidColumnAndLeadsNoRaidP
     Make(kOwnId);
     EXPECT_FALSE(GetFieldMapSource().IsRaidColumn0());
     EXPECT_FALSE(GetFieldMapSource().LeadsRaidParty());
+}
+
+TEST_F(GameMapSources, TheFieldMapTimeIsTheApplicationsClockSample)
+{
+    const uint32_t saved = GetAppTimeMs();
+    // Samples far from the system's tick count, and one about to wrap.
+    const uint32_t samples[] = {0u, 12345u, 0xFFFFFF00u};
+    for (uint32_t sample : samples) {
+        SetAppTimeMs(sample);
+        EXPECT_EQ(GetFieldMapSource().GetTimeMs(), sample);
+    }
+    SetAppTimeMs(saved);
 }
 
 } // namespace
