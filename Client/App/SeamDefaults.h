@@ -25,29 +25,19 @@
 // IFieldScene::GetSoundEffectPointCount: nothing fills the field's sound-and-effect point map:
 //     a map change reads no points, so there are none to update.
 // IFieldScene::GetSoundEffectPoint: the sound-and-effect point map stays empty (above).
-// IFormationSource::ApplyPendingSkill: missing: a member cell clicked in UI mode 1 should have
-//     the skill slots' pending action used on that member (as the skill-slot controller's
-//     OnTargetChosen does); nothing does it yet.
-// IFormationSource::IsHudPanelVisible: no HUD panel (9, 0x30067) to (9, 0x3006C) is built, so
-//     none is visible; the look-up of the panel in the task tree (as the trade source does) is
-//     missing for when one is.
 // IMapObjectCreator::SendCommand: a created map object takes no command: command 10 (placed on
 //     the map) changes nothing of it.
 // IMatchMapSource::GetOpenerMission: the game state keeps no mission and side for the opener
 //     panels 0x30072 and 0x300BE (none of its values is given to them), and neither panel is
 //     built, so there is none to hand over.
-// IMatchMapSource::IsEntryWindowHidden: no HUD window 0x300BB is built, so it never exists to
-//     be hidden; the look-up in the task tree is missing for when it is.
 // IRequestGroupHost::GetCreationChoice: nothing sets the global choice value (character make
 //     offers no choice that writes it), so request 2/2's option byte is always 1.
-// IUICursorContext::GetTimeMs: missing: the cursor's frame delays count in application time,
-//     the clock sample of the frame (GetAppTimeMs), where the default reads the system tick.
 // IUIServices::ClearPopupRefreshRequest: the popup host keeps no refresh request (below), so
 //     there is nothing to clear.
 // IUIServices::IsPopupRefreshRequested: nothing in the popup host or its popups asks for a
 //     refresh: a shown tooltip is shown again only when another element takes it.
 //
 // Answers of the game's own classes that read a value nothing sets:
-// CGameMarkerWorld::GetFieldGroundKind: the field's ground kind word is set by nothing (no map
-//     gives a field its ground from the collision meshes), so marker ground effects take the
-//     terrain height.
+// CGameMarkerWorld::GetFieldGroundKind: answers the field task's ground kind word (3 = ground
+//     from the collision meshes), kept beside its map kind; no map entry or message sets it, so it
+//     keeps its initial 0 and marker ground effects take the terrain height.

@@ -17,7 +17,7 @@ namespace {
 
 constexpr S_TASK_ADDRESS kHolder{kTaskClassPanel, 0x30001};
 constexpr S_TASK_ADDRESS kBusyPanel{kTaskClassPanel, 0x300CE};
-constexpr S_TASK_ADDRESS kFirstFormationPanel{kTaskClassPanel, 0x30067};
+constexpr S_TASK_ADDRESS kFirstFormationPanel = kTaskHudFormationPanels;
 constexpr S_TASK_ADDRESS kLastFormationPanel{kTaskClassPanel, 0x3006C};
 constexpr S_TASK_ADDRESS kEntryListWindow{kTaskClassPanel, 0x300BB};
 // The panels just before and after the formation window's six.
