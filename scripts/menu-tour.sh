@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The unattended menu tour of scripts/run.sh: opens the system menu with its key (J), the option
-# window and each of its tabs, then the key window (typing a key into its first row), saving a
-# screenshot of each, by clicking the rectangles the program prints ("ui-rect NAME X Y W H",
+# window and each of its tabs, then the key window (typing a key into its first row), then the
+# gamepad entry's box over the dimmed menu (with a click on a dimmed entry), saving a screenshot
+# of each, by clicking the rectangles the program prints ("ui-rect NAME X Y W H",
 # with CALYXO_PRINT_UI_RECTS set).
 # Usage: menu-tour.sh <program output file> <screenshot folder>
 set -u
@@ -25,6 +26,22 @@ shot() {
   echo "menu tour: $SHOTS/$1.png"
 }
 
+# Shows the system menu again: J, and a second J when the first closed a panel still shown. The
+# panel counts as shown once it has printed its rectangles anew.
+reopen_menu() {
+  local attempt MARK
+  for attempt in 1 2; do
+    MARK=$(tr -d "\r" <"$OUT" | wc -l)
+    xdotool key j
+    sleep 2
+    if tr -d "\r" <"$OUT" | tail -n +"$((MARK + 1))" | grep -q "^ui-rect sysmenu-button-2 "; then
+      return 0
+    fi
+  done
+  echo "menu tour: the system menu did not open again"
+  return 1
+}
+
 # Clicks the centre of the newest rectangle of that name; false when none was printed.
 click() {
   local line
@@ -44,23 +61,9 @@ for t in 1 2 3; do
   click options5-tab-$t && shot menu-3-options-tab$t
 done
 click options5-cancel
-# The panel is hidden while the option window was open. J shows it again (a shown panel prints
-# its rectangles); a J that closed a panel still shown is followed by a second one. Its key
-# button is clicked only once the panel has printed it anew: the chooser lies under the panel.
-opened=0
-for attempt in 1 2; do
-  MARK=$(tr -d "\r" <"$OUT" | wc -l)
-  xdotool key j
-  sleep 2
-  if tr -d "\r" <"$OUT" | tail -n +"$((MARK + 1))" | grep -q "^ui-rect sysmenu-button-2 "; then
-    opened=1
-    break
-  fi
-done
-if [ "$opened" = 0 ]; then
-  echo "menu tour: the system menu did not open again"
-  exit 1
-fi
+# The panel is hidden while the option window was open; its key button is clicked only once the
+# panel has printed it anew: the chooser lies under the panel.
+reopen_menu || exit 1
 click sysmenu-button-2
 shot menu-4-keys
 # A key typed into the first row's second field becomes its pending key; Apply keeps it.
@@ -74,3 +77,13 @@ click keys-cancel
 xdotool key j
 sleep 1
 shot menu-5-closed
+# The gamepad entry: the tool cannot start here, so its box opens over the menu, which is dimmed
+# under it. A click on a dimmed entry (which lies over a preset button) must reach nothing; the
+# box's OK then closes the box, and J the menu.
+reopen_menu || exit 1
+click sysmenu-button-3 && shot menu-6-pad-box
+click sysmenu-button-4 && shot menu-7-dimmed-click
+click sysmenu-box-ok && shot menu-8-box-answered
+xdotool key j
+sleep 1
+shot menu-9-closed

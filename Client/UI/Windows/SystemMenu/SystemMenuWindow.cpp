@@ -2,7 +2,9 @@
 
 #include "Client/Data/TextTables.h"
 #include "Client/Base/RootTask.h"
+#include "Client/UI/Dialogs/UIMessageBox.h"
 #include "Client/UI/Input/UIInput.h"
+#include "Client/UI/Windows/MainMenu/MenuRects.h"
 #include "Client/UI/Windows/Options/KeyConfigWindow.h"
 #include "Client/UI/Windows/MainMenu/MainMenuServices.h"
 #include "Client/UI/Windows/Options/OptionWindow.h"
@@ -154,8 +156,11 @@ int CSystemMenuWindow::HandleMessage(const S_TASK_MESSAGE& msg)
         return 1;
     }
     case SYSMENU_PAD_TOOL:
-        if (!GetMainMenuServices().StartPadTool())
-            ShowMessageBox(GetText3(kPadToolMissingText), -1, 255);
+        if (!GetMainMenuServices().StartPadTool()) {
+            // The run driver answers the box by its OK button, printed like the menu's entries.
+            if (const CUIMessageBox* box = OpenMessageBox(nullptr, GetText3(kPadToolMissingText), -1, 255))
+                PrintMenuRect("sysmenu-box-ok", box->GetButton(0));
+        }
         return 1;
     case SYSMENU_CONFIRMED:
         return 1;
