@@ -109,6 +109,21 @@ protected:
         Frames(3);
     }
 
+    // The start screen's system menu and preset chooser, the chooser shown: a key takes the
+    // prompt away and the chooser comes.
+    void OpenChooser(CSystemMenuWindow*& menu, CPresetChooserWindow*& chooser)
+    {
+        auto* start = dynamic_cast<CBenchmarkStartWindow*>(panel->GetChildWindow(MENU_WINDOW_START));
+        menu = dynamic_cast<CSystemMenuWindow*>(panel->FindInTree(kTaskSystemMenu.nClassCode, kTaskSystemMenu.nId));
+        ASSERT_NE(nullptr, start);
+        ASSERT_NE(nullptr, menu);
+        ASSERT_NE(nullptr, menu->GetPanel());
+        chooser = start->GetChooser();
+        ASSERT_NE(nullptr, chooser);
+        PostKey(VK_SPACE);
+        ASSERT_FALSE(chooser->IsOwnHidden()) << "the chooser did not come";
+    }
+
     // The texts the preset summary shows, and whether it is shown.
     std::vector<std::wstring> Summary(const CPresetChooserWindow* chooser) const
     {
@@ -133,17 +148,10 @@ protected:
 
 TEST_F(StartScreenMenuDeviceTest, JOverAPresetButtonOpensTheMenuOnTopAndItsEntryStartsNoPreset)
 {
-    auto* start = dynamic_cast<CBenchmarkStartWindow*>(panel->GetChildWindow(MENU_WINDOW_START));
-    auto* menu = dynamic_cast<CSystemMenuWindow*>(panel->FindInTree(kTaskSystemMenu.nClassCode, kTaskSystemMenu.nId));
-    ASSERT_NE(nullptr, start);
-    ASSERT_NE(nullptr, menu);
-    ASSERT_NE(nullptr, menu->GetPanel());
-    CPresetChooserWindow* chooser = start->GetChooser();
-    ASSERT_NE(nullptr, chooser);
+    CSystemMenuWindow* menu = nullptr;
+    CPresetChooserWindow* chooser = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenChooser(menu, chooser));
 
-    // A key takes the prompt away and the chooser comes.
-    PostKey(VK_SPACE);
-    ASSERT_FALSE(chooser->IsOwnHidden()) << "the chooser did not come";
 
     // The pointer rests on the 1024 button, beside where the menu's panel will lie.
     CImageButton* button1024 = chooser->GetButton(CPresetChooserWindow::BUTTON_1024);
@@ -186,15 +194,9 @@ TEST_F(StartScreenMenuDeviceTest, JOverAPresetButtonOpensTheMenuOnTopAndItsEntry
 
 TEST_F(StartScreenMenuDeviceTest, AMenuDimmedUnderItsOwnBoxStillCoversThePresetButtons)
 {
-    auto* start = dynamic_cast<CBenchmarkStartWindow*>(panel->GetChildWindow(MENU_WINDOW_START));
-    auto* menu = dynamic_cast<CSystemMenuWindow*>(panel->FindInTree(kTaskSystemMenu.nClassCode, kTaskSystemMenu.nId));
-    ASSERT_NE(nullptr, start);
-    ASSERT_NE(nullptr, menu);
-    ASSERT_NE(nullptr, menu->GetPanel());
-    CPresetChooserWindow* chooser = start->GetChooser();
-    ASSERT_NE(nullptr, chooser);
-    PostKey(VK_SPACE);
-    ASSERT_FALSE(chooser->IsOwnHidden()) << "the chooser did not come";
+    CSystemMenuWindow* menu = nullptr;
+    CPresetChooserWindow* chooser = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenChooser(menu, chooser));
 
     // The pointer rests on the 1024 button, J opens the menu over the chooser.
     CImageButton* button1024 = chooser->GetButton(CPresetChooserWindow::BUTTON_1024);
