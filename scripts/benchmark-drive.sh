@@ -2,8 +2,9 @@
 # The unattended user of scripts/run.sh: waits for the start screen, dismisses its prompt with a
 # key, tours the system menu (scripts/menu-tour.sh), shows a preset's summary, clicks the preset,
 # answers the first run's two server prompts and the other runs' six prompt windows (a screenshot
-# of each), lets the four runs play, saves the finish screen
-# and prints the score, then clicks End, Exit and Yes and lets the exit screen fade. It never
+# of each), lets the four runs play, opens the end question with Escape in the fourth run and
+# leaves it open, saves the finish screen with the question over it, answers No there, saves the
+# finish screen and prints the score, then clicks End, Exit and Yes and lets the exit screen fade. It never
 # guesses a position: it clicks the rectangles the program prints ("ui-rect NAME X Y W H") and
 # reads the score it prints ("benchmark-score SCORE FRAMES").
 # Usage: benchmark-drive.sh <program output file> <screenshot folder> <preset: 1024, 1280 or 800>
@@ -293,10 +294,31 @@ prompt_shot info-prompt-slot-0 3h-values && answer info-prompt-ok && say "the ru
 REST=$((60 - (SECONDS - RUNS_START)))
 [ "$REST" -gt 0 ] && sleep "$REST"
 shot 3-run
+# The end question, as a user who presses Escape during the fourth run and leaves it: it stays
+# open, and on top, when the finish window opens. Its No is clicked there; the finish window
+# then takes the End click below.
+QUESTION_MARK=$(lines)
+QUESTION=""
+if [ -z "$(newest_after "benchmark-score " "$PRESET_MARK")" ]; then
+  xdotool key Escape
+  if ! QUESTION=$(wait_for "ui-rect score-question-no " "$QUESTION_MARK" 10); then
+    # The key goes to the focused window: give the program's desktop the focus and try again.
+    xdotool search --name "Wine desktop" windowfocus 2>/dev/null || true
+    xdotool key Escape
+    QUESTION=$(wait_for "ui-rect score-question-no " "$QUESTION_MARK" 10) || say "the end question did not open"
+  fi
+  [ -n "$QUESTION" ] && say "end question opened during the fourth run"
+fi
 SCORE_LINE=$(wait_for "benchmark-score " "$PRESET_MARK" "$WAIT_RUNS") || { say "the finish window did not open"; exit 1; }
 # The window churn ends its cycle with the desktop window restored before the finish shot.
 [ -n "$CHURN_PID" ] && wait "$CHURN_PID"
 sleep 2
+if [ -n "$QUESTION" ]; then
+  shot 4-finish-question
+  point_at "$QUESTION"
+  say "end question answered No over the finish window"
+  sleep 1
+fi
 shot 4-finish
 read -r _ SCORE FRAMES <<<"$SCORE_LINE"
 say "score $SCORE ($FRAMES frames)"

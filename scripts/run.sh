@@ -7,8 +7,10 @@
 # or says that it ended the program at the limit (exit code 124).
 # Unless CALYXO_RUN_MANUAL=1, scripts/benchmark-drive.sh plays the user with xdotool: it dismisses
 # the start screen's prompt, tours the system menu, clicks the preset CALYXO_RUN_PRESET (1280 by
-# default, 1024 or 800), answers the first run's server prompts, lets the four runs play, saves the finish screen, prints the score (also into score.txt), and
-# clicks End, Exit and Yes; the program then fades out and ends by itself. With
+# default, 1024 or 800), answers the runs' server prompts, lets the four runs play, leaves the
+# end question (Escape) open from the fourth run into the finish window and answers No there,
+# saves the finish screen, prints the score (also into score.txt), and clicks End, Exit and Yes;
+# the program then fades out and ends by itself. With
 # CALYXO_RUN_WINDOW_CHURN=1 scripts/window-churn.sh also minimises, restores and resizes the
 # window while the four runs play (a screenshot after each restore).
 set -euo pipefail

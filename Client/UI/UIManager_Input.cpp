@@ -23,12 +23,33 @@ bool TakesInput(const CUIElement* p)
     return p->GetDisableReason() == 0;
 }
 
+// The window that holds the message box dimming p (the one the box's modal block marked): p
+// itself or the first such ancestor, searched as the disable reason searches it. Null when no
+// box dims p.
+const CUIElement* BoxHolderOf(const CUIElement* p)
+{
+    for (const CUIElement* q = p; q != nullptr; q = q->GetParent()) {
+        if (q->GetStateBits() & UI_STATE_MODAL_BLOCKED)
+            return q;
+        if ((q->GetStateWord() & (UI_WORD_MODAL4 | UI_WORD_MODAL8)) || q->IsRoot())
+            return nullptr;
+    }
+    return nullptr;
+}
+
 // A top-level window that takes no input only because its own message box is up (disable
-// reason 3) still covers what lies below it: a point inside it reaches nothing. A control that is
-// disabled inside a live window does not count; the point then goes on to the elements below.
+// reason 3) still covers what lies below it: a point inside it reaches nothing. So do the
+// windows it holds, which its box dims with it (the system menu's panel under the menu's box):
+// they are part of a window that takes the mouse. A window dimmed under the box of a window that
+// lets the mouse through (the score window's finish window under an end question) covers
+// nothing: it only takes no input, and the point goes on as it would past the holder. A control
+// that is disabled inside a live window does not count either.
 bool IsBlockedByOwnBox(const CUIElement* p)
 {
-    return p->IsTopLevelWindow() && p->IsMouseTarget() && p->GetDisableReason() == 3;
+    if (!p->IsTopLevelWindow() || !p->IsMouseTarget() || p->GetDisableReason() != 3)
+        return false;
+    const CUIElement* pHolder = BoxHolderOf(p);
+    return pHolder != nullptr && pHolder->IsTopLevelWindow() && pHolder->IsMouseTarget();
 }
 
 // Drops listeners destroyed while the list is walked.

@@ -6,6 +6,7 @@
 #include "Client/Replay/PacketRecorder.h"
 #include "Client/Render/Passes/SceneRenderTask.h"
 #include "Client/UI/Controls/UIImage.h"
+#include "Client/UI/Dialogs/UIMessageBox.h"
 #include "Client/UI/UIManager.h"
 #include "Client/UI/Draw/UIRenderer.h"
 #include "Client/UI/Controls/UITextButton.h"
@@ -13,6 +14,7 @@
 #include <cwchar>
 #include <memory>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -100,6 +102,22 @@ template <typename T> void CloseAndClear(T*& p)
     T* element = p;
     p = nullptr;
     element->Close();
+}
+
+// Brings the window's open message boxes back over its other children, in the order they
+// stand. A question opened on the score window just before the last run ended would otherwise
+// lie under the finish window added after it: unseen, unreachable by the mouse, and blocking
+// the finish window until answered.
+void RaiseOpenBoxes(CUIWindow* window)
+{
+    std::vector<CUIMessageBox*> boxes;
+    for (int32_t i = 0; i < window->GetChildCount(); ++i) {
+        auto* box = dynamic_cast<CUIMessageBox*>(window->GetChildAt(i));
+        if (box != nullptr && !box->IsOwnHidden() && !(box->GetStateBits() & UI_STATE_CLOSED))
+            boxes.push_back(box);
+    }
+    for (CUIMessageBox* box : boxes)
+        box->RaiseToTop();
 }
 
 } // namespace
@@ -209,6 +227,9 @@ void ShowBenchmarkFinishWindow()
     AddIfOrphan(s.pScoreWindow, s.pFinishWindow);
     s.pFinishWindow->Build();
     s.pFinishWindow->Show();
+    // An end or loop question left open stays the one on top: the finish window takes input
+    // once it is answered.
+    RaiseOpenBoxes(s.pScoreWindow);
     if (s.pEndButton != nullptr)
         s.pEndButton->SetDisabled(true);
     if (s.pLoopButton != nullptr)

@@ -29,6 +29,7 @@ public:
 
 private:
     bool IsEndConfirmationAnswer(const S_TASK_MESSAGE& msg) const;
+    void ReportNewestQuestion() const;
 };
 
 // Receives the notifications of the score window's end (code 1) and loop (code 2) buttons; it

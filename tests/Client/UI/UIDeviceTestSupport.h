@@ -204,6 +204,27 @@ protected:
         PostMessageW(Window(), WM_KEYUP, vk, lp | LPARAM(0xC0000000u));
         Frames(3);
     }
+    // A point of the element, as fractions of its size, in the window's client pixels.
+    static CUIPoint PointIn(const CUIElement* e, float fx, float fy)
+    {
+        const CUIPoint p = e->GetScreenPosition();
+        return CUIPoint(p.x + fx * e->GetSize().x, p.y + fy * e->GetSize().y);
+    }
+    // Mouse messages posted straight to the test window, as it gets them from the system; they
+    // take the window's own input path while frames run.
+    void PostMouseMove(const CUIPoint& p)
+    {
+        PostMessageW(Window(), WM_MOUSEMOVE, 0, MAKELPARAM(int(p.x), int(p.y)));
+        Frames(3);
+    }
+    void PostClick(const CUIPoint& p)
+    {
+        PostMouseMove(p);
+        PostMessageW(Window(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(int(p.x), int(p.y)));
+        Frames(2);
+        PostMessageW(Window(), WM_LBUTTONUP, 0, MAKELPARAM(int(p.x), int(p.y)));
+        Frames(3);
+    }
     POINT ScreenPoint(const CUIElement* e, float dx, float dy) const
     {
         const CUIPoint p = e->GetScreenPosition();

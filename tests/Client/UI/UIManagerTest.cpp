@@ -6,6 +6,7 @@
 #include "Client/UI/UIControl.h"
 #include "Client/UI/Dialogs/UIHelpBalloon.h"
 #include "Client/UI/Controls/UITextView.h"
+#include "Client/UI/UIWindow.h"
 #include "UIManagerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -278,6 +279,55 @@ TEST_F(UIManagerFixture, AControlBuiltBeforeTheManagerKeepsItsId)
     ASSERT_TRUE(CUIControl::IsIdInUse(id));
     CUIManager late;
     EXPECT_TRUE(CUIControl::IsIdInUse(id));
+}
+
+TEST_F(UIManagerFixture, OnlyAWindowThatTakesTheMouseKeepsCoveringUnderItsOwnBox)
+{
+    // A live target fills the screen. Over it a window holds a box and a window of its own,
+    // which the box dims; the press lands in that dimmed window, away from the box.
+    struct S_CASE {
+        const char* pszName;
+        bool bHolderTakesMouse;
+        float fHolderSize;  // the holder's own square from (0, 0)
+        bool bReachesBelow; // whether the press reaches the target below
+    };
+    const S_CASE cases[] = {
+        // A container without area of its own whose window is its body (the system menu).
+        {"container of its window", true, 0.0f, false},
+        // The holder itself lies under the point.
+        {"holder under the point", true, 400.0f, false},
+        // A holder that lets the mouse through (the score window): its dimmed window only takes
+        // no input, and the point goes on below as it would past the holder.
+        {"holder letting the mouse through", false, 400.0f, true},
+    };
+    for (const S_CASE& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        auto* below = AddShown(new CMouseTarget(), 0, 0, 4000, 4000);
+        auto* holder = AddShown(new CUIWindow(kTaskClassWindow, 0x40031), 0, 0, c.fHolderSize, c.fHolderSize);
+        if (!c.bHolderTakesMouse)
+            holder->RemoveStyle(UI_STYLE_MOUSE_TARGET);
+        auto* dimmed = new CUIWindow(kTaskClassWindow, 0x40032);
+        holder->AddChild(dimmed);
+        dimmed->SetPosition(CUIPoint(100, 100));
+        dimmed->SetSize(CUIPoint(100, 100));
+        dimmed->Show();
+        auto* box = new CUIWindow(kTaskClassWindow, 0x40033);
+        holder->AddChild(box);
+        box->SetPosition(CUIPoint(300, 300));
+        box->SetSize(CUIPoint(50, 50));
+        box->SetStateWordBits(UI_WORD_MODAL4, true);
+        box->Show();
+        Frame();
+        ASSERT_EQ(3, dimmed->GetDisableReason()) << "the box does not dim the window it holds";
+        below->mouseKinds.clear();
+        Mouse(uiinput::KIND_LEFT_DOWN, 150, 150);
+        Mouse(uiinput::KIND_LEFT_UP, 150, 150);
+        Frame();
+        EXPECT_EQ(c.bReachesBelow ? 1 : 0, CountKind(below->mouseKinds, uiinput::KIND_LEFT_DOWN));
+        holder->Destroy();
+        below->Destroy();
+        Frame();
+    }
 }
 
 TEST_F(UIManagerFixture, AListenerDestroyedByAnEarlierOneIsSkipped)
