@@ -22,6 +22,28 @@ constexpr int kWorldState = 5;
 // windows and the HUD (layer 2) whatever their order among the panel's children: a window that
 // raises itself behind an open menu (a preset's summary shown on hover) stays below it.
 constexpr uint8_t kMenuLayer = 8;
+
+// Whether a shown modal element (a message box or another question) lies in the tree below p.
+bool HasOpenQuestionBelow(const CUIElement* p)
+{
+    for (int32_t i = 0; i < p->GetChildCount(); ++i) {
+        const auto* child = dynamic_cast<const CUIElement*>(p->GetChildAt(i));
+        if (child == nullptr || child->IsOwnHidden() || (child->GetStateBits() & UI_STATE_CLOSED))
+            continue;
+        if ((child->GetStateWord() & (UI_WORD_MODAL4 | UI_WORD_MODAL8)) || HasOpenQuestionBelow(child))
+            return true;
+    }
+    return false;
+}
+
+// Whether any window of the UI waits for the answer to a box it opened.
+bool IsQuestionOpen(const CUIElement* from)
+{
+    const CUIElement* top = from;
+    while (top->GetParent() != nullptr)
+        top = top->GetParent();
+    return HasOpenQuestionBelow(top);
+}
 } // namespace
 
 CSystemMenuWindow::CSystemMenuWindow() : CUIWindow(kTaskSystemMenu)
@@ -99,8 +121,10 @@ void CSystemMenuWindow::OpenOptionWindow(COptionWindow* pWindow)
 
 int CSystemMenuWindow::OnKeyInput(S_UI_INPUT_EVENT& ev)
 {
-    // A listener keeps hearing keys while hidden: DisplaySystemMenu opens the panel.
-    if (m_pPanel != nullptr && m_pPanel->IsOwnHidden() && CUIInput::IsActionPressed(ev, kDisplayMenuAction)) {
+    // A listener keeps hearing keys while hidden: DisplaySystemMenu opens the panel, unless a
+    // box waits for an answer somewhere: the menu would cover the question and leave it unseen.
+    if (m_pPanel != nullptr && m_pPanel->IsOwnHidden() && CUIInput::IsActionPressed(ev, kDisplayMenuAction) &&
+        !IsQuestionOpen(this)) {
         g_UIInput.MarkHandled(ev);
         HandleMessage(S_TASK_MESSAGE(kTaskSystemMenu, TASK_KIND_DATA, SYSMENU_SHOW_PANEL));
         return 1;

@@ -2,7 +2,9 @@
 // the window's own mouse and key messages: the main-menu panel builds the system menu and opens
 // the start screen as the program does; with the pointer resting on a preset button (whose
 // summary then shows), J opens the menu, which stays on top and takes a click on its entry; with
-// the menu's own message box up, its dimmed entries still cover the preset buttons below.
+// the menu's own message box up, its dimmed entries still cover the preset buttons below; with
+// the exit question up, J opens no menu over it.
+#include "Client/App/Benchmark/BenchmarkExitWindow.h"
 #include "Client/App/Benchmark/BenchmarkStartWindow.h"
 #include "Client/App/Benchmark/ImageButton.h"
 #include "Client/App/Benchmark/PresetChooserWindow.h"
@@ -89,25 +91,6 @@ protected:
         UnloadTextTable3();
         UIDeviceTestBase::TearDown();
     }
-    // Mouse messages as the window gets them, at a point of the element.
-    CUIPoint PointIn(const CUIElement* e, float fx, float fy) const
-    {
-        const CUIPoint p = e->GetScreenPosition();
-        return CUIPoint(p.x + fx * e->GetSize().x, p.y + fy * e->GetSize().y);
-    }
-    void MoveTo(const CUIPoint& p)
-    {
-        PostMessageW(Window(), WM_MOUSEMOVE, 0, MAKELPARAM(int(p.x), int(p.y)));
-        Frames(3);
-    }
-    void ClickAt(const CUIPoint& p)
-    {
-        MoveTo(p);
-        PostMessageW(Window(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(int(p.x), int(p.y)));
-        Frames(2);
-        PostMessageW(Window(), WM_LBUTTONUP, 0, MAKELPARAM(int(p.x), int(p.y)));
-        Frames(3);
-    }
 
     // The start screen's system menu and preset chooser, the chooser shown: a key takes the
     // prompt away and the chooser comes.
@@ -156,7 +139,7 @@ TEST_F(StartScreenMenuDeviceTest, JOverAPresetButtonOpensTheMenuOnTopAndItsEntry
     // The pointer rests on the 1024 button, beside where the menu's panel will lie.
     CImageButton* button1024 = chooser->GetButton(CPresetChooserWindow::BUTTON_1024);
     const CUIPoint resting = PointIn(button1024, 0.05f, 0.5f);
-    MoveTo(resting);
+    PostMouseMove(resting);
     Frames(3);
     EXPECT_EQ(button1024, CUIElement::GetFocus()) << "hovering did not focus the preset button";
     EXPECT_FALSE(chooser->GetInfoPanel()->IsOwnHidden()) << "hovering did not show the summary";
@@ -183,7 +166,7 @@ TEST_F(StartScreenMenuDeviceTest, JOverAPresetButtonOpensTheMenuOnTopAndItsEntry
     std::printf("start screen with the system menu saved to %ls\n", path.c_str());
     EXPECT_EQ(entry, manager.FindMouseTarget(onEntry, false)) << "the menu's entry is not on top";
 
-    ClickAt(onEntry);
+    PostClick(onEntry);
     EXPECT_TRUE(targets.calls.empty()) << "the click applied a preset";
     EXPECT_TRUE(MessageBoxesOf(chooser).empty()) << "the click reached a preset button";
     for (int i = 0; i < CPresetChooserWindow::BUTTON_COUNT; ++i)
@@ -200,7 +183,7 @@ TEST_F(StartScreenMenuDeviceTest, AMenuDimmedUnderItsOwnBoxStillCoversThePresetB
 
     // The pointer rests on the 1024 button, J opens the menu over the chooser.
     CImageButton* button1024 = chooser->GetButton(CPresetChooserWindow::BUTTON_1024);
-    MoveTo(PointIn(button1024, 0.05f, 0.5f));
+    PostMouseMove(PointIn(button1024, 0.05f, 0.5f));
     PostKey('J');
     CSystemMenuPanel* menuPanel = menu->GetPanel();
     ASSERT_TRUE(menuPanel->IsVisible()) << "J did not open the system menu";
@@ -209,7 +192,7 @@ TEST_F(StartScreenMenuDeviceTest, AMenuDimmedUnderItsOwnBoxStillCoversThePresetB
     // The gamepad entry: the tool cannot start, so the menu opens its box and is dimmed under it.
     constexpr int kPadEntry = 3;
     ASSERT_EQ(SYSMENU_PAD_TOOL, CSystemMenuPanel::GetButtonCommand(kPadEntry));
-    ClickAt(PointIn(menuPanel->GetButton(kPadEntry), 0.5f, 0.5f));
+    PostClick(PointIn(menuPanel->GetButton(kPadEntry), 0.5f, 0.5f));
     const std::vector<CUIMessageBox*> boxes = MessageBoxesOf(menu);
     ASSERT_EQ(1u, boxes.size()) << "the gamepad entry opened no box";
     const CUIMessageBox* box = boxes[0];
@@ -239,16 +222,51 @@ TEST_F(StartScreenMenuDeviceTest, AMenuDimmedUnderItsOwnBoxStillCoversThePresetB
     ASSERT_NE(nullptr, covered) << "no dimmed entry lies over a preset button";
 
     const std::vector<std::wstring> summary = Summary(chooser);
-    MoveTo(onEntry);
+    PostMouseMove(onEntry);
     Frames(3);
     EXPECT_NE(covered, CUIElement::GetFocus()) << "the pointer over a dimmed entry focused the preset button below";
     EXPECT_EQ(summary, Summary(chooser)) << "the pointer over a dimmed entry changed the preset summary";
 
-    ClickAt(onEntry);
+    PostClick(onEntry);
     EXPECT_TRUE(targets.calls.empty()) << "a click on a dimmed entry applied a preset";
     EXPECT_TRUE(MessageBoxesOf(chooser).empty()) << "a click on a dimmed entry reached a preset button";
     EXPECT_EQ(summary, Summary(chooser)) << "a click on a dimmed entry changed the preset summary";
     EXPECT_EQ(1u, MessageBoxesOf(menu).size()) << "the menu's box went";
 }
+
+// The exit question is answered after J: No leaves the start screen as it was, so J then opens
+// the menu; Yes still exits.
+class StartScreenExitQuestionTest : public StartScreenMenuDeviceTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(StartScreenExitQuestionTest, JOpensNoMenuOverTheExitQuestionWhichStillAnswers)
+{
+    const bool bYes = GetParam();
+    CSystemMenuWindow* menu = nullptr;
+    CPresetChooserWindow* chooser = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenChooser(menu, chooser));
+    auto* start = dynamic_cast<CBenchmarkStartWindow*>(panel->GetChildWindow(MENU_WINDOW_START));
+    CSystemMenuPanel* menuPanel = menu->GetPanel();
+
+    PostClick(PointIn(chooser->GetButton(CPresetChooserWindow::BUTTON_EXIT), 0.5f, 0.5f));
+    const std::vector<CUIMessageBox*> boxes = MessageBoxesOf(chooser);
+    ASSERT_EQ(1u, boxes.size()) << "the exit button opened no question";
+    CUIMessageBox* question = boxes[0];
+    ASSERT_EQ(2, question->GetButtonCount());
+
+    PostKey('J');
+    EXPECT_FALSE(menuPanel->IsVisible()) << "J opened the system menu over the exit question";
+    EXPECT_FALSE(question->IsOwnHidden()) << "J took the exit question away";
+
+    PostClick(PointIn(question->GetButton(bYes ? 0 : 1), 0.5f, 0.5f));
+    EXPECT_TRUE(MessageBoxesOf(chooser).empty()) << "the answer did not close the question";
+    EXPECT_EQ(bYes, start->GetExitWindow() != nullptr) << "the answer did not lead where it says";
+    if (!bYes) {
+        PostKey('J');
+        EXPECT_TRUE(menuPanel->IsVisible()) << "J opened no menu once the question was answered";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, StartScreenExitQuestionTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Yes" : "No"; });
 
 }  // namespace CALYXO_TEST_FILE
