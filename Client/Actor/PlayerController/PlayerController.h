@@ -193,6 +193,8 @@ public:
     const S_POSITION_SYNC& GetSync() const { return m_Sync; }
     S_POSITION_SYNC& GetSync() { return m_Sync; }
     const S_VECTOR4& GetDestination() const { return m_vDestination; }
+    // The surface normal at the point being walked to, as the go-to-point command gave it.
+    const S_VECTOR4& GetDestinationNormal() const { return m_vDestinationExtra; }
     // The carrier the own player rides on (0 for none), and whether the camera follows it.
     int32_t GetSteeredId() const { return m_nSteeredId; }
     bool DoesCameraFollowSteered() const { return m_nCameraFollowsSteered != 0; }

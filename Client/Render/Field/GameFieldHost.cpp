@@ -336,6 +336,11 @@ void CGameFieldHost::BeginLayerPass(uint32_t index)
 
 void CGameFieldHost::EndLayerPass() {}
 
+// Leaves the layer shader's parameter-set-5 entry as pass 9 selected it: every terrain draw
+// selects its own entry as it begins (SelectLayerParamSet), and the layer shaders of slots 9 to
+// 11 serve no other draw, so no later draw inherits pass 9's choice, and every piece of pass 9
+// keeps the entry that pass asked for. The sample data's terrain shader files (25, 31 and 32)
+// have no set-5 entries at all, so with them neither pass changes the selection.
 void CGameFieldHost::RestoreLayerEntry() {}
 
 void CGameFieldHost::EndLayerShader()

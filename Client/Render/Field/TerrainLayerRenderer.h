@@ -39,7 +39,9 @@ public:
     // white material of power 30.
     virtual void BeginLayerPass(uint32_t index) = 0;
     virtual void EndLayerPass() = 0;
-    // Puts the shader's parameter entry back as it was before the pass 9 selection.
+    // Called in pass 9 once a piece's base layers are drawn and again at the end of the pass,
+    // where that pass is done with the parameter entry it selected. A host may put its own
+    // selection back here; the game's host has nothing to put back (see CGameFieldHost).
     virtual void RestoreLayerEntry() = 0;
     virtual void EndLayerShader() = 0;
     virtual IMapStateSink& GetStates() = 0;

@@ -136,10 +136,10 @@ public:
             return false;
         point = g_PlayerController.GetDestination();
         point.w = 1.0f;
-        // The controller keeps no surface normal of its own: the ground's under the point.
-        S_TERRAIN_POINT n = {};
-        ::GetTerrainHeight(point.x, point.z, &n);
-        normal = {n.x, n.y, n.z, 0.0f};
+        // The normal the walk was ordered with, not the ground's under the point: on a bridge
+        // or a roof the ground beneath is another surface.
+        normal = g_PlayerController.GetDestinationNormal();
+        normal.w = 0.0f;
         return true;
     }
 

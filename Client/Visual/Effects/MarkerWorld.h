@@ -46,7 +46,8 @@ public:
     virtual S_MARKER_SIZE MeasureTarget(const S_MARKER_TARGET& target, const S_MARKER_ACTOR& actor) = 0;
     // The point a follow effect stands on: the model's label point; false without a model.
     virtual bool GetLabelPoint(int32_t id, S_VECTOR4& out) = 0;
-    // The player controller walking to a point: its destination and the ground's normal there.
+    // The player controller walking to a point (its state 2): its destination and the surface
+    // normal it keeps for that point; false in any other state.
     virtual bool GetWalkDestination(S_VECTOR4& point, S_VECTOR4& normal) = 0;
     // The ground height under a probe (terrain or collision meshes) and its normal.
     virtual float GetGroundHeight(const S_VECTOR4& probe, S_VECTOR4& normal) = 0;

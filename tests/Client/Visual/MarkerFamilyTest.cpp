@@ -1,9 +1,13 @@
 // The markers on a real effect-command task: which ring the selected and second targets get and
 // where it lies, click markers and their 20 slots, ally rings, timed spot effects, the area
-// marker's two sizes and colours, and the small ground and state effects of the same commands.
+// marker's two sizes and colours, the small ground and state effects of the same commands, and
+// the destination ring through the game's own marker world and player controller.
 #include "EffectFamilyFixture.h"
 
 #include "Client/3D_Engine/Effect/EffectContainer.h"
+#include "Client/Actor/ActorClasses.h"
+#include "Client/Actor/ActorWorld.h"
+#include "Client/Actor/PlayerController/PlayerController.h"
 #include "Client/UI/UIManagerLinks.h"
 
 #include <cmath>
@@ -450,6 +454,113 @@ TEST_F(MarkerCommands, TheFormationMarkerStandsOverTheOwnPlayerUntilItIsRemoved)
     EXPECT_EQ(0u, Markers().GetLinkHandle());
     EXPECT_EQ(live, m_Task.GetLiveCount()) << "released with a fade";
     EXPECT_EQ(0, m_Task.GetCategoryCount(1));
+}
+
+// ---- the destination ring through the game's marker world
+
+namespace {
+
+constexpr int32_t kWalker = 0x00000100;
+
+// The own player the player controller walks, found through the game's actor lookups.
+class COwnPlayerWorld : public IActorWorld {
+public:
+    uint32_t OwnPlayerId() const override { return kWalker; }
+    CActor* FindWorldActor(int32_t id) const override { return id == kWalker ? own : nullptr; }
+    CActor* own = nullptr;
+};
+
+// The marker family on the game's marker world, which reads the program's player controller.
+class GameDestinationMarker : public EffectFamilyTest {
+protected:
+    void SetUp() override
+    {
+        EffectFamilyTest::SetUp();
+        m_Families.SetMarkerWorld(&GetGameMarkerWorld());
+        m_OwnWorld.own = &m_Own;
+        m_pPreviousWorld = SetActorWorld(&m_OwnWorld);
+        g_PlayerController.Reset();
+    }
+    void TearDown() override
+    {
+        g_PlayerController.Reset();
+        SetActorWorld(m_pPreviousWorld);
+        EffectFamilyTest::TearDown();
+    }
+    const S_MATRIX44* RingMatrix()
+    {
+        CEffectInstance* ring = Markers().GetMarker(Marker::MARKER_DESTINATION);
+        qel2::CEffectObject* object = ring ? ring->GetObject() : nullptr;
+        const qel2::CEffectContainer* container = object ? object->GetContainer(0) : nullptr;
+        return container ? &container->GetLocalMatrix() : nullptr;
+    }
+
+    CLocalPlayer m_Own{kWalker};
+    COwnPlayerWorld m_OwnWorld;
+    IActorWorld* m_pPreviousWorld = nullptr;
+};
+
+} // namespace
+
+TEST_F(GameDestinationMarker, TheDestinationRingStandsOnTheWalksSurfaceNormalOnlyWhileWalkingToThePoint)
+{
+    enum EAfter { WALKING, AUTORUN, STOPPED };
+    const struct {
+        const char* name;
+        float a, b, c;
+        EAfter after;
+        float rows[3][3]; // ((1, 0, 0) x N) x N, N, (1, 0, 0) x N
+    } kCases[] = {
+        {"tilted towards x", 3.0f, 4.0f, 0.0f, WALKING, {{-0.64f, 0.48f, 0.0f}, {0.6f, 0.8f, 0.0f}, {0.0f, 0.0f, 0.8f}}},
+        {"tilted towards -z", 0.0f, 0.8f, -0.6f, WALKING, {{-1.0f, 0.0f, 0.0f}, {0.0f, 0.8f, -0.6f}, {0.0f, 0.6f, 0.8f}}},
+        {"near zero: straight up", 0.0011f, -0.0011920929f, 0.0005f, WALKING,
+         {{-1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}}},
+        {"just outside the near-zero band", 0.0012f, 0.0012f, 0.0f, WALKING,
+         {{-0.5f, 0.5f, 0.0f}, {0.70710677f, 0.70710677f, 0.0f}, {0.0f, 0.0f, 0.70710677f}}},
+        {"autorun (state 5)", 3.0f, 4.0f, 0.0f, AUTORUN, {}},
+        {"walk ended (state 0)", 3.0f, 4.0f, 0.0f, STOPPED, {}},
+    };
+    S_MATRIX44 untouched;
+    for (int r = 0; r < 4; ++r)
+        for (int k = 0; k < 4; ++k)
+            untouched.m[r][k] = 7.0f;
+    for (const auto& c : kCases) {
+        g_PlayerController.GoToPoint(1200, 35, -800, c.a, c.b, c.c);
+        if (c.after != WALKING)
+            g_PlayerController.ToggleAutorun();
+        if (c.after == STOPPED)
+            g_PlayerController.ToggleAutorun();
+        ASSERT_NE(nullptr, RingMatrix()) << c.name;
+        Markers().GetMarker(Marker::MARKER_DESTINATION)->SetWorldMatrix(untouched);
+        ClearUpdatedFlags();
+
+        S_VECTOR4 point = {};
+        S_VECTOR4 normal = {};
+        const bool walking = GetGameMarkerWorld().GetWalkDestination(point, normal);
+        Frame(0.1f);
+        const S_MATRIX44& m = *RingMatrix();
+        EXPECT_EQ(c.after == WALKING, walking) << c.name;
+        EXPECT_EQ(c.after == WALKING, Updated(Markers().GetMarker(Marker::MARKER_DESTINATION))) << c.name;
+        if (c.after != WALKING) {
+            for (int r = 0; r < 4; ++r)
+                for (int k = 0; k < 4; ++k)
+                    EXPECT_EQ(7.0f, m.m[r][k]) << c.name << ": the ring is not moved";
+            continue;
+        }
+        // The world answers the controller's normal as the command gave it.
+        EXPECT_EQ(c.a, normal.x) << c.name;
+        EXPECT_EQ(c.b, normal.y) << c.name;
+        EXPECT_EQ(c.c, normal.z) << c.name;
+        EXPECT_EQ(0.0f, normal.w) << c.name;
+        for (int r = 0; r < 3; ++r) {
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(c.rows[r][k], m.m[r][k], 1e-5f) << c.name << " row " << r << " column " << k;
+            EXPECT_EQ(0.0f, m.m[r][3]) << c.name << " row " << r;
+        }
+        const float target[4] = {1200.0f, 35.0f, -800.0f, 1.0f};
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(target[k], m.m[3][k]) << c.name << ": row 3 is the target point";
+    }
 }
 
 }  // namespace CALYXO_TEST_FILE
