@@ -252,6 +252,16 @@ bool CFormationController::FindByName(const wchar_t* name, int& row, int& column
     return false;
 }
 
+void CFormationController::CloseConfirmationOfGone(const wchar_t* name)
+{
+    int row = 0;
+    int column = 0;
+    const bool gone = (m_nPendingAction == B(B_HEAD) || m_nPendingAction == B(B_KICK)) &&
+                      !FindByName(m_szPendingName, row, column);
+    if (gone || (m_nPendingAction == B(B_REMOVE_GROUP) && SameNameIgnoringCase(m_szPendingName, name)))
+        CloseConfirmation();
+}
+
 void CFormationController::RefreshNeighbours(bool summary)
 {
     SkillMode();
@@ -626,11 +636,7 @@ void CFormationController::FormationChange(int32_t command)
             ShowText(66, name);
             NotifyOther(kFieldMapControllerId, 2);
             RefreshNeighbours(true);
-            int r = 0;
-            int c = 0;
-            if (((m_nPendingAction == B(B_HEAD) || m_nPendingAction == B(B_KICK)) && !FindByName(m_szPendingName, r, c)) ||
-                (m_nPendingAction == B(B_REMOVE_GROUP) && pendingNamed))
-                CloseConfirmation();
+            CloseConfirmationOfGone(name);
         } else {
             const int32_t own = source.GetOwnGroupMode();
             if (own == 2)
@@ -960,10 +966,12 @@ void CFormationController::OnReply(int32_t command, const S_TASK_MESSAGE& msg)
         break;
     case REPLY_REMOVE_GROUP:
         if (ok) {
-            ShowText(70, name);
+            // The router's reply names the removed group's head in word 1; the group has already
+            // left the grid when it arrives.
+            const auto* head = reinterpret_cast<const wchar_t*>(msg.anParam[1]);
+            ShowText(70, head);
             RefreshRow(row);
-            if (m_nPendingAction == B(B_REMOVE_GROUP) && SameNameIgnoringCase(name, m_szPendingName))
-                CloseConfirmation();
+            CloseConfirmationOfGone(head);
         } else {
             ShowErrorCode(result);
         }

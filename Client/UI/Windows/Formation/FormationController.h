@@ -177,6 +177,9 @@ private:
     void OnReply(int32_t command, const S_TASK_MESSAGE& msg);
     void RunPendingAction();
     void CloseConfirmation() { Notify(Binding(B_CONFIRM_CLOSE), 0); }
+    // Closes the confirmation a member's leaving made stale: a head change or kick whose member is
+    // no longer in the grid, or a group removal of the named member (the group's head).
+    void CloseConfirmationOfGone(const wchar_t* name);
     // The UI manager's drag of a grid cell (kind 17, its value the cell it started from): true
     // while one runs, with its origin in the drag state.
     bool FindCellDrag();

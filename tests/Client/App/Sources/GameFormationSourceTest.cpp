@@ -1,15 +1,22 @@
 // The formation source over the game state, behind the real formation controller: the match word
 // the formation panel's buttons depend on is the category-30 state's match state, a member cell
 // clicked while a skill waits for its target gets that skill, and the panel check boxes follow the visibility of their HUD panels.
+// With the request router and the raid handlers as well: a group removal's reply closes the
+// confirmation that the removal made stale.
 #include "Client/Actor/ActorWorld.h"
 #include "Client/App/Sources/GameFormationSource.h"
 #include "Client/Base/RootTask.h"
 #include "Client/Base/TaskAddresses.h"
 #include "Client/GameState/GameStateTask.h"
 #include "Client/GameState/PartyManager.h"
+#include "Client/Net/Handlers/RequestGroupTestSupport.h"
+#include "Client/Net/Messages/Category132.h"
+#include "Client/Net/Messages/Category5.h"
+#include "Client/UI/Dialogs/UIMessageBox.h"
 #include "Client/UI/UIWindow.h"
 #include "Client/UI/Windows/Formation/FormationController.h"
 #include "WaitingPick.h"
+#include "tools/DataWriters/Messages/RaidMessageWriters.h"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +117,155 @@ TEST_F(GameFormationSourceTest, ThePanelCheckBoxesFollowTheirHudPanelsVisibility
     EXPECT_TRUE(shown[1]);
     EXPECT_FALSE(shown[2]) << "no panel of its own";
     EXPECT_FALSE(hidden);
+}
+
+} // namespace
+
+namespace {
+
+using C = CFormationController;
+
+tools::S_RAID_MEMBER_FIELDS Seat(int row, int column, int32_t id, const char* name)
+{
+    tools::S_RAID_MEMBER_FIELDS m;
+    m.position = static_cast<uint8_t>(row * 5 + column);
+    m.id = id;
+    m.location = static_cast<int32_t>(kHere);
+    m.level = 10;
+    m.name = name;
+    return m;
+}
+
+// The program's reply path around the formation controller: its requests reach the request
+// router on a connected socket, the server's raid records go through the handler table into the
+// game state's raid, and the replies and raid events reach the controller in the hub by its
+// address. Its confirmation box is bound under 0x0E000A (open) and 0x0E000B (close).
+class FormationReplyTest : public CRequestGroupTest {
+protected:
+    void SetUp() override
+    {
+        CRequestGroupTest::SetUp();
+        m_pPreviousWorld = SetActorWorld(&g_GameStateTask);
+        table.GetContext().pGameState = &g_GameStateTask;
+        g_GameStateTask.SetOwnPlayerId(kOwnId);
+        g_GameStateTask.FindOrCreateActor(kOwnId);
+        g_GameStateTask.m_nOwnLocation = kHere;
+        InstallGameFormationSource();
+        Attach(g_RootTask, router);
+        g_RootTask.AddChild(&g_UIControllerManager);
+        g_UIControllerManager.RegisterControllerFactory(C::kControllerId, MakeFormationController);
+        g_UIControllerManager.RegisterControllers();
+        formation = FindFormationController();
+        ASSERT_NE(nullptr, formation);
+        formation->Activate();
+        parent = new CUIWindow(kTaskClassWindow, 0x4005F);
+        parent->SetSize(CUIPoint(600.0f, 400.0f));
+        box = parent->OpenMessageBoxEx(nullptr, L"x", 0, nullptr, 0, nullptr);
+        ASSERT_NE(nullptr, box);
+        g_UIControllerManager.Bind(C::Binding(C::B_CONFIRM), box);
+        g_UIControllerManager.Bind(C::Binding(C::B_CONFIRM_CLOSE), box);
+    }
+    void TearDown() override
+    {
+        if (box)
+            g_UIControllerManager.GetRegistry().RemoveControl(box);
+        if (parent)
+            parent->Destroy();
+        if (formation)
+            formation->Deactivate();
+        g_UIControllerManager.RegisterControllerFactory(C::kControllerId, nullptr);
+        g_UIControllerManager.RegisterControllers();
+        if (g_RootTask.HasChild(&g_UIControllerManager))
+            g_RootTask.RemoveChild(&g_UIControllerManager);
+        RemoveGameFormationSource();
+        EndRaid();
+        g_GameStateTask.ClearGameState();
+        g_GameStateTask.m_nOwnLocation = 0;
+        g_GameStateTask.SetOwnPlayerId(0);
+        SetActorWorld(m_pPreviousWorld);
+        CRequestGroupTest::TearDown();
+    }
+    // The own player heads group 0 beside Tavi; Brin heads group 1 beside Cato, Dana group 2
+    // beside Edda.
+    void Raid()
+    {
+        ASSERT_EQ(1, Receive<S_NTF_132_24>(tools::WriteRaidStateNotice(
+                         0, 6,
+                         {Seat(0, 0, static_cast<int32_t>(kOwnId), "Runa"), Seat(0, 1, 0x01000201, "Tavi"),
+                          Seat(1, 0, 0x01000301, "Brin"), Seat(1, 1, 0x01000302, "Cato"),
+                          Seat(2, 0, 0x01000401, "Dana"), Seat(2, 1, 0x01000402, "Edda")},
+                         {0, 0, 0, 0, 0})));
+    }
+    void EndRaid()
+    {
+        Party().DisbandRaid();
+        Party().ReleasePartyMembers();
+        Party().ResetParty();
+    }
+    CPartyManager& Party() { return g_GameStateTask.GetPartyManager(); }
+    // The user selects the cell and presses the action's button: the box opens for its member.
+    void Ask(int32_t action, int row, int column)
+    {
+        CUIElement::S_BINDING_ENTRY entry{};
+        entry.nBindingId = C::Binding(C::A_SELECT_ROW + row);
+        entry.anValues[3] = column;
+        formation->OnBoundControl(entry);
+        entry = CUIElement::S_BINDING_ENTRY{};
+        entry.nBindingId = C::Binding(action);
+        formation->OnBoundControl(entry);
+        ASSERT_FALSE(box->IsOwnHidden());
+    }
+
+    CFormationController* formation = nullptr;
+    CUIWindow* parent = nullptr;
+    CUIMessageBox* box = nullptr;
+
+private:
+    IActorWorld* m_pPreviousWorld = nullptr;
+};
+
+// Group 1's removal is confirmed and sent; while it waits, a second confirmation opens. The reply
+// (the group has left the grid when it comes) closes that box when it asks to make a member head
+// or to kick one who is no longer in the grid, or to remove the group the reply names; a failed
+// reply closes nothing, even when the box's member has left meanwhile.
+TEST_F(FormationReplyTest, AGroupRemovalReplyClosesTheConfirmationItMadeStale)
+{
+    const struct {
+        const char* what;
+        int32_t action;
+        int row;
+        int column;
+        int16_t status;
+        bool memberLeaves;
+        bool closes;
+    } cases[] = {
+        {"head, gone with the group", C::B_HEAD, 1, 1, 1, false, true},
+        {"kick, gone with the group", C::B_KICK, 1, 1, 1, false, true},
+        {"head, still in the grid", C::B_HEAD, 2, 1, 1, false, false},
+        {"kick, still in the grid", C::B_KICK, 0, 1, 1, false, false},
+        {"group removal, the reply's head", C::B_REMOVE_GROUP, 1, 0, 1, false, true},
+        {"group removal, another head", C::B_REMOVE_GROUP, 2, 0, 1, false, false},
+        {"failed reply, kick of a member who left", C::B_KICK, 1, 1, 2617, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(Raid());
+        socket.writes.clear();
+        ASSERT_NO_FATAL_FAILURE(Ask(C::B_REMOVE_GROUP, 1, 0));
+        S_TASK_MESSAGE confirm(kTaskFormationController, TASK_KIND_DATA, C::CMD_CONFIRM);
+        SendTaskMessage(confirm);
+        ASSERT_EQ(1u, socket.writes.size());
+        box->SetVisible(false);  // the box's own button closes it
+        ASSERT_NO_FATAL_FAILURE(Ask(c.action, c.row, c.column));
+        if (c.memberLeaves) {
+            ASSERT_TRUE(Party().RemoveRaidSlot(c.row, c.column, true));
+        }
+        Receive<S_RES_5_STATUS<20>>(tools::WriteRaidStatusReply(20, SerialOf(socket.writes[0]), c.status));
+        EXPECT_EQ(c.status == 1 ? 0 : 0x01000301, Party().GetGridMemberId(1, 0));
+        EXPECT_EQ(c.closes, box->IsOwnHidden());
+        box->SetVisible(false);
+        EndRaid();
+    }
 }
 
 } // namespace
