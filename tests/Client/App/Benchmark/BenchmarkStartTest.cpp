@@ -6,6 +6,7 @@
 #include "Client/App/Benchmark/PresetChooserWindow.h"
 #include "Client/App/Benchmark/PresetInfoPanel.h"
 #include "Client/Replay/PacketRecorder.h"
+#include "Client/Render/GraphicsTask.h"
 #include "Client/Data/UserOptions.h"
 #include "Client/Base/DisplaySettings.h"
 #include "Client/UI/Controls/UIImage.h"
@@ -18,14 +19,19 @@
 #include "Client/UI/Windows/Options/DisplayModeOption.h"
 #include "Client/UI/Windows/Options/OptionApply.h"
 #include "../../UI/UIDrawTestSupport.h"
+#include "../../UI/Windows/MenuTestSupport.h"
 #include "PresetTestSupport.h"
+#include "Support/CountingDirect3D.h"
 #include "Support/NullReplayHost.h"
+#include "Support/TestWindow.h"
 
 #include <gtest/gtest.h>
 
 #include <d3d9.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <memory>
 #include <utility>
 #include <string>
 #include <vector>
@@ -67,6 +73,8 @@ protected:
     }
     void TearDown() override
     {
+        DropDevice();
+        UnloadTextTable1();
         CPacketRecorder::Instance().StopPlayback();
         CPacketRecorder::Instance().SetHost(nullptr);
         SetOptionTargets(m_pPrevious);
@@ -80,6 +88,32 @@ protected:
         g_DisplayModeOptions.labels.assign(list.size(), L"");
         g_DisplayModeOptions.nCount = static_cast<uint32_t>(list.size());
     }
+    // The graphics task's device over the counting wrapper, made once, reporting the pixel shader
+    // version given (and vertex shader 3.0) to the capability query.
+    void UseDeviceWithPixelShader(DWORD version)
+    {
+        if (m_pD3D == nullptr) {
+            m_pWindow = std::make_unique<testing_support::TestWindow>(64, 48, L"Calyxo preset test");
+            m_pD3D = test3d::CCountingDirect3D::Create();
+            ASSERT_NE(nullptr, m_pD3D) << "Direct3DCreate9 failed: no OpenGL driver for Wine?";
+            m_pPreviousD3D = g_GraphicsTask.ExchangeDirect3D(m_pD3D);
+            ASSERT_EQ(0, g_GraphicsTask.Create({m_pWindow->Handle(), 0, 64, 48, 1}));
+            ASSERT_NE(nullptr, m_pD3D->m_pLastDevice);
+        }
+        test3d::CCountingDevice* device = m_pD3D->m_pLastDevice;
+        device->m_bFakeShaderCaps = true;
+        device->m_nFakeVertexShaderVersion = D3DVS_VERSION(3, 0);
+        device->m_nFakePixelShaderVersion = version;
+    }
+    void DropDevice()
+    {
+        if (m_pD3D == nullptr)
+            return;
+        g_GraphicsTask.Shutdown(); // releases the wrapper
+        g_GraphicsTask.ExchangeDirect3D(m_pPreviousD3D);
+        m_pD3D = nullptr;
+        m_pWindow.reset();
+    }
     std::vector<int> PresetBytes() const
     {
         return std::vector<int>(std::begin(g_UserOptions.OptionBytes) + 167, std::begin(g_UserOptions.OptionBytes) + 178);
@@ -90,6 +124,9 @@ protected:
     CStreamHost replay;
     CDisplayModeList modes;
     IOptionTargets* m_pPrevious = nullptr;
+    std::unique_ptr<testing_support::TestWindow> m_pWindow;
+    test3d::CCountingDirect3D* m_pD3D = nullptr;
+    IDirect3D9* m_pPreviousD3D = nullptr;
 };
 
 } // namespace
@@ -169,17 +206,83 @@ TEST_F(BenchmarkStartTest, HoveringShowsASummaryWithoutApplyingAndTheExitHidesIt
     EXPECT_TRUE(panel->IsOwnHidden());
 }
 
-TEST_F(BenchmarkStartTest, APresetWithoutItsFullScreenModeOnlyShowsAMessage)
+TEST_F(BenchmarkStartTest, EachPresetButtonChecksTheShadersAndItsModeThenAppliesItsOwnPresetAndStarts)
 {
-    UseModes({ModeEntry(1, 1024, 768), ModeEntry(0, 1024, 768)});
-    CPresetChooserWindow chooser;
-    chooser.Build();
-    targets.calls.clear();
-    chooser.HandleMessage(S_TASK_MESSAGE(kTaskPresetChooser, TASK_KIND_DATA, START_CMD_PRESET_800));
-    EXPECT_TRUE(targets.calls.empty());
-    EXPECT_NE(nullptr, chooser.FindInTree(kTaskClassWindow, kTaskPresetChooser.nId | CUIWindow::kMessageBoxIdBit));
-    // Blocked under the box, but not disabled.
-    EXPECT_FALSE(chooser.GetButton(0)->GetStateWord() & UI_WORD_DISABLED);
+    ASSERT_TRUE(LoadTestTable(1, 432, {}));
+    // Each preset's full-screen mode at its own index, after a windowed 1024 x 768 entry.
+    const CDisplayModeList offered = {ModeEntry(1, 1024, 768), ModeEntry(0, 1280, 1024), ModeEntry(0, 800, 600),
+                                      ModeEntry(0, 1024, 768)};
+    const CDisplayModeList windowedOnly = {ModeEntry(1, 1024, 768), ModeEntry(1, 1280, 1024), ModeEntry(1, 800, 600)};
+    const std::vector<int> bytes1024 = {0, 0, 50, 50, 99, 50, 1, 1, 0, 0, 0};
+    const std::vector<int> bytes1280 = {2, 1, 50, 50, 99, 50, 2, 2, 1, 2, 1};
+    const std::vector<int> bytes800 = {0, 0, 50, 10, 99, 10, 0, 0, 0, 0, 0};
+    const std::vector<int> untouched(11, 99);
+    constexpr DWORD kNoDevice = 0; // the graphics task has no device (shown as pixel shader 0.0)
+    const DWORD ps14 = D3DPS_VERSION(1, 4), ps20 = D3DPS_VERSION(2, 0), ps30 = D3DPS_VERSION(3, 0);
+    const struct {
+        DWORD psVersion;
+        int button;
+        const CDisplayModeList* modes;
+        const wchar_t* box; // the message box's text; none when the preset goes on
+        int mode;
+        const std::vector<int>* bytes;
+    } cases[] = {
+        {kNoDevice, CPresetChooserWindow::BUTTON_1024, &offered, L"t1:430", -1, &untouched},
+        {kNoDevice, CPresetChooserWindow::BUTTON_1280, &offered, L"t1:430", -1, &untouched},
+        {kNoDevice, CPresetChooserWindow::BUTTON_800, &offered, nullptr, 2, &bytes800},
+        {ps14, CPresetChooserWindow::BUTTON_1024, &offered, L"t1:430", -1, &untouched},
+        {ps14, CPresetChooserWindow::BUTTON_1280, &offered, L"t1:430", -1, &untouched},
+        {ps14, CPresetChooserWindow::BUTTON_800, &offered, nullptr, 2, &bytes800},
+        {ps20, CPresetChooserWindow::BUTTON_1024, &offered, nullptr, 3, &bytes1024},
+        {ps20, CPresetChooserWindow::BUTTON_1280, &offered, nullptr, 1, &bytes1280},
+        {ps30, CPresetChooserWindow::BUTTON_1024, &offered, nullptr, 3, &bytes1024},
+        {ps30, CPresetChooserWindow::BUTTON_1280, &offered, nullptr, 1, &bytes1280},
+        {ps30, CPresetChooserWindow::BUTTON_800, &offered, nullptr, 2, &bytes800},
+        {ps30, CPresetChooserWindow::BUTTON_1024, &windowedOnly, L"t1:429", -1, &untouched},
+        {ps30, CPresetChooserWindow::BUTTON_1280, &windowedOnly, L"t1:429", -1, &untouched},
+        {ps30, CPresetChooserWindow::BUTTON_800, &windowedOnly, L"t1:429", -1, &untouched},
+    };
+    for (const auto& c : cases) {
+        char row[64];
+        std::snprintf(row, sizeof(row), "pixel shader %lx.%lx, button %d%s", (c.psVersion >> 8) & 0xFF, c.psVersion & 0xFF,
+                      c.button, c.modes == &offered ? "" : ", no full-screen mode");
+        if (c.psVersion == kNoDevice)
+            DropDevice();
+        else
+            ASSERT_NO_FATAL_FAILURE(UseDeviceWithPixelShader(c.psVersion));
+        UseModes(*c.modes);
+        CPresetChooserWindow chooser;
+        chooser.Build();
+        targets.calls.clear();
+        std::fill(std::begin(g_UserOptions.OptionBytes) + 167, std::begin(g_UserOptions.OptionBytes) + 178, 99);
+        g_DisplayModeOptions.nSelected = 200;
+
+        // The button's click, as the chooser wires it.
+        chooser.GetButton(c.button)->Click();
+
+        const std::vector<CUIMessageBox*> boxes = MessageBoxesOf(&chooser);
+        if (c.box != nullptr) {
+            ASSERT_EQ(1u, boxes.size()) << row;
+            EXPECT_EQ(c.box, BoxText(boxes[0])) << row;
+            EXPECT_TRUE(targets.calls.empty()) << row;
+            EXPECT_EQ(200, g_DisplayModeOptions.nSelected) << row;
+            EXPECT_FALSE(IsPacketPlaying()) << row;
+        } else {
+            EXPECT_TRUE(boxes.empty()) << row;
+            EXPECT_EQ((std::vector<std::string>{"mode " + std::to_string(c.mode), "167", "168", "170", "172", "173",
+                                                "174", "175", "176", "177"}),
+                      targets.calls)
+                << row;
+            EXPECT_EQ(c.mode, g_DisplayModeOptions.nSelected) << row;
+            EXPECT_TRUE(IsPacketPlaying()) << row;
+        }
+        EXPECT_EQ(*c.bytes, PresetBytes()) << row;
+        // A box blocks the buttons under it but leaves them enabled; a run disables all four.
+        for (int i = 0; i < CPresetChooserWindow::BUTTON_COUNT; ++i)
+            EXPECT_EQ(c.box == nullptr, (chooser.GetButton(i)->GetStateWord() & UI_WORD_DISABLED) != 0)
+                << row << ", button " << i;
+        CPacketRecorder::Instance().StopPlayback();
+    }
 }
 
 TEST_F(BenchmarkStartTest, APresetClickDisablesAllFourButtonsBeforeTheRunStarts)
