@@ -560,6 +560,20 @@ bool CSoundManager::SetVoicePosition(S_SOUND_PLAY* handle, int timed, const S_VE
     return SetPositionLocked(handle, PlaceFromListener(GetListenerPosition(), position));
 }
 
+void CSoundManager::ForgetHeldHandle(const S_SOUND_PLAY* handle)
+{
+    // A later handle may come at the same address; a holder that kept this one would take that
+    // sound for its own. An actor entry whose sound is gone is removed (an actor left without
+    // entries goes with the actor pass); an ambient slot stays taken without a handle until its
+    // sound is asked for again or another sound replaces it.
+    for (auto& actor : m_ActorSounds)
+        for (auto it = actor.second.begin(); it != actor.second.end();)
+            it = it->second.pPlay == handle ? actor.second.erase(it) : std::next(it);
+    for (S_AMBIENT_SOUND_SLOT& slot : m_aAmbient)
+        if (slot.pPlay == handle)
+            slot.pPlay = nullptr;
+}
+
 void CSoundManager::ClearAmbientSlot(S_AMBIENT_SOUND_SLOT& slot)
 {
     if (slot.pPlay)
@@ -578,7 +592,7 @@ int CSoundManager::PlayAmbientSound(uint32_t soundId, uint32_t key, const S_VECT
     int farthest = 0;
     for (int i = 0; i < kAmbientSlotCount; ++i) {
         S_AMBIENT_SOUND_SLOT& slot = m_aAmbient[i];
-        if (slot.pPlay && slot.nSoundId == soundId && slot.nKey == key) {
+        if (slot.fDistance2 != FLT_MAX && slot.nSoundId == soundId && slot.nKey == key) {
             if (FindVoice(slot.pPlay, 0)) {
                 slot.pPlay->fLife = life;
                 return 1;
@@ -874,11 +888,11 @@ void CSoundManager::Update(float frames)
             DeleteHandle(h, 1);
         }
     }
-    // Untimed handles that actor entries or ambient slots hold are left to those below.
     for (auto it = m_Untimed.begin(); it != m_Untimed.end();) {
         S_SOUND_PLAY* h = *it++;
         if (!playing(h)) {
             ReleaseVoice(h->nVoice);
+            ForgetHeldHandle(h);
             DeleteHandle(h, 0);
         }
     }

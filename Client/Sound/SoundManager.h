@@ -49,7 +49,7 @@ struct S_AMBIENT_SOUND_SLOT {
     uint32_t nKey;
     uint32_t nSoundId;
     float fDistance2; // FLT_MAX when empty
-    S_SOUND_PLAY* pPlay;
+    S_SOUND_PLAY* pPlay; // null in a taken slot once its sound has ended
     S_VECTOR4 vPosition;
 };
 
@@ -204,6 +204,8 @@ private:
     bool LoadSettingsFile();
     void ClearAmbientSlot(S_AMBIENT_SOUND_SLOT& slot);
     void DeleteHandle(S_SOUND_PLAY* handle, int timed);
+    // Drops an untimed handle about to be deleted from the actor entry or ambient slot holding it.
+    void ForgetHeldHandle(const S_SOUND_PLAY* handle);
     // The voice position of a source: its direction from the listener point, scaled by the law.
     S_VECTOR4 PlaceFromListener(const S_VECTOR4& listener, const S_VECTOR4& source, float* law = nullptr) const;
     bool StartThread();

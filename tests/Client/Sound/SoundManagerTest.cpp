@@ -133,6 +133,73 @@ TEST_F(SoundManagerTest, TheThirtyFirstAmbientSoundTakesTheFarthestSlotOnlyWhenN
     EXPECT_EQ(m_pManager->PlayAmbientSound(kLoop, 103, {0, 0, 150, 1}, source, 30.0f), 0);
 }
 
+// A one-shot ambient sound (the footstep) ends; the update that deletes its handle leaves no
+// slot holding it, and the same sound and key asked again play anew in a single slot.
+TEST_F(SoundManagerTest, AnEndedAmbientSoundLeavesNoSlotWithItsHandleAndPlaysAnewWhenAskedAgain)
+{
+    ASSERT_TRUE(StartAndLoad());
+    ASSERT_TRUE(m_pManager->EnterArea(101));
+    const S_AMBIENT_SOURCE source = {0.5f, 100, 9000};
+    const uint32_t key = 40;
+    auto slotsWithKey = [&](S_SOUND_PLAY** play) {
+        int n = 0;
+        for (int i = 0; i < kAmbientSlotCount; ++i) {
+            const S_AMBIENT_SOUND_SLOT& slot = m_pManager->GetAmbientSlot(i);
+            if (slot.fDistance2 != FLT_MAX && slot.nSoundId == kPlain && slot.nKey == key) {
+                *play = slot.pPlay;
+                ++n;
+            }
+        }
+        return n;
+    };
+    ASSERT_EQ(m_pManager->PlayAmbientSound(kPlain, key, {0, 0, 300, 1}, source, 30.0f), 1);
+    S_SOUND_PLAY* ended = nullptr;
+    ASSERT_EQ(slotsWithKey(&ended), 1);
+    ASSERT_NE(ended, nullptr);
+    for (int i = 0; i < 300 && Playing(ended); ++i)
+        Service(1);
+    ASSERT_FALSE(Playing(ended)) << "the footstep never ended";
+
+    m_pManager->Update(1.0f);
+    EXPECT_EQ(m_pManager->GetHandleCount(0), 0u);
+    for (int i = 0; i < kAmbientSlotCount; ++i)
+        EXPECT_NE(m_pManager->GetAmbientSlot(i).pPlay, ended) << "slot " << i << " keeps the deleted handle";
+
+    ASSERT_EQ(m_pManager->PlayAmbientSound(kPlain, key, {0, 0, 300, 1}, source, 30.0f), 1);
+    S_SOUND_PLAY* again = nullptr;
+    EXPECT_EQ(slotsWithKey(&again), 1);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(m_pManager->FindVoice(again, 0), again);
+    EXPECT_TRUE(Playing(again)) << "a new voice";
+    EXPECT_EQ(again->fLife, 30.0f);
+}
+
+// An actor's persistent sound ends in the same update in which another actor's persistent
+// sound, out of range before, starts again (a new handle, likely at the freed address): the
+// ended entry is removed and not restarted, and no two entries share a handle.
+TEST_F(SoundManagerTest, AnEndedActorSoundRemovesItsEntryEvenWhenAnotherSoundStartsInTheSameUpdate)
+{
+    ASSERT_TRUE(StartAndLoad());
+    ASSERT_TRUE(m_pManager->EnterArea(101));
+    m_World.m_Actors[kOwnActor] = {0, 0, 20000, 1}; // beyond the sound's maximum
+    EXPECT_EQ(m_pManager->PlayActorSound(kKept, kOwnActor), 0);
+    ASSERT_EQ(m_pManager->GetActorSounds().at(kOwnActor).at(kKept).pPlay, nullptr);
+    m_World.m_Actors[kOwnActor] = {0, 0, 300, 1};
+    ASSERT_EQ(m_pManager->PlayActorSound(kKept, kOtherActor), 1);
+    S_SOUND_PLAY* ended = m_pManager->GetActorSounds().at(kOtherActor).at(kKept).pPlay;
+    ASSERT_NE(ended, nullptr);
+    for (int i = 0; i < 300 && Playing(ended); ++i)
+        Service(1);
+    ASSERT_FALSE(Playing(ended)) << "the footstep never ended";
+
+    m_pManager->Update(1.0f);
+    EXPECT_EQ(m_pManager->GetActorSounds().count(kOtherActor), 0u) << "the ended entry is gone, its actor with it";
+    ASSERT_EQ(m_pManager->GetActorSounds().count(kOwnActor), 1u);
+    S_SOUND_PLAY* restarted = m_pManager->GetActorSounds().at(kOwnActor).at(kKept).pPlay;
+    ASSERT_NE(restarted, nullptr) << "back in range: started again";
+    EXPECT_EQ(m_pManager->GetHandleCount(0), 1u);
+}
+
 TEST_F(SoundManagerTest, ActorSoundsStopAtTenForOthersAndTwentyForTheOwnPlayerWhoseRemappedBanksPlayIn2D)
 {
     ASSERT_TRUE(StartAndLoad());
