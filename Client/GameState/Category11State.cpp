@@ -287,11 +287,18 @@ int32_t CCategory11State::OtherSideCancelled(uint32_t characterId)
         CancelExchange();
         return 1;
     }
-    // Without an open trade the notice withdraws the character the player asked.
+    // Without an open trade the notice withdraws a waiting request: the one this character sent
+    // the player, the player's own to this character, or both. The player may have sent a request
+    // and received one from someone else at once, so each withdrawal clears only its own side
+    // and leaves the other waiting.
+    if (characterId == m_nInviterId) {
+        m_nLastPartner = static_cast<int32_t>(m_nInviterId);
+        m_nInviterId = 0;
+        m_nInvitationPending = 0;
+    }
     if (characterId == m_nRequestTargetId) {
         m_nLastPartner = static_cast<int32_t>(m_nRequestTargetId);
         m_nRequestTargetId = 0;
-        m_nInvitationPending = 0;
     }
     return 1;
 }
