@@ -288,9 +288,8 @@ int32_t CCategory11State::OtherSideCancelled(uint32_t characterId)
         return 1;
     }
     // Without an open trade the notice withdraws a waiting request: the one this character sent
-    // the player, the player's own to this character, or both. The player may have sent a request
-    // and received one from someone else at once, so each withdrawal clears only its own side
-    // and leaves the other waiting.
+    // the player, the player's own to this character, or both (the two ids are separate fields,
+    // and one character may be both). Either withdrawal clears the waiting-invitation flag.
     if (characterId == m_nInviterId) {
         m_nLastPartner = static_cast<int32_t>(m_nInviterId);
         m_nInviterId = 0;
@@ -299,6 +298,7 @@ int32_t CCategory11State::OtherSideCancelled(uint32_t characterId)
     if (characterId == m_nRequestTargetId) {
         m_nLastPartner = static_cast<int32_t>(m_nRequestTargetId);
         m_nRequestTargetId = 0;
+        m_nInvitationPending = 0;
     }
     return 1;
 }

@@ -121,8 +121,8 @@ TEST_F(TradeRecords, AnAnswerCountsOnlyFromTheCharacterAsked)
 // Notice 138/9 from the partner ends an open trade; from anyone else it is refused. Without an
 // open trade it withdraws what that character left waiting: the inviter's request (the inviter
 // becomes the last partner and nothing is pending) or the player's request to the character
-// asked (who becomes the last partner), each leaving the other side's request waiting; from a
-// third character it changes nothing.
+// asked (who becomes the last partner; the waiting-invitation flag is cleared as well), each
+// leaving the other id in place; from a third character it changes nothing.
 TEST_F(TradeRecords, ACancelNoticeEndsTheTradeOrWithdrawsTheRequestsOfItsSender)
 {
     constexpr uint32_t kThird = 0x01000022u;
@@ -142,7 +142,7 @@ TEST_F(TradeRecords, ACancelNoticeEndsTheTradeOrWithdrawsTheRequestsOfItsSender)
         {"open, the partner", true, kAsking, kStranger, kAsking, {10}, false, 0, kStranger, false, kAsking},
         {"open, another character", true, kAsking, kStranger, kStranger, {1}, true, kAsking, kStranger, true, 0},
         {"not open, the inviter", false, kAsking, kStranger, kStranger, {10}, false, kAsking, 0, false, kStranger},
-        {"not open, the character asked", false, kAsking, kStranger, kAsking, {10}, false, 0, kStranger, true, kAsking},
+        {"not open, the character asked", false, kAsking, kStranger, kAsking, {10}, false, 0, kStranger, false, kAsking},
         {"not open, the character asked, no invitation", false, kAsking, 0, kAsking, {10}, false, 0, 0, false, kAsking},
         {"not open, a third character", false, kAsking, kStranger, kThird, {10}, false, kAsking, kStranger, true, 0},
         {"not open, asked and inviting", false, kAsking, kAsking, kAsking, {10}, false, 0, 0, false, kAsking},
