@@ -287,7 +287,14 @@ int32_t CCategory11State::OtherSideCancelled(uint32_t characterId)
         CancelExchange();
         return 1;
     }
-    // Without an open trade the notice withdraws the character the player asked.
+    // Without an open trade the notice withdraws a waiting request: the one this character sent
+    // the player, the player's own to this character, or both (the two ids are separate fields,
+    // and one character may be both). Either withdrawal clears the waiting-invitation flag.
+    if (characterId == m_nInviterId) {
+        m_nLastPartner = static_cast<int32_t>(m_nInviterId);
+        m_nInviterId = 0;
+        m_nInvitationPending = 0;
+    }
     if (characterId == m_nRequestTargetId) {
         m_nLastPartner = static_cast<int32_t>(m_nRequestTargetId);
         m_nRequestTargetId = 0;

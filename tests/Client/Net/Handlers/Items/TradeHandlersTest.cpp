@@ -119,44 +119,52 @@ TEST_F(TradeRecords, AnAnswerCountsOnlyFromTheCharacterAsked)
 }
 
 // Notice 138/9 from the partner ends an open trade; from anyone else it is refused. Without an
-// open trade it withdraws the character the player asked, who becomes the last partner, and
-// leaves the incoming ask of another character alone when someone else sends it.
-TEST_F(TradeRecords, ACancelNoticeEndsTheTradeOrWithdrawsTheCharacterAsked)
+// open trade it withdraws what that character left waiting: the inviter's request (the inviter
+// becomes the last partner and nothing is pending) or the player's request to the character
+// asked (who becomes the last partner; the waiting-invitation flag is cleared as well), each
+// leaving the other id in place; from a third character it changes nothing.
+TEST_F(TradeRecords, ACancelNoticeEndsTheTradeOrWithdrawsTheRequestsOfItsSender)
 {
+    constexpr uint32_t kThird = 0x01000022u;
     const struct {
         const char* what;
         bool open;
+        uint32_t askedBefore;
+        uint32_t inviterBefore;
         uint32_t from;
         std::vector<int32_t> events;
         bool active;
         uint32_t asked;
         uint32_t inviter;
         bool incoming;
-        int32_t lastPartner;
+        uint32_t lastPartner;
     } cases[] = {
-        {"open, the partner", true, kAsking, {10}, false, 0, kStranger, false, static_cast<int32_t>(kAsking)},
-        {"open, another character", true, kStranger, {1}, true, kAsking, kStranger, true, 0},
-        {"not open, the character asked", false, kAsking, {10}, false, 0, kStranger, false,
-         static_cast<int32_t>(kAsking)},
-        {"not open, another character", false, kStranger, {10}, false, kAsking, kStranger, true, 0},
+        {"open, the partner", true, kAsking, kStranger, kAsking, {10}, false, 0, kStranger, false, kAsking},
+        {"open, another character", true, kAsking, kStranger, kStranger, {1}, true, kAsking, kStranger, true, 0},
+        {"not open, the inviter", false, kAsking, kStranger, kStranger, {10}, false, kAsking, 0, false, kStranger},
+        {"not open, the character asked", false, kAsking, kStranger, kAsking, {10}, false, 0, kStranger, false, kAsking},
+        {"not open, the character asked, no invitation", false, kAsking, 0, kAsking, {10}, false, 0, 0, false, kAsking},
+        {"not open, a third character", false, kAsking, kStranger, kThird, {10}, false, kAsking, kStranger, true, 0},
+        {"not open, asked and inviting", false, kAsking, kAsking, kAsking, {10}, false, 0, 0, false, kAsking},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Trade().Clear();
         asker.received.clear();
-        // The player asked kAsking (who accepted in the open cases); kStranger asks the player.
-        Trade().SetOwnRequest(kAsking);
+        // The player asks first (and in the open cases that character accepts), then is asked.
+        Trade().SetOwnRequest(c.askedBefore);
         if (c.open) {
-            ASSERT_EQ(1, Trade().SetAnswer(kAsking, 2));
+            ASSERT_EQ(1, Trade().SetAnswer(c.askedBefore, 2));
         }
-        Trade().SetInvitation(kStranger);
+        if (c.inviterBefore != 0)
+            Trade().SetInvitation(c.inviterBefore);
         Receive<S_NTF_138_9>(tools::WriteTradeOneNotice(9, static_cast<int32_t>(c.from)));
         EXPECT_EQ(c.events, Events());
         EXPECT_EQ(c.active, Trade().IsActive());
         EXPECT_EQ(c.asked, Trade().GetRequestTargetId());
         EXPECT_EQ(c.inviter, Trade().GetInviterId());
         EXPECT_EQ(c.incoming, Trade().IsInvitationPending());
-        EXPECT_EQ(c.lastPartner, Trade().GetLastPartner());
+        EXPECT_EQ(static_cast<int32_t>(c.lastPartner), Trade().GetLastPartner());
     }
 }
 
