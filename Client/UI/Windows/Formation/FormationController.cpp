@@ -252,6 +252,20 @@ bool CFormationController::FindByName(const wchar_t* name, int& row, int& column
     return false;
 }
 
+bool CFormationController::FindById(int32_t id, int& row, int& column) const
+{
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kColumns; ++c) {
+            S_FORMATION_MEMBER member;
+            if (id != 0 && GetCellMember(r, c, member) && member.nId == id) {
+                row = r;
+                column = c;
+                return true;
+            }
+        }
+    return false;
+}
+
 void CFormationController::CloseConfirmationOfGone(const wchar_t* name)
 {
     int row = 0;
@@ -866,17 +880,32 @@ void CFormationController::OnEvent(int32_t command)
 
 void CFormationController::OnReply(int32_t command, const S_TASK_MESSAGE& msg)
 {
+    // A reply carries what the request router filed with the request (word 0: the request's row
+    // or id, or the name an invitation by name asked for) and what the reply handler added to it
+    // (a name, an id); its result is in word 6.
     const int32_t result = static_cast<int32_t>(msg.anParam[6]);
-    const auto* name = reinterpret_cast<const wchar_t*>(msg.anParam[5]);
-    const int32_t row = static_cast<int32_t>(msg.anParam[0]);
+    const auto valueAt = [&msg](int n) { return static_cast<int32_t>(msg.anParam[n]); };
+    const auto nameAt = [&msg](int n) { return reinterpret_cast<const wchar_t*>(msg.anParam[n]); };
+    const int32_t row = valueAt(0);
     const bool ok = result == 1;
     CPartyController* party = PartyController();
     switch (command) {
     case REPLY_INVITE:
     case REPLY_INVITE_BY_NAME:
         if (ok) {
+            // An invitation by name carries that name and, in word 1, the invited id; an
+            // invitation of a character only its id, so the name is the character's own.
+            const int32_t invited = valueAt(command == REPLY_INVITE ? 0 : 1);
+            const wchar_t* name = command == REPLY_INVITE_BY_NAME ? nameAt(0) : nullptr;
+            S_FORMATION_MEMBER character;
+            if (command == REPLY_INVITE && GetFormationSource().FindCharacter(invited, character))
+                name = character.pName;
             ShowText(59, name, true);
-            RefreshRow(row);
+            // The row is the one the invitation's places were reserved in.
+            int invitedRow = -1;
+            int invitedColumn = -1;
+            if (FindById(invited, invitedRow, invitedColumn))
+                RefreshRow(invitedRow);
         } else if (result == 2613) {
             std::wstring text = OrEmpty(GetText3(50));
             text += OrEmpty(GetText3(51));
@@ -912,7 +941,7 @@ void CFormationController::OnReply(int32_t command, const S_TASK_MESSAGE& msg)
             ShowText(56);
             Rebuild();
             CloseConfirmation();
-            ClosePartyConfirmation(&CPartyController::ConfirmMatchesRaidChange, name, 2);
+            ClosePartyConfirmation(&CPartyController::ConfirmMatchesRaidChange, nullptr, 2);
         } else {
             ShowText(57);
             Reset();
@@ -930,6 +959,8 @@ void CFormationController::OnReply(int32_t command, const S_TASK_MESSAGE& msg)
         break;
     case REPLY_CANCEL:
         if (ok) {
+            // The reservation's invited character, named in word 2 before its places were freed.
+            const wchar_t* name = nameAt(2);
             ShowText(75, name, true);
             RefreshRow(row);
             if (SameNameIgnoringCase(name, m_szPendingName))
@@ -952,6 +983,8 @@ void CFormationController::OnReply(int32_t command, const S_TASK_MESSAGE& msg)
         break;
     case REPLY_KICK:
         if (ok) {
+            // The removed member, named in word 2 before it left the grid.
+            const wchar_t* name = nameAt(2);
             ShowText(68, name);
             RefreshRow(row);
             RevalidateTicked();
@@ -968,7 +1001,7 @@ void CFormationController::OnReply(int32_t command, const S_TASK_MESSAGE& msg)
         if (ok) {
             // The router's reply names the removed group's head in word 1; the group has already
             // left the grid when it arrives.
-            const auto* head = reinterpret_cast<const wchar_t*>(msg.anParam[1]);
+            const wchar_t* head = nameAt(1);
             ShowText(70, head);
             RefreshRow(row);
             CloseConfirmationOfGone(head);
@@ -986,7 +1019,8 @@ void CFormationController::OnReply(int32_t command, const S_TASK_MESSAGE& msg)
         break;
     case REPLY_ASK_ID:
         if (ok && m_pRequests) {
-            m_pRequests->Add(name, 0, static_cast<int32_t>(msg.anParam[0]));
+            // The character found for the id asked for: its name in word 2.
+            m_pRequests->Add(nameAt(2), 0, valueAt(0));
             Notify(B(B_REQUESTS), 0);
         } else if (!ok) {
             ShowErrorCode(result);
@@ -994,7 +1028,10 @@ void CFormationController::OnReply(int32_t command, const S_TASK_MESSAGE& msg)
         break;
     case REPLY_OFFER_A:
     case REPLY_OFFER_B:
+        // No request of this controller asks for these three replies, so no reply handler fills
+        // them; the entry's name is read from word 5.
         if (ok && m_pOffers) {
+            const wchar_t* name = nameAt(5);
             m_pOffers->RemoveByName(name);
             ShowText(command == REPLY_OFFER_A ? 468 : 470, name);
             Notify(B(B_OFFERS_BUTTON), 0);
@@ -1014,7 +1051,7 @@ void CFormationController::OnReply(int32_t command, const S_TASK_MESSAGE& msg)
         break;
     case REPLY_REQUEST_GONE:
         if (m_pRequests)
-            m_pRequests->RemoveByName(name);
+            m_pRequests->RemoveByName(nameAt(5));
         break;
     default:
         break;

@@ -171,6 +171,8 @@ private:
     void NotifyListRows();
     bool IsOwnHead() const;
     bool FindByName(const wchar_t* name, int& row, int& column) const;
+    // The cell of the character with this id (a member or a reservation's invited character).
+    bool FindById(int32_t id, int& row, int& column) const;
     void FormationChange(int32_t command);
     void NewHead(bool fromReply);
     void OnEvent(int32_t command);

@@ -2,7 +2,8 @@
 // the formation panel's buttons depend on is the category-30 state's match state, a member cell
 // clicked while a skill waits for its target gets that skill, and the panel check boxes follow the visibility of their HUD panels.
 // With the request router and the raid handlers as well: a group removal's reply closes the
-// confirmation that the removal made stale.
+// confirmation that the removal made stale, and each reply shows the name and refreshes the row
+// its handler sends.
 #include "Client/Actor/ActorWorld.h"
 #include "Client/App/Sources/GameFormationSource.h"
 #include "Client/Base/RootTask.h"
@@ -12,14 +13,19 @@
 #include "Client/Net/Handlers/RequestGroupTestSupport.h"
 #include "Client/Net/Messages/Category132.h"
 #include "Client/Net/Messages/Category5.h"
+#include "Client/UI/Controls/UILabel.h"
 #include "Client/UI/Dialogs/UIMessageBox.h"
 #include "Client/UI/UIWindow.h"
+#include "Client/UI/Windows/ControllerTestSupport.h"
 #include "Client/UI/Windows/Formation/FormationController.h"
 #include "WaitingPick.h"
 #include "tools/DataWriters/Messages/RaidMessageWriters.h"
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace CALYXO_TEST_FILE {
@@ -139,12 +145,16 @@ tools::S_RAID_MEMBER_FIELDS Seat(int row, int column, int32_t id, const char* na
 // The program's reply path around the formation controller: its requests reach the request
 // router on a connected socket, the server's raid records go through the handler table into the
 // game state's raid, and the replies and raid events reach the controller in the hub by its
-// address. Its confirmation box is bound under 0x0E000A (open) and 0x0E000B (close).
+// address. Its confirmation box is bound under 0x0E000A (open) and 0x0E000B (close); text n of
+// table 3 reads "t3:<n>", with the name after it for the texts that name a member, and the
+// messages shown are kept.
 class FormationReplyTest : public CRequestGroupTest {
 protected:
     void SetUp() override
     {
         CRequestGroupTest::SetUp();
+        ASSERT_TRUE(LoadFormattedTable(3, 600, {{59, " %s"}, {68, " %s"}, {70, " %s"}, {75, " %s"}}));
+        m_pPreviousServices = SetUIServices(&services);
         m_pPreviousWorld = SetActorWorld(&g_GameStateTask);
         table.GetContext().pGameState = &g_GameStateTask;
         g_GameStateTask.SetOwnPlayerId(kOwnId);
@@ -183,6 +193,8 @@ protected:
         g_GameStateTask.m_nOwnLocation = 0;
         g_GameStateTask.SetOwnPlayerId(0);
         SetActorWorld(m_pPreviousWorld);
+        SetUIServices(m_pPreviousServices);
+        UnloadTextTable3();
         CRequestGroupTest::TearDown();
     }
     // The own player heads group 0 beside Tavi; Brin heads group 1 beside Cato, Dana group 2
@@ -219,9 +231,11 @@ protected:
     CFormationController* formation = nullptr;
     CUIWindow* parent = nullptr;
     CUIMessageBox* box = nullptr;
+    CMessageServices services;
 
 private:
     IActorWorld* m_pPreviousWorld = nullptr;
+    IUIServices* m_pPreviousServices = nullptr;
 };
 
 // Group 1's removal is confirmed and sent; while it waits, a second confirmation opens. The reply
@@ -263,6 +277,102 @@ TEST_F(FormationReplyTest, AGroupRemovalReplyClosesTheConfirmationItMadeStale)
         Receive<S_RES_5_STATUS<20>>(tools::WriteRaidStatusReply(20, SerialOf(socket.writes[0]), c.status));
         EXPECT_EQ(c.status == 1 ? 0 : 0x01000301, Party().GetGridMemberId(1, 0));
         EXPECT_EQ(c.closes, box->IsOwnHidden());
+        box->SetVisible(false);
+        EndRaid();
+    }
+}
+
+// Each reply reads what its handler sends: the text it shows names the character the reply is
+// about (an invitation of a character: that character's own name), the row it changed is
+// refreshed (an invitation's: the row its places were reserved in), and a cancelled invitation
+// or a kick closes the confirmation that named the same character; the character found for an id
+// enters the request list under its name.
+TEST_F(FormationReplyTest, EachReplyShowsTheNameAndRefreshesTheRowItsHandlerSends)
+{
+    constexpr int32_t kFenn = 0x01000501;  // a character near by, outside the raid
+    constexpr int32_t kGwen = 0x01000601;
+    constexpr int32_t kHale = 0x01000701;
+    constexpr uint8_t kRow2Column2 = 12;
+    const auto serial = [this] { return SerialOf(socket.writes.back()); };
+    const auto confirm = [this](int32_t action, int row, int column) {
+        ASSERT_NO_FATAL_FAILURE(Ask(action, row, column));
+        S_TASK_MESSAGE yes(kTaskFormationController, TASK_KIND_DATA, C::CMD_CONFIRM);
+        SendTaskMessage(yes);
+    };
+    // Fenn invited into row 2, two places from column 2.
+    const auto askInvite = [this] { formation->InviteCharacter(kFenn); };
+    const auto answerInvite = [&] { Receive<S_RES_5_3>(tools::WriteRaidReserveReply(serial(), 1, kRow2Column2, 2)); };
+    const struct {
+        const char* what;
+        std::function<void()> ask;     // the request goes out
+        std::function<void()> answer;  // the server's reply comes in
+        std::vector<std::wstring> shown;
+        int row;  // the row refreshed, -1 none
+        bool closes;
+        const wchar_t* entry;  // the request list's new entry, null none
+    } cases[] = {
+        {"invite of a character", askInvite, answerInvite, {L"t3:59 Fenn"}, 2, false, nullptr},
+        {"invite by name",
+         [&] { formation->InviteByName(L"Gwen"); },
+         [&] { Receive<S_RES_5_4>(tools::WriteRaidReserveByNameReply(serial(), 1, kGwen, kRow2Column2, 2)); },
+         {L"t3:59 Gwen"}, 2, false, nullptr},
+        {"cancel of an invitation",
+         [&] {
+             askInvite();
+             answerInvite();
+             confirm(C::B_CANCEL, 2, 2);
+         },
+         [&] { Receive<S_RES_5_STATUS<6>>(tools::WriteRaidStatusReply(6, serial(), 1)); }, {L"t3:75 Fenn"}, 2, true,
+         nullptr},
+        {"kick", [&] { confirm(C::B_KICK, 1, 1); },
+         [&] { Receive<S_RES_5_STATUS<19>>(tools::WriteRaidStatusReply(19, serial(), 1)); }, {L"t3:68 Cato"}, 1, true,
+         nullptr},
+        {"a character asked for by id",
+         [] {
+             S_TASK_MESSAGE ask(kTaskFormationController, TASK_KIND_DATA, C::CMD_ASK_ID, kHale);
+             SendTaskMessage(ask);
+         },
+         [&] { Receive<S_RES_5_7>(tools::WriteRaidCharacterReply(7, serial(), 1, kHale, "Hale")); }, {}, -1, false,
+         L"Hale"},
+    };
+    // The name label of each row's first cell: a refresh gives it its member's name, or hides it.
+    CBoundControls controls;
+    CUILabel* heads[C::kRows];
+    for (int r = 0; r < C::kRows; ++r)
+        heads[r] = controls.Bind(C::Binding(C::B_NAME + r * C::kColumns), new CUILabel());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(Raid());
+        CPlayerCharacter* fenn = g_GameStateTask.FindOrCreatePlayerCharacter(static_cast<uint32_t>(kFenn));
+        ASSERT_NE(nullptr, fenn);
+        std::wcsncpy(fenn->m_Name.text, L"Fenn", 5);
+        CPlayerCharacter* own = AsPlayerCharacter(g_GameStateTask.GetPlayer());
+        ASSERT_NE(nullptr, own);
+        own->SetPartyMembership(1);  // an invitation by name is sent from a raid
+        socket.writes.clear();
+        c.ask();
+        ASSERT_FALSE(socket.writes.empty());
+        for (CUILabel* head : heads) {
+            head->SetText(L"?");
+            head->SetVisible(true);
+        }
+        box->SetVisible(true);  // a confirmation is open when the reply comes
+        services.messages.clear();
+        const size_t entries = formation->GetRequests()->Size();
+        c.answer();
+        std::vector<std::wstring> shown;
+        for (const auto& m : services.messages)
+            shown.push_back(m.second);
+        EXPECT_EQ(c.shown, shown);
+        for (int r = 0; r < C::kRows; ++r)
+            EXPECT_EQ(r == c.row, heads[r]->IsOwnHidden() || std::wstring(heads[r]->GetText()) != L"?") << "row " << r;
+        EXPECT_EQ(c.closes, box->IsOwnHidden());
+        CFormationEntryList& requests = *formation->GetRequests();
+        ASSERT_EQ(entries + (c.entry ? 1 : 0), requests.Size());
+        if (c.entry) {
+            EXPECT_EQ(std::wstring(c.entry), requests.At(entries).szText);
+            EXPECT_EQ(kHale, requests.At(entries).nId);
+        }
         box->SetVisible(false);
         EndRaid();
     }
