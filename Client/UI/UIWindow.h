@@ -118,10 +118,11 @@ public:
     CUIMessageBox* OpenMessageBoxEx(const wchar_t* title, const wchar_t* text, int buttonCount,
                                     const wchar_t* const* buttonTexts, int commandCount, const int32_t* commands);
     void ShowMessageBox(const wchar_t* text, int32_t command, uint8_t drawLayer);
-    void ShowConfirmBox(const wchar_t* title, const wchar_t* text, int32_t command1, int32_t command2);
-    void ShowConfirmBox(const wchar_t* text, int32_t command1, int32_t command2)
+    // A Yes / No box (texts 162 and 163); the box is returned for a caller that reports it.
+    CUIMessageBox* ShowConfirmBox(const wchar_t* title, const wchar_t* text, int32_t command1, int32_t command2);
+    CUIMessageBox* ShowConfirmBox(const wchar_t* text, int32_t command1, int32_t command2)
     {
-        ShowConfirmBox(nullptr, text, command1, command2);
+        return ShowConfirmBox(nullptr, text, command1, command2);
     }
     void ShowError(const wchar_t* text, int type, bool asBox);
     void ShowInfo(const wchar_t* text, int type, bool asBox);

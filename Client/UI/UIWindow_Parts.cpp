@@ -198,12 +198,13 @@ void CUIWindow::ShowMessageBox(const wchar_t* text, int32_t command, uint8_t dra
     OpenMessageBox(nullptr, text, command, drawLayer);
 }
 
-void CUIWindow::ShowConfirmBox(const wchar_t* title, const wchar_t* text, int32_t command1, int32_t command2)
+CUIMessageBox* CUIWindow::ShowConfirmBox(const wchar_t* title, const wchar_t* text, int32_t command1,
+                                         int32_t command2)
 {
     const std::wstring yes = GetText1(162), no = GetText1(163);
     const wchar_t* texts[2] = {yes.c_str(), no.c_str()};
     const int32_t commands[2] = {command1, command2};
-    OpenMessageBoxEx(title, text, 2, texts, 2, commands);
+    return OpenMessageBoxEx(title, text, 2, texts, 2, commands);
 }
 
 void CUIWindow::ShowError(const wchar_t* text, int type, bool asBox)

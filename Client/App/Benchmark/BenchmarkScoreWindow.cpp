@@ -34,27 +34,23 @@ CBenchmarkScoreWindow::CBenchmarkScoreWindow() : CUIWindow(kTaskBenchmarkScore) 
 
 void CBenchmarkScoreWindow::OpenEndConfirmation()
 {
-    ShowConfirmBox(GetText1(TEXT_END_TITLE), GetText1(TEXT_END_MESSAGE), CODE_END_CONFIRMED, CODE_END_KEPT);
-    ReportNewestQuestion();
+    ReportQuestion(
+        ShowConfirmBox(GetText1(TEXT_END_TITLE), GetText1(TEXT_END_MESSAGE), CODE_END_CONFIRMED, CODE_END_KEPT));
 }
 
 void CBenchmarkScoreWindow::OpenLoopConfirmation()
 {
     const int message = IsReplayLoopEnabled() ? TEXT_LOOP_STOP : TEXT_LOOP_START;
-    ShowConfirmBox(GetText1(TEXT_LOOP_TITLE), GetText1(message), CODE_LOOP_CONFIRMED, CODE_LOOP_KEPT);
-    ReportNewestQuestion();
+    ReportQuestion(ShowConfirmBox(GetText1(TEXT_LOOP_TITLE), GetText1(message), CODE_LOOP_CONFIRMED, CODE_LOOP_KEPT));
 }
 
-void CBenchmarkScoreWindow::ReportNewestQuestion() const
+void CBenchmarkScoreWindow::ReportQuestion(const CUIMessageBox* box)
 {
-    // The box just opened is this window's last message-box child; an unattended run answers it
-    // by the rectangles of its two buttons.
-    for (int i = GetChildCount() - 1; i >= 0; --i)
-        if (const auto* box = dynamic_cast<const CUIMessageBox*>(GetChildAt(i))) {
-            ReportBenchmarkRect("score-question-yes", box->GetButton(0));
-            ReportBenchmarkRect("score-question-no", box->GetButton(1));
-            return;
-        }
+    // An unattended run answers the question by the rectangles of its two buttons.
+    if (box == nullptr)
+        return;
+    ReportBenchmarkRect("score-question-yes", box->GetButton(0));
+    ReportBenchmarkRect("score-question-no", box->GetButton(1));
 }
 
 bool CBenchmarkScoreWindow::IsEndConfirmationAnswer(const S_TASK_MESSAGE& msg) const

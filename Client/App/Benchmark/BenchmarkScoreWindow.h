@@ -29,7 +29,7 @@ public:
 
 private:
     bool IsEndConfirmationAnswer(const S_TASK_MESSAGE& msg) const;
-    void ReportNewestQuestion() const;
+    static void ReportQuestion(const CUIMessageBox* box);
 };
 
 // Receives the notifications of the score window's end (code 1) and loop (code 2) buttons; it

@@ -31,8 +31,6 @@ constexpr int kNoShaderText = 430;
 constexpr int kNoModeText = 429;
 constexpr int kExitQuestionText = 431;
 constexpr int kOkText = 272;
-constexpr int kYesText = 162;
-constexpr int kNoText = 163;
 constexpr int32_t kMainMenuStart = 0x50003;
 constexpr int kPresetOptionCount = 11; // bytes 167..177
 // The text tables hold no text for runs that cannot be read, so this one is the program's own.
@@ -210,12 +208,8 @@ void CPresetChooserWindow::ChoosePreset(int preset)
 
 void CPresetChooserWindow::ConfirmExit()
 {
-    // The confirmation box of the toolkit, kept in hand so an unattended run can find its buttons.
-    const std::wstring yes = GetText1(kYesText), no = GetText1(kNoText);
-    const wchar_t* texts[2] = {yes.c_str(), no.c_str()};
-    const int32_t commands[2] = {START_CMD_EXIT_YES, START_CMD_EXIT_NO};
-    CUIMessageBox* box = OpenMessageBoxEx(nullptr, GetText1(kExitQuestionText), 2, texts, 2, commands);
-    if (box != nullptr) {
+    // The box is kept in hand so an unattended run can find its buttons.
+    if (CUIMessageBox* box = ShowConfirmBox(GetText1(kExitQuestionText), START_CMD_EXIT_YES, START_CMD_EXIT_NO)) {
         ReportBenchmarkRect("start-exit-yes", box->GetButton(0));
         ReportBenchmarkRect("start-exit-no", box->GetButton(1));
     }

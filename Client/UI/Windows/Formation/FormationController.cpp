@@ -238,12 +238,13 @@ bool CFormationController::IsOwnHead() const
     return m_OwnCell.row >= 0 && m_OwnCell.row == m_nOwnGroup && m_OwnCell.column == 0;
 }
 
-bool CFormationController::FindByName(const wchar_t* name, int& row, int& column) const
+bool CFormationController::FindCell(const std::function<bool(const S_FORMATION_MEMBER&)>& match, int& row,
+                                    int& column) const
 {
     for (int r = 0; r < kRows; ++r)
         for (int c = 0; c < kColumns; ++c) {
             S_FORMATION_MEMBER member;
-            if (GetCellMember(r, c, member) && SameNameIgnoringCase(member.pName, name)) {
+            if (GetCellMember(r, c, member) && match(member)) {
                 row = r;
                 column = c;
                 return true;
@@ -252,18 +253,14 @@ bool CFormationController::FindByName(const wchar_t* name, int& row, int& column
     return false;
 }
 
+bool CFormationController::FindByName(const wchar_t* name, int& row, int& column) const
+{
+    return FindCell([name](const S_FORMATION_MEMBER& m) { return SameNameIgnoringCase(m.pName, name); }, row, column);
+}
+
 bool CFormationController::FindById(int32_t id, int& row, int& column) const
 {
-    for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < kColumns; ++c) {
-            S_FORMATION_MEMBER member;
-            if (id != 0 && GetCellMember(r, c, member) && member.nId == id) {
-                row = r;
-                column = c;
-                return true;
-            }
-        }
-    return false;
+    return id != 0 && FindCell([id](const S_FORMATION_MEMBER& m) { return m.nId == id; }, row, column);
 }
 
 void CFormationController::CloseConfirmationOfGone(const wchar_t* name)

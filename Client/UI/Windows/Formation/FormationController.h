@@ -11,6 +11,7 @@
 #include "Client/UI/Windows/Formation/FormationSource.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -170,6 +171,8 @@ private:
     void RevalidateTicked();
     void NotifyListRows();
     bool IsOwnHead() const;
+    // The first cell, row by row, whose member matches.
+    bool FindCell(const std::function<bool(const S_FORMATION_MEMBER&)>& match, int& row, int& column) const;
     bool FindByName(const wchar_t* name, int& row, int& column) const;
     // The cell of the character with this id (a member or a reservation's invited character).
     bool FindById(int32_t id, int& row, int& column) const;
