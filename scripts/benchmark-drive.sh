@@ -297,9 +297,12 @@ shot 3-run
 # The end question, as a user who presses Escape during the fourth run and leaves it: it stays
 # open, and on top, when the finish window opens. Its No is clicked there; the finish window
 # then takes the End click below.
-QUESTION_MARK=$(lines)
+# The key is pressed only once the fourth run has started (its prompt may have been missed), and
+# only while no score is out, so that the question is asked in the fourth run or not at all.
 QUESTION=""
-if [ -z "$(newest_after "benchmark-score " "$PRESET_MARK")" ]; then
+if wait_for "benchmark-run 4" "$PRESET_MARK" "$WAIT_RUNS" >/dev/null &&
+   [ -z "$(newest_after "benchmark-score " "$PRESET_MARK")" ]; then
+  QUESTION_MARK=$(lines)
   xdotool key Escape
   if ! QUESTION=$(wait_for "ui-rect score-question-no " "$QUESTION_MARK" 10); then
     # The key goes to the focused window: give the program's desktop the focus and try again.
@@ -308,6 +311,8 @@ if [ -z "$(newest_after "benchmark-score " "$PRESET_MARK")" ]; then
     QUESTION=$(wait_for "ui-rect score-question-no " "$QUESTION_MARK" 10) || say "the end question did not open"
   fi
   [ -n "$QUESTION" ] && say "end question opened during the fourth run"
+else
+  say "the end question was not asked: no fourth run, or its score was already out"
 fi
 SCORE_LINE=$(wait_for "benchmark-score " "$PRESET_MARK" "$WAIT_RUNS") || { say "the finish window did not open"; exit 1; }
 # The window churn ends its cycle with the desktop window restored before the finish shot.

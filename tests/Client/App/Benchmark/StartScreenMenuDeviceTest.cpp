@@ -11,6 +11,8 @@
 #include "Client/App/Benchmark/PresetInfoPanel.h"
 #include "Client/Replay/PacketRecorder.h"
 #include "Client/UI/Controls/UILabel.h"
+#include "Client/UI/Controls/UITextButton.h"
+#include "Client/UI/Controls/UITextView.h"
 #include "Client/UI/Dialogs/UIMessageBox.h"
 #include "Client/UI/Windows/MainMenu/MainMenuPanel.h"
 #include "Client/UI/Windows/MainMenu/MainMenuServices.h"
@@ -58,7 +60,7 @@ protected:
         UIDeviceTestBase::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(LoadTestTable(1, 430, {}, {{141, {u"options", u"more", u"keys", u"pad", u"confirm"}}}));
+        ASSERT_TRUE(LoadTestTable(1, 432, {}, {{141, {u"options", u"more", u"keys", u"pad", u"confirm"}}}));
         ASSERT_TRUE(LoadTestTable(3, 1500, {}));
         // Logo and bottom picture of a size that puts the chooser's buttons under the menu's
         // entries, as on the program's screens.
@@ -234,7 +236,7 @@ TEST_F(StartScreenMenuDeviceTest, AMenuDimmedUnderItsOwnBoxStillCoversThePresetB
     EXPECT_EQ(1u, MessageBoxesOf(menu).size()) << "the menu's box went";
 }
 
-// The exit question is answered after J: No leaves the start screen as it was, so J then opens
+// The exit question (text 431, Yes and No) is answered after J: No leaves the start screen as it was, so J then opens
 // the menu; Yes still exits.
 class StartScreenExitQuestionTest : public StartScreenMenuDeviceTest, public ::testing::WithParamInterface<bool> {};
 
@@ -252,6 +254,10 @@ TEST_P(StartScreenExitQuestionTest, JOpensNoMenuOverTheExitQuestionWhichStillAns
     ASSERT_EQ(1u, boxes.size()) << "the exit button opened no question";
     CUIMessageBox* question = boxes[0];
     ASSERT_EQ(2, question->GetButtonCount());
+    // The question is text 431 with the two answers' own captions, Yes first.
+    EXPECT_EQ(std::wstring(L"t1:431"), question->GetTextView()->GetText());
+    EXPECT_EQ(std::wstring(L"t1:162"), question->GetButton(0)->GetCaption()->GetText());
+    EXPECT_EQ(std::wstring(L"t1:163"), question->GetButton(1)->GetCaption()->GetText());
 
     PostKey('J');
     EXPECT_FALSE(menuPanel->IsVisible()) << "J opened the system menu over the exit question";

@@ -285,8 +285,8 @@ TEST_F(FormationReplyTest, AGroupRemovalReplyClosesTheConfirmationItMadeStale)
 // Each reply reads what its handler sends: the text it shows names the character the reply is
 // about (an invitation of a character: that character's own name), the row it changed is
 // refreshed (an invitation's: the row its places were reserved in), and a cancelled invitation
-// or a kick closes the confirmation that named the same character; the character found for an id
-// enters the request list under its name.
+// or a kick closes the confirmation that named the same character, a group's removal the one that
+// named its head; the character found for an id enters the request list under its name.
 TEST_F(FormationReplyTest, EachReplyShowsTheNameAndRefreshesTheRowItsHandlerSends)
 {
     constexpr int32_t kFenn = 0x01000501;  // a character near by, outside the raid
@@ -326,6 +326,9 @@ TEST_F(FormationReplyTest, EachReplyShowsTheNameAndRefreshesTheRowItsHandlerSend
          nullptr},
         {"kick", [&] { confirm(C::B_KICK, 1, 1); },
          [&] { Receive<S_RES_5_STATUS<19>>(tools::WriteRaidStatusReply(19, serial(), 1)); }, {L"t3:68 Cato"}, 1, true,
+         nullptr},
+        {"removal of a group, named by its head", [&] { confirm(C::B_REMOVE_GROUP, 1, 0); },
+         [&] { Receive<S_RES_5_STATUS<20>>(tools::WriteRaidStatusReply(20, serial(), 1)); }, {L"t3:70 Brin"}, 1, true,
          nullptr},
         {"a character asked for by id",
          [] {
