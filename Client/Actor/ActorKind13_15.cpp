@@ -151,6 +151,9 @@ void CActorKind13_15::PlaceRiders(const S_VECTOR4& up, const S_VECTOR4& forward)
         const S_VECTOR4 p = {up.x * oy + side.x * ox + ahead.x * oz + m_vPosition.x,
                              up.y * oy + side.y * ox + ahead.y * oz + m_vPosition.y,
                              up.z * oy + side.z * ox + ahead.z * oz + m_vPosition.z, 1.0f};
+        // Placed by the carrier, not fitted to the ground, and tilted with its deck.
+        model->m_nPlacementMode = 0;
+        model->m_anTiltFlags[0] = model->m_anTiltFlags[1] = 1;
         model->m_vUp = Normalised(up, 1.0f);
         model->m_vPosition = p;
         model->m_vFacing = forward;
