@@ -221,6 +221,38 @@ TEST_F(MovementHandlers, PositionReplyTakesItsQueryAndMovesTheQueriedCharacter)
     EXPECT_EQ(walker->m_Position.x, 9000);
 }
 
+// The answer to a listed character's position query corrects it while it moves and arms its stale
+// timer again; the server-position reply only places an unlisted one.
+TEST_F(MovementHandlers, PositionQueryAnswerCorrectsAListedCharacterAndArmsItsStaleTimer)
+{
+    walker->m_nFlags |= ACTOR_FLAG_LISTED;
+    walker->StartChase({105000, 0, 5000});
+    walker->m_fStaleTimer = 0.5f;
+    pending.Add(7, kWalker);
+    auto closeBy = Record<S_RES_6_26>(7, 1);
+    closeBy.dx = 4;   // 4 units from the server position: blended into the chase
+    EXPECT_EQ(On6(&closeBy), 1);
+    EXPECT_FLOAT_EQ(walker->m_fStaleTimer, 4.0f);
+    EXPECT_EQ(walker->m_nSecondaryFlag, 1);
+    EXPECT_EQ(walker->m_SecondaryPoint.x, 9000);
+    EXPECT_EQ(walker->m_Position.x, 5000);
+
+    pending.Add(8, kWalker);
+    auto distant = Record<S_RES_6_26>(8, 1);
+    distant.dx = 2000;   // 2000 units away: the chase restarts from there toward its destination
+    EXPECT_EQ(On6(&distant), 1);
+    EXPECT_EQ(walker->m_Position.x, 2005000);
+    EXPECT_EQ(walker->m_nMovementMode, 14);
+    EXPECT_EQ(walker->m_Destination.x, 105000);
+    EXPECT_EQ(walker->m_nSecondaryFlag, 0);
+
+    pending.Add(9, kWalker);
+    auto server = Record<S_RES_6_48>(9, 1);
+    server.x = 7000;
+    EXPECT_EQ(On6(&server), 1);
+    EXPECT_EQ(walker->m_Position.x, 2005000);
+}
+
 // Replies whose requests want nothing back still release their pending record, so the table does
 // not grow with every step the own player reports.
 TEST_F(MovementHandlers, EveryMoveReplyReleasesItsPendingRecord)
