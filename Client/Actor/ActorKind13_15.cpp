@@ -207,8 +207,10 @@ void CActorKind13_15::ApplyObjectDetails(const S_RES_33_19& reply, int32_t& chan
             continue;
         SetRider(id, static_cast<uint8_t>(seat));
         if (CActor* rider = world.FindWorldActor(id))
-            if (CPlayerCharacter* character = AsPlayerCharacter(rider))
+            if (CPlayerCharacter* character = AsPlayerCharacter(rider)) {
                 character->m_nCarrierId = GetId();
+                character->m_nSeat = seat;
+            }
         world.RefreshWorldActor(static_cast<uint32_t>(id));
     }
 }
