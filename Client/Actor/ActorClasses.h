@@ -427,8 +427,8 @@ public:
     // group is 0 (none), 42 or 43, or 320 to 324 with motion id 6.
     bool CanStartTimedState() const;
     uint8_t GetVisualAlpha() const;
-    // The benchmark's own look: sex 1, body type 1, look byte and selections 1, shape weight 50,
-    // the body value recomputed from the one held.
+    // The benchmark's own look: sex 1, body type 1, look byte and selections 1, move speed 0,
+    // shape weight 50, the body value recomputed from the one held.
     void SetFixedLook();
     // Ground events (Character_Events.cpp): the ground kind the model steps on, the event slot
     // of area events 1..50 with its float from the state-event table, the seated blend of codes

@@ -151,6 +151,9 @@ void CActorKind13_15::PlaceRiders(const S_VECTOR4& up, const S_VECTOR4& forward)
         const S_VECTOR4 p = {up.x * oy + side.x * ox + ahead.x * oz + m_vPosition.x,
                              up.y * oy + side.y * ox + ahead.y * oz + m_vPosition.y,
                              up.z * oy + side.z * ox + ahead.z * oz + m_vPosition.z, 1.0f};
+        // Placed by the carrier, not fitted to the ground, and tilted with its deck.
+        model->m_nPlacementMode = 0;
+        model->m_anTiltFlags[0] = model->m_anTiltFlags[1] = 1;
         model->m_vUp = Normalised(up, 1.0f);
         model->m_vPosition = p;
         model->m_vFacing = forward;
@@ -204,8 +207,10 @@ void CActorKind13_15::ApplyObjectDetails(const S_RES_33_19& reply, int32_t& chan
             continue;
         SetRider(id, static_cast<uint8_t>(seat));
         if (CActor* rider = world.FindWorldActor(id))
-            if (CPlayerCharacter* character = AsPlayerCharacter(rider))
+            if (CPlayerCharacter* character = AsPlayerCharacter(rider)) {
                 character->m_nCarrierId = GetId();
+                character->m_nSeat = seat;
+            }
         world.RefreshWorldActor(static_cast<uint32_t>(id));
     }
 }

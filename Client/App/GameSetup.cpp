@@ -213,6 +213,7 @@ public:
     void SetGraphicsCompletionMessage(const S_TASK_MESSAGE& msg) override { g_GraphicsTask.SetCompletionMessage(msg); }
     void ResetSceneEvents() override { CSceneEventTask::Reset(); }
     void StopActorSounds(uint32_t actorId) override { GetSoundManager().StopActorSounds(actorId); }
+    void StopAllActorSounds() override { GetSoundManager().StopAllActorSounds(); }
     // The UI's main panel is the HUD root: until a HUD sets it, the entry asks for it.
     bool HasMainPanel() override { return g_UIManager.GetHudRoot() != nullptr; }
     void SetWeather(int32_t weather) override { g_EnvironmentTask.SetWeather(weather); }

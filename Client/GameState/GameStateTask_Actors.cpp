@@ -4,6 +4,7 @@
 
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/PlayerController/PlayerController.h"
+#include "Client/GameState/WorldEntryServices.h"
 #include "Client/Replay/PacketRecorder.h"
 
 #include <algorithm>
@@ -262,6 +263,8 @@ void CGameStateTask::PurgeActors()
     m_ActiveByDepth.clear();
     m_pListedObjects->Clear();
     m_pListedCharacters->Clear();
+    // Nothing of the previous world keeps sounding, the kept actors' sounds included.
+    GetWorldEntryServices().StopAllActorSounds();
 
     // Take out the own player's actor (when there is one) and the kept party slots.
     CActor* own = m_Actors.Find(m_nOwnPlayerId);

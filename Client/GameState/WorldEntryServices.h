@@ -1,8 +1,9 @@
 #pragma once
-// What the world-entry task asks of the parts above the game state: the graphics task's stored
-// completion message, the scene events, the sounds, the UI, the environment, the world tasks,
-// the benchmark run, the follow camera and the character preview. The game set-up installs the program's; without
-// one every call does nothing and every question answers no.
+// What the world-entry task and the game state's actor purge ask of the parts above the game
+// state: the graphics task's stored completion message, the scene events, the sounds, the UI,
+// the environment, the world tasks, the benchmark run, the follow camera and the character
+// preview. The game set-up installs the program's; without one every call does nothing and every
+// question answers no.
 #include "Client/Base/TaskMessage.h"
 #include "Client/Base/VectorMath.h"
 
@@ -16,6 +17,8 @@ public:
     virtual void SetGraphicsCompletionMessage(const S_TASK_MESSAGE& /*msg*/) {}
     virtual void ResetSceneEvents() {}
     virtual void StopActorSounds(uint32_t /*actorId*/) {}
+    // Stops the sounds of every actor.
+    virtual void StopAllActorSounds() {}
     // True once the UI has its main panel.
     virtual bool HasMainPanel() { return false; }
     virtual void SetWeather(int32_t /*weather*/) {}

@@ -34,6 +34,8 @@ public:
     virtual int PlayActorSound(uint32_t soundId, uint32_t actorId) = 0;
     // Stops the sounds registered for one actor.
     virtual void StopActorSounds(uint32_t /*actorId*/) {}
+    // Stops the sounds of every actor.
+    virtual void StopAllActorSounds() {}
     // Releases every sound placed at a world position (the map they belong to is going).
     virtual void ReleasePositionedSounds() {}
 };

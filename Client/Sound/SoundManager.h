@@ -144,7 +144,7 @@ public:
     void StopActorSounds(uint32_t actorId) override;
     // Empties the ambient slots, the sounds placed on the map.
     void ReleasePositionedSounds() override;
-    void StopAllActorSounds();
+    void StopAllActorSounds() override;
     S_SOUND_PLAY* FindVoice(S_SOUND_PLAY* handle, int timed) const;
     void StopHandle(S_SOUND_PLAY* handle, int timed);
     bool StopVoice(S_SOUND_PLAY* handle);

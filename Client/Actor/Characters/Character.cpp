@@ -386,6 +386,7 @@ void CCharacter::SetFixedLook()
     look.aEquipment[9] = {1, 1};
     look.aEquipment[8] = {1, 1};
     look.aEquipment[10].nValue = 1;
+    m_nMoveSpeed = 0;
     look.nShapeWeight = 50;
     look.nBodyValue = ComputeBodyValue(GetEffectiveBodyType(), GetEffectiveSex(), GetEffectiveBodyValue());
 }

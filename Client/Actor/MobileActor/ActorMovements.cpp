@@ -6,6 +6,7 @@
 #include "Client/Actor/MobileActor/GroundProbe.h"
 #include "Client/Actor/MobileActor/Heading.h"
 #include "Client/Actor/Models/ActorModel.h"
+#include "Client/Actor/PlacedObjects.h"
 #include "Client/Data/BuiltInActorTables.h"
 
 #include <algorithm>
@@ -111,9 +112,14 @@ void AlignObjectToGround(CMobileActor& actor, CActorModel& model)
     const float length = std::sqrt(up.x * up.x + up.y * up.y + up.z * up.z);
     up = length > 0.0f ? S_VECTOR4{up.x / length, up.y / length, up.z / length, 1.0f} : S_VECTOR4{0.0f, 1.0f, 0.0f, 1.0f};
     model.m_vUp = up;
+    model.m_anTiltFlags[0] = model.m_anTiltFlags[1] = 1;
     const S_VECTOR4 place = {x, height, z, 1.0f};
     model.m_vPosition = place;
     actor.m_vPosition = place;
+    // The carrier's collision block goes with it, so that its deck carries walkers where it is
+    // drawn and no wall stays behind where it stood.
+    GetPlacedObjects().MoveCollisionObject(actor.GetId(), x, height, z,
+                                           -static_cast<float>(actor.m_nHeading) * 3.14159265f / 90.0f);
 }
 
 void TickPartyRefreshTimers(const IActorWorld& world, float dt)

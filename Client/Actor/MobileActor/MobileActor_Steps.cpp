@@ -8,6 +8,7 @@
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/MobileActor/Heading.h"
 #include "Client/Actor/MobileActor/GroundProbe.h"
+#include "Client/Actor/MobileActor/MovementNotices.h"
 #include "Client/Actor/ActorVisual.h"
 #include "Client/Actor/ActorWorld.h"
 #include "Client/Actor/MobileActor/SplinePath.h"
@@ -235,6 +236,18 @@ void CMobileActor::StartMoveTo(const S_MILLI_POINT& point, int8_t heading)
     StartTurn(heading, 0.5f);
     m_nSecondaryFlag = 0;
     m_nFirstStep = 1;
+    // A chase started meanwhile keeps its own motion.
+    if (m_nMovementMode == 14)
+        return;
+    // The motion is picked from the way the move goes as seen from the new heading; a move of at
+    // most 125 whole units is walked, a longer one run.
+    const int64_t dx = static_cast<int64_t>(point.x) - m_Position.x;
+    const int64_t dz = static_cast<int64_t>(point.z) - m_Position.z;
+    const int32_t direction = dx == 0 && dz == 0 ? heading
+                                                 : HeadingFromDelta(static_cast<float>(dx), static_cast<float>(dz));
+    const int64_t ux = dx / 1000;
+    const int64_t uz = dz / 1000;
+    PlayLocomotionMotion(*this, LocomotionCodeFromHeadings(heading, direction), ux * ux + uz * uz < 15626);
 }
 
 void CMobileActor::UpdateStepMove(float frameTime)

@@ -283,7 +283,7 @@ void CActorModel::UpdateIdleGestures(float dt)
         skeleton.nBoneCount = static_cast<int32_t>(pose->GetNodeCount());
         skeleton.pEngineSkeleton = pose;
     }
-    m_pIdleGesture = m_Motion.AddLayer(file, 0, 2.0f, 2.0f, skeleton, GestureMask(nodes));
+    m_pIdleGesture = m_Motion.AddLayer(file, 0, 0.8f, 2.0f, skeleton, GestureMask(nodes));
     ++m_nIdleGestures;
     m_nLastGestureFile = file;
 }

@@ -58,7 +58,7 @@ bool CGameOverlayWorld::GetCharacter(int32_t id, S_OVERLAY_CHARACTER& out)
     out.nHasModel = model && model->m_nVisible ? 1 : 0;
     out.fAlpha = model ? model->m_fOpacity : 0.0f;
     if (model)
-        model->GetLabelPoint(out.vLabelPoint);
+        out.nRaise = model->GetLabelPoint(out.vLabelPoint);
     out.nModelType = character->GetEffectiveLookSource();
     out.pszName = actor->m_Name.text;
     // The dead-and-down state hides the name.

@@ -5,6 +5,11 @@
 #include <memory>
 
 #include "Client/Actor/ActorIds.h"
+#include "Client/Actor/ActorVisual.h"
+#include "Client/Actor/MobileActor/ActorMovements.h"
+#include "Client/Actor/Models/ActorModel.h"
+#include "Client/Actor/PlacedObjectsTestSupport.h"
+#include "Support/GroundFixture.h"
 
 namespace CALYXO_TEST_FILE {
 
@@ -201,6 +206,84 @@ TEST_F(CarrierTest, TheForwardVectorFollowsTheHeading)
         EXPECT_NEAR(c.x, f.x, 1e-4f) << int(c.heading);
         EXPECT_NEAR(c.z, f.z, 1e-4f) << int(c.heading);
     }
+}
+
+// Hands out a model made beside the actor, as the visual holder of a carrier does.
+class CHeldModel : public IActorVisual {
+public:
+    explicit CHeldModel(CActorModel& model) : m_Model(model) {}
+    int32_t Create(CActor&) override { return 1; }
+    int32_t Release(CActor&, int32_t) override { return 1; }
+    int32_t StartStateEffect(CActor&, uint16_t, uint16_t) override { return 0; }
+    int32_t StopStateEffect(CActor&) override { return 0; }
+    int32_t SetOpacity(CActor&, int32_t) override { return 1; }
+    bool HasModel() const override { return true; }
+    void ClearModel() override {}
+    CActorModel* GetModel() const override { return &m_Model; }
+
+private:
+    CActorModel& m_Model;
+};
+
+// Gives an actor another visual holder and puts its own back however the test ends.
+class CVisualSwap {
+public:
+    CVisualSwap(CActor& actor, IActorVisual& visual) : m_Actor(actor), m_pPrevious(actor.m_pVisual)
+    {
+        actor.m_pVisual = &visual;
+    }
+    ~CVisualSwap() { m_Actor.m_pVisual = m_pPrevious; }
+
+private:
+    CActor& m_Actor;
+    IActorVisual* m_pPrevious;
+};
+
+// A carrier that leaps and turns takes its collision block along, its model leans with the
+// ground, and the rider on its deck is placed by it and leans with it.
+TEST_F(CarrierTest, ALeapingAndTurningCarrierTakesItsCollisionBlockAndRidersAlong)
+{
+    testing_support::CGroundFixture ground;
+    ground.SetFlatTerrain(0.0f);
+    CFakePlacedObjects objects;
+    CActorModel carrierModel(kCarrierId, 9);
+    CHeldModel held(carrierModel);
+    CVisualSwap swap(*m_pCarrier, held);
+    m_pCarrier->m_nFlags |= ACTOR_FLAG_LISTED;
+    CPlayerCharacter rider(static_cast<int32_t>(0x81000400u));
+    rider.m_Tracker.SetLoaded();
+    AddWithModel(rider);
+    CActorModel& riderModel = *rider.GetModel();
+    riderModel.m_nPlacementMode = 2;
+    riderModel.m_anTiltFlags[0] = riderModel.m_anTiltFlags[1] = 0;
+    rider.m_CarrierOffset = {0, 0, 0};
+    m_pCarrier->SetRider(rider.GetId(), 0);
+
+    const std::vector<CActor*> list = {m_pCarrier};
+    m_pCarrier->SetPositions({0, 0, 0}, {0, 0, 0}, 0);
+    m_pCarrier->StartLeap(1, 100, 0);
+    UpdateActorMovements(list, 1u, 0.5f);
+    ASSERT_FALSE(objects.moves.empty());
+    const std::array<float, 5> leapt = objects.moves.back();
+    EXPECT_EQ(static_cast<float>(kCarrierId), leapt[0]);
+    EXPECT_NEAR(0.0f, leapt[1], 1e-3f);
+    EXPECT_NEAR(m_pCarrier->m_Position.z * 0.001f, leapt[3], 1e-3f);
+    EXPECT_GT(leapt[3], 40.0f);
+    EXPECT_FLOAT_EQ(0.0f, leapt[4]);
+    EXPECT_EQ(1, carrierModel.m_anTiltFlags[0]);
+    EXPECT_EQ(1, carrierModel.m_anTiltFlags[1]);
+    EXPECT_EQ(0, riderModel.m_nPlacementMode);
+    EXPECT_EQ(1, riderModel.m_anTiltFlags[0]);
+    EXPECT_EQ(1, riderModel.m_anTiltFlags[1]);
+    EXPECT_NEAR(leapt[3], riderModel.m_vPosition.z, 1e-3f);
+
+    UpdateActorMovements(list, 1u, 0.6f);   // the leap ends
+    m_pCarrier->StartTurnInPlace(1, 30);
+    UpdateActorMovements(list, 1u, 1.1f);   // the turn ends
+    const std::array<float, 5> turned = objects.moves.back();
+    EXPECT_EQ(30, m_pCarrier->m_nHeading);
+    EXPECT_NEAR(100.0f, turned[3], 1e-3f);
+    EXPECT_NEAR(-30.0f * 3.14159265f / 90.0f, turned[4], 1e-5f);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "Client/Base/GameClock.h"
 #include "Client/GameState/Dialogs/DeferredNoticeQueue.h"
 #include "Client/GameState/GameConnection.h"
+#include "Client/GameState/WorldEntryServices.h"
 #include "Client/Net/CharName.h"
 #include "Client/Net/NetTestSupport.h"
 #include "Client/Actor/PlayerController/PlayerController.h"
@@ -297,6 +298,33 @@ TEST_F(CGameStateFixture, PurgeKeepsTheOwnPlayerAndPartyMembersWhileInAParty)
     task->PurgeActors();
     EXPECT_EQ(task->GetActorMap().GetCount(), 2u);   // the own player and kept slot 33
     EXPECT_EQ(task->FindActor(200), nullptr);
+}
+
+// Counts the calls that stop every actor's sounds.
+class CSoundStopCounter : public IWorldEntryServices {
+public:
+    CSoundStopCounter() { m_pPrevious = SetWorldEntryServices(this); }
+    ~CSoundStopCounter() { SetWorldEntryServices(m_pPrevious); }
+    void StopAllActorSounds() override { ++allStops; }
+    int allStops = 0;
+
+private:
+    IWorldEntryServices* m_pPrevious = nullptr;
+};
+
+// Entering a world and a change of run both purge the previous world's actors: none of them,
+// the kept ones included, sounds on.
+TEST_F(CGameStateFixture, PurgeStopsTheSoundsOfEveryActor)
+{
+    CSoundStopCounter sounds;
+    task->SetOwnPlayerId(kOwn);
+    task->FindOrCreateActor(kOwn);
+    task->FindOrCreateActor(33);
+    task->FindOrCreateActor(300);
+    task->PurgeActors();
+    EXPECT_EQ(sounds.allStops, 1);
+    task->EnterWorld((2 << 20) | 1, {3000, 100, -4000}, 0);
+    EXPECT_EQ(sounds.allStops, 2);
 }
 
 TEST_F(CGameStateFixture, PurgeWithoutAnOwnActorInsertsNothingForIt)

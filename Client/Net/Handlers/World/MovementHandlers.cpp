@@ -95,8 +95,9 @@ int CCategory6Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S_R
     uint32_t actorId = 0;
     if (!TakePending(context, r.serial, actorId) || r.status != 1)
         return 1;
+    // The answer to the stale timer's query corrects a character that is still moving.
     if (CCharacter* character = context.pGameState->FindCharacter(actorId))
-        character->SetServerPosition(Relative(*character, r.dx, r.dy, r.dz), static_cast<int8_t>(r.value1));
+        character->OnPositionUpdate(Relative(*character, r.dx, r.dy, r.dz), static_cast<int8_t>(r.value1));
     return 1;
 }
 

@@ -321,10 +321,12 @@ TEST_F(CharacterTest, DetailsAreRequestedOnlyForAnotherCharacterSeenHere)
 
 namespace {
 
-TEST(FixedLookTest, TheBenchmarksOwnLookRecomputesTheBodyValueFromTheOneHeld)
+TEST(FixedLookTest, TheBenchmarksOwnLookStandsStillAndRecomputesTheBodyValueFromTheOneHeld)
 {
     CPlayerCharacter own(9);
+    own.m_nMoveSpeed = 300;
     own.SetFixedLook();
+    EXPECT_EQ(0u, own.m_nMoveSpeed);
     EXPECT_EQ(1, own.GetEffectiveSex());
     EXPECT_EQ(1, own.GetEffectiveBodyType());
     EXPECT_EQ(50, own.GetEffectiveShapeWeight());

@@ -3,6 +3,7 @@
 // window, and the idle gestures of player characters.
 #include "Client/Actor/Looks/ActorLook.h"
 #include "Client/Actor/Models/ActorModel.h"
+#include "Client/Actor/Models/MotionLayer.h"
 
 #include "Client/Actor/LookTestSupport.h"
 #include "Client/Actor/ModelTestSupport.h"
@@ -213,6 +214,23 @@ TEST_F(ActorModelMotionTest, IdleGesturesChooseTheThirdTwiceAsOftenAndStopWithOt
     const int32_t before = model.m_nIdleGestures;
     model.UpdateIdleGestures(0.1f);
     EXPECT_EQ(before, model.m_nIdleGestures);
+}
+
+// A gesture comes in over 0.8 seconds and goes out over its last 2.0 seconds.
+TEST_F(ActorModelMotionTest, AnIdleGestureFadesInOverEightTenthsOfASecond)
+{
+    Motion({0, 0, 0, 42, 8, 0, 0, 1}, 40);
+    for (int32_t i = 0; i < 3; ++i)
+        m_Engine.lengths[0x010306B7 + i] = 5.0f;
+    CActorModel& model = Model(new CMotionLook(0, 0, 0, 0));
+    model.SetRandomSource(CyclingRandom);
+    s_nNext = 0;
+    ASSERT_EQ(0, model.PlayMotion(Request(42, 8, 0), 1));
+    model.UpdateIdleGestures(0.1f);
+    ASSERT_EQ(1, model.m_nIdleGestures);
+    ASSERT_NE(nullptr, model.m_pIdleGesture);
+    EXPECT_FLOAT_EQ(0.8f, model.m_pIdleGesture->GetFadeInTime());
+    EXPECT_FLOAT_EQ(2.0f, model.m_pIdleGesture->GetFadeOutTime());
 }
 
 TEST_F(ActorModelMotionTest, ASkeletonOfNeither60Nor62NodesStartsNoGesture)

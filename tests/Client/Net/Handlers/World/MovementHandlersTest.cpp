@@ -24,6 +24,17 @@ namespace {
 constexpr uint32_t kWalker = 0x01000010;
 constexpr int16_t kWalkerIndex = 5;
 
+// Records the move motions a character's action controller is asked to play.
+class CRecordingMoves : public IActionController {
+public:
+    int32_t PlayMove(int32_t motion) override
+    {
+        moves.push_back(motion);
+        return 1;
+    }
+    std::vector<int32_t> moves;
+};
+
 class MovementHandlers : public CGameStateFixture {
 protected:
     void SetUp() override
@@ -77,6 +88,7 @@ protected:
     CPendingRequests pending;
     S_HANDLER_CONTEXT context;
     CCharacter* walker = nullptr;
+    CRecordingMoves moves;   // outlives the walker, which the fixture deletes in TearDown
 };
 
 TEST_F(MovementHandlers, StepsMoveTheIndexedCharacterFromItsReference)
@@ -94,6 +106,43 @@ TEST_F(MovementHandlers, StepsMoveTheIndexedCharacterFromItsReference)
     EXPECT_EQ(walker->m_nMovementMode, 8);
     EXPECT_EQ(walker->m_Destination.x, 10000);
     EXPECT_EQ(walker->m_Destination.z, 23000);
+}
+
+// A move-to notice walks a character over a short way and runs it over a longer one, with the
+// motion of the way the move goes as seen from the heading it turns to.
+TEST_F(MovementHandlers, MoveToNoticePlaysTheWalkOrRunOfItsDirection)
+{
+    walker->SetActionController(&moves);
+    const struct Case {
+        const char* name;
+        int16_t dx, dz;
+        uint8_t heading;
+        uint8_t code;     // move-motion code
+        int32_t motion;   // move group
+    } cases[] = {
+        {"3 units ahead: walk", 0, 3, 0, 2, 69},
+        {"125 units ahead: still a walk", 0, 125, 0, 2, 69},
+        {"126 units ahead: run", 0, 126, 0, 2, 59},
+        {"3 units behind: walk backward", 0, -3, 0, 3, 66},
+        {"200 units behind: run backward", 0, -200, 0, 3, 56},
+        {"200 units along +z facing -x: run left", 0, 200, 45, 4, 62},
+        {"200 units along +z facing +x: run right", 0, 200, static_cast<uint8_t>(-45), 5, 63},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        walker->SetPositions({5000, 0, 5000}, {5000, 0, 5000}, static_cast<int8_t>(c.heading));
+        moves.moves.clear();
+        auto move = Record<S_NTF_133_12>();
+        move.actorIndex = kWalkerIndex;
+        move.dx = c.dx;
+        move.dz = c.dz;
+        move.value1 = c.heading;
+        EXPECT_EQ(On133(&move), 1);
+        EXPECT_EQ(walker->m_nMovementMode, 10);
+        EXPECT_EQ(walker->m_nMoveMotionCode, c.code);
+        ASSERT_FALSE(moves.moves.empty());
+        EXPECT_EQ(moves.moves.back(), c.motion);
+    }
 }
 
 TEST_F(MovementHandlers, RunItemTakesTheLowFifteenBitsAndTheFastRate)
@@ -170,6 +219,38 @@ TEST_F(MovementHandlers, PositionReplyTakesItsQueryAndMovesTheQueriedCharacter)
     EXPECT_EQ(On6(&failed), 1);
     EXPECT_EQ(pending.Find(8), nullptr);
     EXPECT_EQ(walker->m_Position.x, 9000);
+}
+
+// The answer to a listed character's position query corrects it while it moves and arms its stale
+// timer again; the server-position reply only places an unlisted one.
+TEST_F(MovementHandlers, PositionQueryAnswerCorrectsAListedCharacterAndArmsItsStaleTimer)
+{
+    walker->m_nFlags |= ACTOR_FLAG_LISTED;
+    walker->StartChase({105000, 0, 5000});
+    walker->m_fStaleTimer = 0.5f;
+    pending.Add(7, kWalker);
+    auto closeBy = Record<S_RES_6_26>(7, 1);
+    closeBy.dx = 4;   // 4 units from the server position: blended into the chase
+    EXPECT_EQ(On6(&closeBy), 1);
+    EXPECT_FLOAT_EQ(walker->m_fStaleTimer, 4.0f);
+    EXPECT_EQ(walker->m_nSecondaryFlag, 1);
+    EXPECT_EQ(walker->m_SecondaryPoint.x, 9000);
+    EXPECT_EQ(walker->m_Position.x, 5000);
+
+    pending.Add(8, kWalker);
+    auto distant = Record<S_RES_6_26>(8, 1);
+    distant.dx = 2000;   // 2000 units away: the chase restarts from there toward its destination
+    EXPECT_EQ(On6(&distant), 1);
+    EXPECT_EQ(walker->m_Position.x, 2005000);
+    EXPECT_EQ(walker->m_nMovementMode, 14);
+    EXPECT_EQ(walker->m_Destination.x, 105000);
+    EXPECT_EQ(walker->m_nSecondaryFlag, 0);
+
+    pending.Add(9, kWalker);
+    auto server = Record<S_RES_6_48>(9, 1);
+    server.x = 7000;
+    EXPECT_EQ(On6(&server), 1);
+    EXPECT_EQ(walker->m_Position.x, 2005000);
 }
 
 // Replies whose requests want nothing back still release their pending record, so the table does
