@@ -146,7 +146,7 @@ void CBenchmarkReplayHost::PrepareBenchmarkWorld(uint32_t recordedPlayerId)
         S_TASK_MESSAGE msg(t[0], t[1], t[2], 0);
         SendTaskMessage(msg);
     }
-    g_GameStateTask.GetFeatureStates().m_Category30.Clear();
+    g_GameStateTask.GetFeatureStates().m_Category30.Reset();
     g_GameStateTask.GetSkillBook().Build();
     // The recorded player becomes the own player, with the benchmark's fixed look.
     g_GameStateTask.SetOwnPlayerId(recordedPlayerId);

@@ -270,11 +270,3 @@ void CCategory38State::ApplyNotice42(int32_t value, int16_t value2, int16_t valu
     m_anNoticeValues[2] = value3;
     g_EventBus.Fire(kEventCategory38Values, 0);
 }
-
-void CCategory38State::OnRaidReset()
-{
-    if (m_nState == 0)
-        return;
-    DropMemberEntries();
-    m_nState = 0;
-}

@@ -88,9 +88,6 @@ public:
                        const uint8_t (&c)[6]);
     void ApplyNotice42(int32_t value, int16_t value2, int16_t value3);
 
-    // The raid reset: member entries and state cleared whenever a state is set.
-    void OnRaidReset();
-
     size_t GetListCount() const { return m_List.size(); }
     const S_CAT38_LIST_ENTRY* GetListEntry(size_t n) const { return n < m_List.size() ? &m_List[n] : nullptr; }
     size_t GetEntryCount() const { return m_Entries.size(); }

@@ -308,6 +308,8 @@ public:
     int32_t m_nWeather = 0;
     // The value of the last skill notice 150/50, read by the windows.
     int32_t m_nSkillNoticeValue = 0;
+    // The second value of the last notice 139/17; request 11/48 sends it.
+    int32_t m_nNoticeValue = 0;
     // The three search values: a reset of the search form sets them to 0, and nothing else in
     // the client reads or writes them.
     int32_t m_anSearchValues[3] = {};

@@ -42,7 +42,8 @@ void CGameStateTask::EnterWorld(uint32_t location, const S_MILLI_POINT& point, u
 
 CActor* CGameStateTask::PrepareOwnPlayer()
 {
-    m_FeatureStates.m_Category30.Clear();
+    // A match entry table received before the own player's information stays.
+    m_FeatureStates.m_Category30.Reset();
     // The own player's full information starts the dialog states afresh. The deferred notice
     // queue starts afresh too: a notice of the previous session that waits for an answer no
     // window will give (one whose panel is not there) must not hold back this session's prompts.

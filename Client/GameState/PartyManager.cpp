@@ -568,9 +568,12 @@ void CPartyManager::ResetRaid()
     m_nRefuseInvitations = 0;
     m_nTotal = 0;
     ResetParty();
+    // A registration of the category-38 state belongs to the raid it was made in: with a state
+    // set, the member entries go and the whole registration record starts afresh.
+    CCategory38State& registration = m_GameState.GetFeatureStates().m_Category38;
+    if (registration.m_nState != 0)
+        registration.ClearEntries();
     m_nRequestsInFlight = 0;
-    // A registration of the category-38 state belongs to the raid it was made in.
-    m_GameState.GetFeatureStates().m_Category38.OnRaidReset();
 }
 
 // ---------------------------------------------------------------- countdowns

@@ -219,8 +219,9 @@ int CWorldEntryTask::ResetWorld()
 {
     Send(kTaskGraphics, TASK_KIND_NONE);
     CFeatureStates& features = GameState().GetFeatureStates();
-    features.m_Category30.Clear();
-    features.m_Category30Session.Clear();
+    // The match's entry table outlives the map change: only the match record is reset.
+    features.m_Category30.Reset();
+    features.m_Category30Session.Reset();
     features.m_Category33.Clear();
     GetWorldEntryServices().ResetSceneEvents();
     PostCommand(4);

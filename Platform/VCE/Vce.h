@@ -23,15 +23,16 @@ enum : int
 };
 
 // Close codes handed to the close watcher.
+// 1, 4, 5 and 6 are the kit's close reasons; the overflow and the idle time-out have numbers of
+// their own beyond them, so that the game flow reports both as a lost connection.
 enum : int
 {
-    VCE_CLOSE_PEER = 1,          // the other side closed the connection
-    VCE_CLOSE_TIMEOUT = 2,       // no traffic for the context's idle time-out
-    VCE_CLOSE_PROTOCOL = 3,      // the parser or the message callback refused the data
-    VCE_CLOSE_SOCKET = 4,        // the socket layer reported an error
-    VCE_CLOSE_OVERFLOW = 5,      // a framed record cannot fit into the receive buffer
-    VCE_CLOSE_DECODER = 6,       // an enciphered block was refused or could not be deciphered
-    VCE_CLOSE_ENCODER = 7,       // a block could not be enciphered
+    VCE_CLOSE_PEER = 1,          // the other side closed the connection, or a read or write error
+    VCE_CLOSE_DECODER = 4,       // an enciphered block was refused or could not be deciphered
+    VCE_CLOSE_ENCODER = 5,       // a block could not be enciphered
+    VCE_CLOSE_PROTOCOL = 6,      // the parser or the message callback refused the data
+    VCE_CLOSE_OVERFLOW = 7,      // a framed record cannot fit into the receive buffer
+    VCE_CLOSE_TIMEOUT = 8,       // no traffic for the context's idle time-out
 };
 
 // Limits of the kit. vce_limit_clear fills every field with VCE_LIMIT_DEFAULT, which keeps the

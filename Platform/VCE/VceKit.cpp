@@ -364,7 +364,7 @@ bool Service(uint32_t slot)
             if (n == 0)
                 break;
             if (n < 0 || n > c.nPending) {
-                EndByKit(slot, VCE_CLOSE_SOCKET);
+                EndByKit(slot, VCE_CLOSE_PEER);
                 return true;
             }
             std::memmove(c.send.data(), c.send.data() + n, static_cast<size_t>(c.nPending - n));
@@ -386,7 +386,7 @@ bool Service(uint32_t slot)
                 peerClosed = true;
             } else if (n < 0 || n > room) {
                 if (n != -1) {
-                    EndByKit(slot, VCE_CLOSE_SOCKET);
+                    EndByKit(slot, VCE_CLOSE_PEER);
                     return true;
                 }
             } else {

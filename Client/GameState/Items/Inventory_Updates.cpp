@@ -336,15 +336,19 @@ int32_t CInventory::ApplyRemoveNotice(const S_ITEM_REMOVAL& removal)
     S_ITEM_SLOT& s = m_aSlots[slot];
     if (s.nCount == 0 || !s.pItem)
         return 0;
-    const int32_t n = removal.nCount;
-    if (s.nCount == -1 ? n != 1 : (n < 1 || s.nCount < n))
-        return 0;
+    // A used item (reason 1) starts its cooldown group before the count is checked, so a refused
+    // removal still starts it. An item whose kind has no group (none, or one outside 1 to 5) is
+    // removed all the same.
     if (removal.nReason == 1) {
         const CTableRowRef kind = FindItemTableRow(g_DataTableRegistry.GetItemKindTable(), s.pItem->GetKindId());
         const int32_t group = kind.IsValid() ? kind.GetInt(2) : 0;
         if (group >= 1 && group <= kCooldowns)
             m_afCooldowns[group - 1] = static_cast<float>(kind.GetInt(3));
     }
+    // A count below 1 would add items to a stack: it is refused.
+    const int32_t n = removal.nCount;
+    if (s.nCount == -1 ? n != 1 : (n < 1 || s.nCount < n))
+        return 0;
     const int32_t text = removal.nReason == 4                             ? TEXT_GIVEN_TO
                          : (removal.nReason == 2 || removal.nReason == 5) ? TEXT_LOST
                                                                           : TEXT_REMOVED;

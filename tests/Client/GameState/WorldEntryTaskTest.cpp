@@ -5,6 +5,7 @@
 #include "Client/Actor/Models/ActorModels.h"
 #include "Client/Actor/ActorTask.h"
 #include "Client/Actor/ActorWorld.h"
+#include "Client/GameState/Category30Manager.h"
 #include "Client/GameState/GameStateTask.h"
 #include "Client/GameState/WorldEntryServices.h"
 #include "Client/GameState/WorldEntryTask.h"
@@ -316,6 +317,32 @@ TEST_F(WorldEntryTest, CommandsOutsideOneToTenAnswerZero)
     EXPECT_EQ(1, entry.OnControl(S_TASK_MESSAGE(kTaskWorldEntry, TASK_KIND_DATA, 3)));
     EXPECT_EQ(1, entry.OnControl(S_TASK_MESSAGE(kTaskWorldEntry, TASK_KIND_DATA, 99)));
     EXPECT_TRUE(router.received.empty());
+}
+
+// The reset of command 3 starts the match record afresh but keeps the match's entry table, which
+// the server may have sent before the map change.
+TEST_F(WorldEntryTest, TheWorldResetKeepsTheMatchEntryTable)
+{
+    CCategory30Manager& match = g_GameStateTask.GetFeatureStates().m_Category30;
+    match.BeginEntries();
+    ASSERT_TRUE(match.AddEntry(41, 1, 2, 3));
+    ASSERT_TRUE(match.AddEntry(42, 4, 5, 6));
+    match.m_nPhase = 3;
+    match.m_nKind = 2;
+    ASSERT_TRUE(match.AppendId(7));
+    g_GameStateTask.GetFeatureStates().m_Category30Session.m_nState = 2;
+
+    S_TASK_MESSAGE reset(kTaskWorldEntry, TASK_KIND_STATE, 3);
+    SendTaskMessage(reset);
+
+    ASSERT_EQ(2, match.GetEntryCount());
+    EXPECT_EQ(41, match.GetEntry(0)->nEntryId);
+    EXPECT_EQ(42, match.GetEntry(1)->nEntryId);
+    EXPECT_EQ(0, match.m_nPhase);
+    EXPECT_EQ(0, match.m_nKind);
+    EXPECT_EQ(0, match.GetIdCount());
+    EXPECT_EQ(0, g_GameStateTask.GetFeatureStates().m_Category30Session.m_nState);
+    EXPECT_EQ(2, g_GameStateTask.GetFeatureStates().m_Category30Session.m_nMode);
 }
 
 // The end of the entry (command 9) tells the queued notice texts to come again.

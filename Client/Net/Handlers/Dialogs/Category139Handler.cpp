@@ -263,10 +263,11 @@ bool CCategory139Handler::Apply(CGameStateTask& g, const S_NTF_139_16& n)
     return true;
 }
 
-// The answer word is kept for the prompt's answer; the kind byte holds the notice's value only
-// while its event runs.
+// The second value is kept as the game state's notice value and as the prompt's answer word; the
+// kind byte holds the notice's value only while its event runs.
 bool CCategory139Handler::Apply(CGameStateTask& g, const S_NTF_139_17& n)
 {
+    g.m_nNoticeValue = n.value2;
     CCategory12State& state = State(g);
     state.SetAnswerWord(n.value2);
     const uint8_t previous = state.GetModeByte();

@@ -247,6 +247,9 @@ int CCategory11Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED& rec
 int CCategory11Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED& received, S_RES_11_18& reply)
 {
     // The kept count is the requested one as signed; the entry listed goes back to the requester.
+    // The request sent its absolute value, and the sale takes that many: a negative count would
+    // raise the inventory's stack instead of lowering it (and its return lower it), so the sale
+    // entry takes the absolute value too.
     const int32_t price = reply.value1;
     return KeptReply(context, received, reply.serial, true, [price](CCategory11State& t, S_PENDING_REQUEST& p) {
         p.msg.anParam[2] = t.AddSaleEntry(price, Word(p, 0), std::abs(Word(p, 1)));

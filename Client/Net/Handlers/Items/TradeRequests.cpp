@@ -155,7 +155,7 @@ void CNetRequestTask::HandleTradeRequest(const S_TASK_MESSAGE& msg, int32_t subI
         keepKey = true;
         break;
     case 44:
-        serial = socket.Request_11_48(g_GameStateTask.GetFeatureStates().m_Category12.GetModeByte());
+        serial = socket.Request_11_48(g_GameStateTask.m_nNoticeValue);
         break;
     case 45: serial = socket.Request_11_49(); break;
     case 48: {

@@ -33,7 +33,8 @@ int CCategory30Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED& rec
             CCategory30Session& session = features->m_Category30Session;
             const int32_t subId = request->msg.nSubId;
             session.m_nMode = subId == kModeOneRequester ? 1 : (subId == kModeZeroRequester ? 0 : 2);
-            session.m_nAreaKey = static_cast<int16_t>(request->msg.anParam[0] & 0xFFFF);
+            // The key is the request's 16-bit key as written: keys of 0x8000 and above stay positive.
+            session.m_nAreaKey = static_cast<int32_t>(request->msg.anParam[0] & 0xFFFF);
             session.Open(reply.width, reply.depth, reply.value3, reply.value4);
             // The opened area changes what the own player's terrain cell means to it.
             if (CCharacter* own = context.OwnCharacter())

@@ -10,7 +10,10 @@
 #include "Client/Net/Messages/Category28.h"
 #include "Client/Net/Handlers/RequestGroupHost.h"
 #include "Client/Net/NetRequestTask.h"
+#include "Client/Data/DataTableRegistry.h"
 #include "tools/DataWriters/Messages/InventoryMessageWriters.h"
+#include "tools/DataWriters/Tables/DataTableWriter.h"
+#include "tools/DataWriters/Tables/ItemTableWriters.h"
 
 #include <string>
 
@@ -245,6 +248,64 @@ TEST_F(InventoryRequests, ANoticeOfNineItemsIsDroppedByTheSocket)
     socket.Dispatch(eight.data(), static_cast<int>(eight.size()));
     EXPECT_EQ(1, sink.delivered);
     EXPECT_EQ(106, Inventory().GetSlot(18).ItemId());
+}
+
+// A used item's removal notice (reason 1) starts the item's cooldown group first: a removal the
+// count refuses still starts it, and an item whose kind has no group is removed all the same.
+TEST_F(InventoryRequests, AUsedItemStartsItsCooldownEvenWhenTheCountIsRefused)
+{
+    constexpr int32_t kPotion = 106;   // stacks; kind 6, cooldown group 1 of 30 s
+    constexpr int32_t kHerb = 107;     // stacks; kind 56, no cooldown group
+    constexpr int32_t kRing = 109;     // single; kind 6
+    std::string error;
+    tools::DataTableSpec itemSpec, kindSpec;
+    for (const auto& r : {std::pair<int32_t, int32_t>{kPotion, 6}, {kHerb, 56}, {kRing, 6}}) {
+        tools::S_ITEM_ROW_DESC row;
+        row.itemId = r.first;
+        row.kindId = r.second;
+        row.stackable = r.first == kRing ? 0 : 1;
+        row.condition = 100;
+        itemSpec.rows.push_back(tools::ItemRow(row));
+    }
+    for (const tools::S_ITEM_KIND_ROW_DESC& k :
+         std::vector<tools::S_ITEM_KIND_ROW_DESC>{{6, 0, 0, 1, 30, 60}, {56, 0, 0, 0, 0, 70}})
+        kindSpec.rows.push_back(tools::ItemKindRow(k));
+    std::vector<uint8_t> items, kinds, master;
+    ASSERT_TRUE(tools::WriteDataTable(itemSpec, items, error)) << error;
+    ASSERT_TRUE(tools::WriteDataTable(kindSpec, kinds, error)) << error;
+    ASSERT_TRUE(tools::WriteMasterTable({{0x03433C54u, items}, {0xAF162A77u, kinds}}, master, error)) << error;
+    ASSERT_EQ(1, g_DataTableRegistry.LoadMasterImage(master));
+    struct S_UNLOAD {
+        ~S_UNLOAD() { g_DataTableRegistry.Unload(); }
+    } unload;
+    g_EventBus.Subscribe(kEventItemRemoved, S_TASK_MESSAGE(kAsker, TASK_KIND_DATA, 903), 1);
+
+    const struct {
+        const char* name;
+        int32_t itemId, held;
+        int16_t count, reason;
+        int32_t event, heldAfter;
+        float cooldown;
+    } cases[] = {
+        {"more than the stack holds", kPotion, 2, 3, 1, 901, 2, 30.0f},
+        {"a count of 0", kPotion, 2, 0, 1, 901, 2, 30.0f},
+        {"two of a single item", kRing, -1, 2, 1, 901, -1, 30.0f},
+        {"one used", kPotion, 2, 1, 1, 903, 1, 30.0f},
+        {"one used of a kind without a group", kHerb, 2, 1, 1, 903, 1, 0.0f},
+        {"one removed for another reason", kPotion, 2, 1, 3, 903, 1, 0.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Inventory().Clear();
+        Inventory().Reset();
+        asker.received.clear();
+        Put(11, c.itemId, c.held);
+        Receive<S_NTF_149_8>(tools::WriteItemRemovalNotice(0, 0, c.count, c.reason));
+        ASSERT_EQ(1u, asker.received.size());
+        EXPECT_EQ(c.event, asker.received.back().nSubId);
+        EXPECT_EQ(c.heldAfter, Inventory().GetSlot(11).nCount);
+        EXPECT_FLOAT_EQ(c.cooldown, Inventory().GetCooldown(1));
+    }
 }
 
 } // namespace

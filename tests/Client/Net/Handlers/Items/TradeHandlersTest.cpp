@@ -9,6 +9,8 @@
 #include "Client/Base/TradeRequests.h"
 #include "Client/GameState/Category11State.h"
 #include "Client/Net/Handlers/Items/Category11Handler.h"
+#include "Client/Net/Messages/Category139.h"
+#include "tools/DataWriters/Messages/DialogMessageWriters.h"
 #include "tools/DataWriters/Messages/TradeMessageWriters.h"
 
 #include <cstring>
@@ -270,6 +272,19 @@ TEST_F(TradeRecords, EachRequestIdSendsItsRequestAndFilesItsContext)
         for (int k = 0; k < 3; ++k)
             EXPECT_EQ(c.context[k], static_cast<int32_t>(filed->msg.anParam[k]));
     }
+}
+
+// Request 13356 sends the second value of the last notice 139/17, which the game state keeps
+// after the notice's event and after the prompt took its answer word.
+TEST_F(TradeRecords, TheNoticeValueRequestSendsTheValueOfTheLastAnswerNotice)
+{
+    EXPECT_EQ(1, Receive<S_NTF_139_17>(tools::WriteAnswerNotice(5, 0x12345)));
+    g_GameStateTask.GetFeatureStates().m_Category12.TakeAnswerWord();
+    const S_TRADE_REQUEST_BLOCK unused{};
+    SendBlock(13356, &unused, kReplySubId);
+    ASSERT_EQ(1u, socket.writes.size());
+    EXPECT_EQ(tools::WriteTradeOneRequest(48, SerialOf(socket.writes[0]), 0x12345), socket.writes[0]);
+    g_GameStateTask.m_nNoticeValue = 0;
 }
 
 TEST_F(TradeRecords, SubIdsWithoutATradeRequestSendNothing)

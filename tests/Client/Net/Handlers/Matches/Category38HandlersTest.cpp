@@ -144,15 +144,42 @@ TEST_F(Category38Handlers, MemberEntriesAndListStopAtTheirBounds)
     EXPECT_EQ(CCategory38State::kMaxListEntries, State().GetListCount());
 }
 
-TEST_F(Category38Handlers, RaidResetWithAStateEmptiesTheMembersAndTheState)
+// A dissolved raid (notice 132/25) takes a registration made in it along: with a state set, the
+// member entries go and the whole registration record starts afresh; without one it stays.
+TEST_F(Category38Handlers, ADissolvedRaidClearsARegistrationMadeInIt)
 {
-    Receive<S_NTF_152_38>(tools::WriteRegistrationMembersNotice({{0, 7, 1, 0, 0, 0}}));
-    File(3, kReplySubId, 34822);
-    Receive<S_RES_38_5>(tools::WriteMatchStatusReply(38, 5, 3, 1));
-    EXPECT_EQ(2, State().m_nState);
-    game->GetPartyManager().ResetRaid();
-    EXPECT_EQ(0, State().m_nState);
-    EXPECT_EQ(0u, State().GetEntryCount());
+    const struct {
+        const char* name;
+        bool registered;
+    } cases[] = {{"registered", true}, {"not registered", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        State().Clear();
+        Receive<S_NTF_152_38>(tools::WriteRegistrationMembersNotice({{0, 7, 1, 0, 0, 0}}));
+        Receive<S_RES_38_1>(tools::WriteRegistrationIdListReply(1, 1, Range(100, 5)));
+        Receive<S_NTF_152_42>(tools::WriteRegistrationValuesNotice(31, 32, 33));
+        if (c.registered) {
+            File(3, kReplySubId, 34822);
+            Receive<S_RES_38_5>(tools::WriteMatchStatusReply(38, 5, 3, 1));
+            ASSERT_EQ(2, State().m_nState);
+        }
+        State().m_nValue = 12;
+        State().m_anWords[1] = 0;
+        State().m_nBlockId = 44;
+        State().m_nListComplete = 0;
+
+        Receive<S_NTF_132_25>(tools::WriteRaidHeadNotice(25));
+
+        EXPECT_EQ(0, State().m_nState);
+        EXPECT_EQ(c.registered ? 0u : 1u, State().GetEntryCount());
+        EXPECT_EQ(c.registered ? 0 : 5, State().m_nIdCount);
+        EXPECT_EQ(c.registered ? 0u : 100u, State().m_anIds[0]);
+        EXPECT_EQ(c.registered ? 1 : 0, State().m_nListComplete);
+        EXPECT_EQ(c.registered ? 0 : 12, State().m_nValue);
+        EXPECT_EQ(c.registered ? 1 : 0, State().m_anWords[1]);
+        EXPECT_EQ(c.registered ? 0 : 31, State().m_anNoticeValues[0]);
+        EXPECT_EQ(c.registered ? 0 : 44, State().m_nBlockId);
+    }
 }
 
 // Only the raid leader may register: the raid's own grid answers, and a leadership notice that

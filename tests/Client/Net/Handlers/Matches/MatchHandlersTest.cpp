@@ -9,7 +9,9 @@
 #include "Client/Net/Messages/Category152.h"
 #include "Client/Net/Messages/Category153.h"
 #include "Client/Net/Messages/Category30.h"
+#include "Client/Data/DataTableRegistry.h"
 #include "tools/DataWriters/Messages/MatchMessageWriters.h"
+#include "tools/DataWriters/Tables/DataTableWriter.h"
 
 #include <array>
 #include <string>
@@ -264,6 +266,43 @@ TEST_F(MatchHandlers, AreaReplyOpensTheAreaAndTheEffectTaskReadsItsPairsAtOnce)
     EXPECT_EQ(0, Session().m_nState);
     EXPECT_EQ(0x0100002A, Session().m_nSubjectId);
     EXPECT_EQ(std::vector<int32_t>({49, 49}), effects.subIds);
+}
+
+// The area key is the request's 16-bit key as it was written: keys of 0x8000 and above find
+// their row of the area table like the others.
+TEST_F(MatchHandlers, AreaReplyFindsTheAreaKindOfEverySixteenBitKey)
+{
+    std::string error;
+    tools::DataTableSpec spec;
+    for (const auto& row : {std::pair<int32_t, int32_t>{0x0123, 3}, {0x8001, 5}, {0xFFFF, 6}}) {
+        std::vector<tools::DataCell> cells(8, tools::DataCell::MakeInt(0));
+        cells[7] = tools::DataCell::MakeInt(row.second);
+        spec.rows.push_back({{row.first}, cells});
+    }
+    std::vector<uint8_t> areas, master;
+    ASSERT_TRUE(tools::WriteDataTable(spec, areas, error)) << error;
+    ASSERT_TRUE(tools::WriteMasterTable({{CCategory30Session::kAreaTable, areas}}, master, error)) << error;
+    ASSERT_EQ(1, g_DataTableRegistry.LoadMasterImage(master));
+    struct S_UNLOAD {
+        ~S_UNLOAD() { g_DataTableRegistry.Unload(); }
+    } unload;
+    CAreaReceiver effects;
+    Attach(g_RootTask, effects);
+
+    const struct {
+        TaskPayloadWord word;   // the first payload word of the filed request
+        int32_t key, kind;
+    } cases[] = {{0x0123, 0x0123, 3}, {0x8001, 0x8001, 5}, {0xFFFF, 0xFFFF, 6}, {0x38001, 0x8001, 5}, {0x7000, 0x7000, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        Session().Reset();
+        effects.kind = -1;
+        File(9, 0x6001F, 29716, c.word);
+        EXPECT_EQ(1, Receive<S_RES_30_1>(tools::WriteAreaReply(9, 1, 100, 50, 2, 3)));
+        EXPECT_EQ(c.key, Session().m_nAreaKey);
+        EXPECT_EQ(c.kind, Session().m_nAreaKind);
+        EXPECT_EQ(c.kind, effects.kind);
+    }
 }
 
 // The open area makes the own player take the area bytes of its terrain cell again; a reply
