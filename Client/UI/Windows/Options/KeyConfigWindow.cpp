@@ -22,6 +22,7 @@ namespace {
 
 constexpr int kKeySetModeByte = 17;
 constexpr int kKeyNameList = 273;
+constexpr int kHelpText = 191;   // text table 3: the help balloon's text
 constexpr uint32_t kHeaderColour = 0xFFFFDB83u;
 constexpr uint32_t kRowColour = 0xFFFFF8D0u;
 constexpr uint32_t kRadioColour = 0xFFC0C0C0u;
@@ -93,6 +94,7 @@ bool CKeyConfigWindow::Build()
 {
     const CUIImageTable& table = g_UIImageTable;
     SetHeaderImage(table.GetImage(330));
+    SetHelpText(GetText3(kHelpText));
     SetOverlaySkin(table.GetFrameSkin(129));
     SetFrameSkin(table.GetFrameSkin(130));
     SetSize(CUIPoint(kWidth, kHeight));
