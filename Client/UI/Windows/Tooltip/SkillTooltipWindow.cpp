@@ -144,7 +144,11 @@ int CSkillTooltipWindow::Create(const wchar_t* title, int32_t windowId, float fo
 
 void CSkillTooltipWindow::Draw()
 {
-    // The frame window draws its own skin; the control itself draws nothing.
+    // As the item tooltip's window: the control's own frame skin when it has one; the frame
+    // window draws its skin itself.
+    const S_UI_FRAME_SKIN& skin = GetOverlaySkin();
+    if (skin.IsValid())
+        DrawFrameSkin(skin, CUIPoint(0.0f, 0.0f), GetSize(), CColor32(255, 255, 255, 255));
 }
 
 void CSkillTooltipWindow::ShowSkillPart(bool shown)
