@@ -346,23 +346,20 @@ void CFriendController::NotifyWindow(CFriendWindow& window, int32_t bindingId)
         }
         break;
     case Binding(0x03):
-        if (window.GetRequestDialog() != nullptr) {
-            CloseWhenShown(window.GetRequestDialog());
-            window.UpdateEntry(notice.nId);
-            ShowTextWithName(kTextFriendChanged, notice.szName);
+        CloseWhenShown(window.GetRequestDialog());
+        window.UpdateEntry(notice.nId);
+        ShowTextWithName(kTextFriendChanged, notice.szName);
+        break;
+    case Binding(0x04): {
+        CloseWhenShown(window.GetInfoDialog());
+        window.SetAddDisabled(0);
+        S_FRIEND_VIEW found;
+        if (source.FindFriend(notice.nId, found)) {
+            window.UpdateEntry(found.nId);
+            ShowTextWithName(kTextFriendChanged, found.szName);
         }
         break;
-    case Binding(0x04):
-        if (window.GetInfoDialog() != nullptr) {
-            CloseWhenShown(window.GetInfoDialog());
-            window.SetAddDisabled(0);
-            S_FRIEND_VIEW found;
-            if (source.FindFriend(notice.nId, found)) {
-                window.UpdateEntry(found.nId);
-                ShowTextWithName(kTextFriendChanged, found.szName);
-            }
-        }
-        break;
+    }
     case Binding(0x05): {
         wchar_t name[kShortNameUnits + 1] = {};
         source.GetNoticeShortName(name, kShortNameUnits + 1);
@@ -383,8 +380,8 @@ void CFriendController::NotifyWindow(CFriendWindow& window, int32_t bindingId)
         if (window.m_nPendingKey != 0) {
             const TaskPayloadWord words[] = {window.m_nPendingKey};
             SendRequest(kFriendRequestRemove, CMD_REMOVE_REPLY, words, 1);
-            CloseWhenShown(window.GetRemovalDialog());
         }
+        CloseWhenShown(window.GetRemovalDialog());
         break;
     case Binding(0x08):
         window.SetAddDisabled(0);
