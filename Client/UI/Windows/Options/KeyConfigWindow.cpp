@@ -273,13 +273,17 @@ void CKeyConfigWindow::ContinuePending()
         CUIWindow::Hide();
         break;
     case 2:
-        SelectSetQuietly(1);
-        ShowSet(1);
+    case 3: {
+        // The set the user clicked is checked again; its click now shows it, with the note that
+        // a set other than the active one cannot be edited.
+        const int set = m_nStep == 2 ? 1 : 0;
+        m_nStep = 0;
+        if (m_pSets != nullptr)
+            m_pSets->Select(set);
+        else
+            ShowSet(set);
         break;
-    case 3:
-        SelectSetQuietly(0);
-        ShowSet(0);
-        break;
+    }
     default:
         break;
     }
