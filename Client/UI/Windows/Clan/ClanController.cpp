@@ -336,7 +336,9 @@ void CClanController::Invite(const wchar_t* name)
             ShowClanError(M_SELF);
             return;
         }
-        if (character.nKind == kActorKindObject) {
+        // A selected target of that kind is refused; a character named by the user is asked
+        // for as any other.
+        if (IsEmpty(name) && character.nKind == kActorKindObject) {
             ShowClanError(M_OBJECT);
             return;
         }

@@ -660,7 +660,11 @@ void CFormationController::FormationChange(int32_t command)
         break;
     case CMD_CHANGE_C:
         if (raid) {
-            ShowText(68, name);
+            if (m_OwnCell.column == 0) {
+                m_nActionBits |= BIT_LEAVE;
+                Notify(B(B_LEAVE), 0);
+            }
+            ShowText(68, name, true);
             SkillMode();
             PartyFrames();
             NotifyOther(kFieldMapControllerId, 2);
@@ -1049,6 +1053,8 @@ void CFormationController::OnReply(int32_t command, const S_TASK_MESSAGE& msg)
     case REPLY_REQUEST_GONE:
         if (m_pRequests)
             m_pRequests->RemoveByName(nameAt(5));
+        if (!ok)
+            ShowErrorCode(result);
         break;
     default:
         break;
@@ -1113,11 +1119,15 @@ int CFormationController::OnBoundControl(const S_BINDING_ENTRY& entry)
     const int32_t n = entry.nBindingId - B(0);
     IFormationSource& source = GetFormationSource();
     if (n == B_ACCEPT || n == B_DECLINE) {
+        // The answer names the inviter by id: the server's record has no name field.
         CPartyController* party = PartyController();
+        const int32_t inviter = party ? party->GetInviterId() : 0;
+        if (inviter == 0)
+            return 1;
         if (n == B_ACCEPT)
-            SendRequest(6152, REPLY_ACCEPT, 1, {}, party ? party->GetInviterName() : L"");
+            SendRequest(6152, REPLY_ACCEPT, 1, {inviter});
         else
-            SendRequest(6149, REPLY_DECLINE, 2, {}, party ? party->GetInviterName() : L"");
+            SendRequest(6149, REPLY_DECLINE, 2, {inviter, 0});
     } else if (n >= B_START && n <= B_REMOVE_GROUP) {
         m_nPendingAction = entry.nBindingId;
         Notify(B(B_CONFIRM), 1);

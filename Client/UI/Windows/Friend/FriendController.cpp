@@ -35,14 +35,16 @@ constexpr int32_t kRefusedByClient = -2;
 // The router puts a reply's result into the seventh payload word.
 constexpr int kReplyResultWord = 6;
 
-// The codes the router answers with: 1 success, 0 nothing was sent (a refusal's second answer),
-// any other a message id.
+// The codes the router answers with: 1 success, 0 nothing was sent, any other a message id.
 bool IsSuccess(TaskPayloadWord result)
 {
     return result == 1;
 }
 
-bool NothingSent(TaskPayloadWord result)
+// The router answers a request it refuses twice: first with the refusal's code, then, as nothing
+// was sent, with 0. For the replies of requests that the friend list checks, the 0 is that
+// second answer and stays silent, so a refusal is shown once.
+bool IsSecondAnswer(TaskPayloadWord result)
 {
     return result == 0;
 }
@@ -62,6 +64,11 @@ void ShowIndexedError(int code)
 void ShowTextError(int textId)
 {
     CUIController::ShowError(GetText3(textId), 1);
+}
+
+void ShowTextInfo(int textId)
+{
+    CUIController::ShowInfo(GetText3(textId), 1);
 }
 
 void CloseWhenShown(CUIElement* dialog)
@@ -124,31 +131,33 @@ int CFriendController::OnCommand(const S_TASK_MESSAGE& msg)
     case CMD_GROUP_CHANGE_DONE:
         if (IsSuccess(result))
             Notify(Binding(0x03), 0);
-        else if (!NothingSent(result))
+        else
             ShowIndexedError(static_cast<int>(result));
         break;
     case CMD_NAME_INPUT_DONE:
         if (IsSuccess(result))
             Notify(Binding(0x05), 0);
-        else if (!NothingSent(result))
-            ShowTextError(kTextAddFailed);
+        else
+            ShowTextInfo(kTextAddFailed);
         break;
     case CMD_ADD_REPLY:
         if (IsSuccess(result))
             Notify(Binding(0x12), 0);
-        else if (!NothingSent(result))
+        else if (!IsSecondAnswer(result))
             ShowIndexedError(static_cast<int>(result));
         break;
     case CMD_ANSWER_REPLY:
-        if (!IsSuccess(result) && !NothingSent(result))
-            ShowTextError(kTextAnswerFailed);
+        if (!IsSuccess(result) && !IsSecondAnswer(result))
+            ShowTextInfo(kTextAnswerFailed);
         Notify(Binding(0x0B), 0);
         break;
     case CMD_REMOVE_REPLY:
+        // The removal is not checked before it is sent: the router answers it once, and 0 means
+        // that it could not be sent.
         if (IsSuccess(result)) {
             Notify(Binding(0x08), 0);
-        } else if (!NothingSent(result)) {
-            ShowTextError(kTextRemoveFailed);
+        } else {
+            ShowTextInfo(kTextRemoveFailed);
             Notify(Binding(0x09), 0);
         }
         break;
@@ -337,23 +346,20 @@ void CFriendController::NotifyWindow(CFriendWindow& window, int32_t bindingId)
         }
         break;
     case Binding(0x03):
-        if (window.GetRequestDialog() != nullptr) {
-            CloseWhenShown(window.GetRequestDialog());
-            window.UpdateEntry(notice.nId);
-            ShowTextWithName(kTextFriendChanged, notice.szName);
+        CloseWhenShown(window.GetRequestDialog());
+        window.UpdateEntry(notice.nId);
+        ShowTextWithName(kTextFriendChanged, notice.szName);
+        break;
+    case Binding(0x04): {
+        CloseWhenShown(window.GetInfoDialog());
+        window.SetAddDisabled(0);
+        S_FRIEND_VIEW found;
+        if (source.FindFriend(notice.nId, found)) {
+            window.UpdateEntry(found.nId);
+            ShowTextWithName(kTextFriendChanged, found.szName);
         }
         break;
-    case Binding(0x04):
-        if (window.GetInfoDialog() != nullptr) {
-            CloseWhenShown(window.GetInfoDialog());
-            window.SetAddDisabled(0);
-            S_FRIEND_VIEW found;
-            if (source.FindFriend(notice.nId, found)) {
-                window.UpdateEntry(found.nId);
-                ShowTextWithName(kTextFriendChanged, found.szName);
-            }
-        }
-        break;
+    }
     case Binding(0x05): {
         wchar_t name[kShortNameUnits + 1] = {};
         source.GetNoticeShortName(name, kShortNameUnits + 1);
@@ -374,8 +380,8 @@ void CFriendController::NotifyWindow(CFriendWindow& window, int32_t bindingId)
         if (window.m_nPendingKey != 0) {
             const TaskPayloadWord words[] = {window.m_nPendingKey};
             SendRequest(kFriendRequestRemove, CMD_REMOVE_REPLY, words, 1);
-            CloseWhenShown(window.GetRemovalDialog());
         }
+        CloseWhenShown(window.GetRemovalDialog());
         break;
     case Binding(0x08):
         window.SetAddDisabled(0);

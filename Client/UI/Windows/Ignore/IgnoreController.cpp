@@ -86,9 +86,10 @@ int CIgnoreController::OnCommand(const S_TASK_MESSAGE& msg)
     if (msg.nKind != TASK_KIND_DATA)
         return 1;
     const TaskPayloadWord result = msg.anParam[kReplyResultWord];
-    // 1 success; 0 nothing was sent (no message); any other value is a message id.
+    // 1 success, any other value a failure: the ignore requests are answered once, so 0 means a
+    // request that was never sent and is shown like any other code.
     const bool success = result == 1;
-    const bool refused = result != 1 && result != 0;
+    const bool refused = !success;
     const S_IGNORE_VIEW notice = GetIgnoreControllerSource().GetNoticeEntry();
     switch (msg.nSubId) {
     case CMD_REQUEST_LIST:

@@ -22,6 +22,7 @@ namespace {
 
 constexpr int kKeySetModeByte = 17;
 constexpr int kKeyNameList = 273;
+constexpr int kHelpText = 191;   // text table 3: the help balloon's text
 constexpr uint32_t kHeaderColour = 0xFFFFDB83u;
 constexpr uint32_t kRowColour = 0xFFFFF8D0u;
 constexpr uint32_t kRadioColour = 0xFFC0C0C0u;
@@ -93,6 +94,7 @@ bool CKeyConfigWindow::Build()
 {
     const CUIImageTable& table = g_UIImageTable;
     SetHeaderImage(table.GetImage(330));
+    SetHelpText(GetText3(kHelpText));
     SetOverlaySkin(table.GetFrameSkin(129));
     SetFrameSkin(table.GetFrameSkin(130));
     SetSize(CUIPoint(kWidth, kHeight));
@@ -271,13 +273,17 @@ void CKeyConfigWindow::ContinuePending()
         CUIWindow::Hide();
         break;
     case 2:
-        SelectSetQuietly(1);
-        ShowSet(1);
+    case 3: {
+        // The set the user clicked is checked again; its click now shows it, with the note that
+        // a set other than the active one cannot be edited.
+        const int set = m_nStep == 2 ? 1 : 0;
+        m_nStep = 0;
+        if (m_pSets != nullptr)
+            m_pSets->Select(set);
+        else
+            ShowSet(set);
         break;
-    case 3:
-        SelectSetQuietly(0);
-        ShowSet(0);
-        break;
+    }
     default:
         break;
     }

@@ -13,6 +13,7 @@
 namespace {
 
 constexpr int kHeaderImage = 2109;
+constexpr int kHelpText = 1413;   // text table 3
 constexpr int kTopBoxText = 1421;         // text table 3
 constexpr int kGroupTexts[3] = {595, 596, 597};   // text table 3
 constexpr int kCaptionLists[3] = {574, 575, 576}; // text table 3
@@ -96,6 +97,7 @@ bool COptionListWindow::Build()
 {
     const CUIImageTable& table = g_UIImageTable;
     SetHeaderImage(table.GetImage(kHeaderImage));
+    SetHelpText(GetText3(kHelpText));
     SetOverlaySkin(table.GetFrameSkin(129));
     SetFrameSkin(table.GetFrameSkin(130));
     SetSize(CUIPoint(kWidth, kHeight));

@@ -24,6 +24,9 @@ constexpr int kTabSkins[3] = {106, 121, 122};
 constexpr int kTabCaptionList = 143;
 constexpr uint32_t kTabColour = 0xFFC0C0C0u;
 constexpr uint32_t kTabCheckedColour = 0xFFFFDB83u;
+// The help balloon's texts (text table 3) of the two option windows.
+constexpr int kGeneralHelpText = 204;
+constexpr int kDisplayHelpText = 205;
 
 // The page-0 presets: bytes 0..4 and whether row 2 is disabled.
 struct S_PAGE0_PRESET {
@@ -62,6 +65,7 @@ bool COptionWindow::Build()
     SetOverlaySkin(table.GetFrameSkin(kOverlaySkin));
     SetFrameSkin(table.GetFrameSkin(kBackgroundSkin));
     SetHeaderImage(table.GetImage(m_nKind == KIND_GENERAL ? 1848 : 1849));
+    SetHelpText(GetText3(m_nKind == KIND_GENERAL ? kGeneralHelpText : kDisplayHelpText));
     SetSize(CUIPoint(kWidth, kHeight));
 
     m_pTabs = new (std::nothrow) CUIRadioGroup();

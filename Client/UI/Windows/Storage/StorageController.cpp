@@ -484,7 +484,7 @@ void CStorageController::ShowSlotTooltip(int32_t slot)
     }
     if (view.nInfoState == 1) {
         if (CInventoryController* inventory = Inventory())
-            inventory->RequestEquippedInfo(view.item.nEquipClass);
+            inventory->SetCompareItem(record.get());
         popup->ShowTooltip(kTooltipKindStorage, static_cast<uint32_t>(slot), record.get(), Source().GetTooltipCompare());
         SendToItemPanel(kTooltipShownCommand, kSourceKindStorage, slot);
         return;
@@ -499,6 +499,10 @@ void CStorageController::ShowSlotTooltip(int32_t slot)
 void CStorageController::RefreshShownTooltip()
 {
     CTooltipPopup* popup = CTooltipPopup::Find();
-    if (popup && popup->IsVisible() && popup->GetKind() == kTooltipKindStorage)
-        ShowSlotTooltip(static_cast<int32_t>(popup->GetId()));
+    if (!popup || !popup->IsVisible() || popup->GetKind() != kTooltipKindStorage)
+        return;
+    // After a reply the slots may have moved under the pointer: the popup goes back to the
+    // hovered control before its slot's tooltip is built again.
+    popup->SetPosition(CUIManager::GetBuilt().GetCursorClientPos());
+    ShowSlotTooltip(static_cast<int32_t>(popup->GetId()));
 }

@@ -147,10 +147,6 @@ int CSystemMenuWindow::HandleMessage(const S_TASK_MESSAGE& msg)
             m_pPanel->Show();
         }
         return 1;
-    case UI_CMD_CLOSE:
-        if (m_pPanel != nullptr)
-            m_pPanel->Hide();
-        return 1;
     case SYSMENU_OPTIONS:
         OpenOptionWindow(m_pOptions4);
         return 1;
@@ -189,6 +185,8 @@ int CSystemMenuWindow::HandleMessage(const S_TASK_MESSAGE& msg)
     case SYSMENU_CONFIRMED:
         return 1;
     default:
+        // The close command (DisplaySystemMenu on the open panel) closes the menu like any
+        // window: hidden with its panel, with the closing sound.
         return CUIWindow::HandleMessage(msg);
     }
 }

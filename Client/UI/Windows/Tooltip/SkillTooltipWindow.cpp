@@ -32,6 +32,23 @@ float Height(const CUIElement* e)
     return e != nullptr ? e->GetSize().GetPixelY() : 0.0f;
 }
 
+float Width(const CUIElement* e)
+{
+    return e != nullptr ? e->GetSize().GetPixelX() : 0.0f;
+}
+
+// Copies text into a buffer of `units` UTF-16 units, cut to fit and always terminated.
+void CopyCut(wchar_t* out, size_t units, const wchar_t* text)
+{
+    size_t n = 0;
+    if (text != nullptr)
+        while (n + 1 < units && text[n] != 0) {
+            out[n] = text[n];
+            ++n;
+        }
+    out[n] = L'\0';
+}
+
 } // namespace
 
 int CSkillTooltipWindow::GetRestrictionString(int32_t code)
@@ -127,7 +144,11 @@ int CSkillTooltipWindow::Create(const wchar_t* title, int32_t windowId, float fo
 
 void CSkillTooltipWindow::Draw()
 {
-    // The frame window draws its own skin; the control itself draws nothing.
+    // As the item tooltip's window: the control's own frame skin when it has one; the frame
+    // window draws its skin itself.
+    const S_UI_FRAME_SKIN& skin = GetOverlaySkin();
+    if (skin.IsValid())
+        DrawFrameSkin(skin, CUIPoint(0.0f, 0.0f), GetSize(), CColor32(255, 255, 255, 255));
 }
 
 void CSkillTooltipWindow::ShowSkillPart(bool shown)
@@ -138,28 +159,52 @@ void CSkillTooltipWindow::ShowSkillPart(bool shown)
         m_pSkillCaption->SetVisible(shown);
 }
 
-float CSkillTooltipWindow::FillHeader(const S_SKILL_ITEM& item, float y)
+float CSkillTooltipWindow::FillHeader(const S_SKILL_ITEM& item, float& w, float y)
 {
-    auto line = [&](CUILabel* label, const wchar_t* text) {
-        if (label == nullptr)
-            return;
-        label->SetText(text != nullptr ? text : L"");
+    // The item tooltip's header without its flag line: the subtitle on its own line, the name
+    // with the category beside it, then the restriction line when the item has one.
+    float x = kMargin;
+    auto place = [&](CUILabel* label, const wchar_t* text, float at) {
+        label->SetText(text);
         label->FitToText();
-        label->SetPosition(CUIPoint(8, y));
+        label->SetPosition(CUIPoint(at, y));
         label->Show();
-        y += Height(label) + 4;
     };
-    line(m_pSubtitle, item.pszSubtitle);
-    line(m_pName, item.pszName);
-    wchar_t category[256];
-    FormatText(category, GetText3(kCategoryText), item.pszCategory != nullptr ? item.pszCategory : L"");
-    line(m_pCategory, category);
-    const int restriction = GetRestrictionString(item.nRestriction);
+    if (m_pSubtitle != nullptr) {
+        wchar_t subtitle[kSubtitleUnits + 1];
+        CopyCut(subtitle, kSubtitleUnits + 1, item.pszSubtitle);
+        place(m_pSubtitle, subtitle, x);
+        w = std::max(w, Width(m_pSubtitle));
+        y += Height(m_pSubtitle) + 2;
+    }
+    float nameHeight = 0.0f;
+    if (m_pName != nullptr) {
+        wchar_t name[kShortTextUnits + 1];
+        CopyCut(name, kShortTextUnits + 1, item.pszName);
+        place(m_pName, name, m_pSubtitle != nullptr ? m_pSubtitle->GetPosition().GetPixelX() : x);
+        w = std::max(w, Width(m_pName));
+        x += Width(m_pName) + 14;
+        nameHeight = Height(m_pName);
+    }
+    if (m_pCategory != nullptr) {
+        wchar_t categoryName[kShortTextUnits + 1];
+        CopyCut(categoryName, kShortTextUnits + 1, item.pszCategory);
+        wchar_t category[UI_TEXT_CAPACITY];
+        FormatText(category, GetText3(kCategoryText), static_cast<const wchar_t*>(categoryName));
+        place(m_pCategory, category, x);
+        w = std::max(w, x + Width(m_pCategory));
+    }
+    x = kMargin;
+    y += nameHeight + 4;
     if (m_pRestriction != nullptr) {
-        if (restriction != 0)
-            line(m_pRestriction, GetListText3(kRestrictionList, restriction));
-        else
+        const int restriction = GetRestrictionString(item.nRestriction);
+        if (restriction != 0) {
+            place(m_pRestriction, GetListText3(kRestrictionList, restriction), x);
+            w = std::max(w, Width(m_pRestriction));
+            y += Height(m_pRestriction) + 4;
+        } else {
             m_pRestriction->Hide();
+        }
     }
     return y;
 }
@@ -203,7 +248,8 @@ void CSkillTooltipWindow::BuildBasicBody(const S_SKILL_ITEM& item)
 {
     if (m_pFrame == nullptr)
         return;
-    const float y = FillHeader(item, 8);
+    float w = 0.0f;
+    const float y = FillHeader(item, w, kMargin);
     ShowSkillPart(false);
     m_pFrame->SetSize(CUIPoint(kWidth, y + 4));
 }
@@ -214,8 +260,8 @@ void CSkillTooltipWindow::BuildDetailedBody(const S_SKILL_ITEM& item)
     const CSkillRecord* record = book != nullptr ? book->FindSkill(item.nSkillId) : nullptr;
     if (record == nullptr || m_pFrame == nullptr)
         return;
-    float y = FillHeader(item, 8);
     float width = 0.0f;
+    float y = FillHeader(item, width, kMargin);
     if (m_pSkillPanel != nullptr) {
         m_pSkillPanel->SetPosition(CUIPoint(0, y));
         ShowSkillPart(true);

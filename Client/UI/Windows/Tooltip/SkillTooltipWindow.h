@@ -29,6 +29,10 @@ public:
     static constexpr int kSkillCaptionText = 1232;
     static constexpr int kCategoryText = 542;
     static constexpr int kRestrictionList = 119;
+    static constexpr float kMargin = 8.0f;
+    // The header's cuts, in UTF-16 units: the subtitle, and the name and the category's name.
+    static constexpr int kSubtitleUnits = 96;
+    static constexpr int kShortTextUnits = 32;
 
     CSkillTooltipWindow();
     ~CSkillTooltipWindow() override;
@@ -53,13 +57,17 @@ public:
     CUIControl* GetSkillPanel() const { return m_pSkillPanel; }
     CUILabel* GetNameLabel() const { return m_pName; }
     CUILabel* GetRestrictionLabel() const { return m_pRestriction; }
+    CUILabel* GetSubtitleLabel() const { return m_pSubtitle; }
+    CUILabel* GetCategoryLabel() const { return m_pCategory; }
 
     // The restriction line's string of list 119 for item column 4; 0 for codes outside 2..7.
     static int GetRestrictionString(int32_t code);
 
 private:
     CUILabel* AddLabel(uint32_t colour);
-    float FillHeader(const S_SKILL_ITEM& item, float y);
+    // The header lines from y (the cursor's x starts at the margin); widens w to the lines it
+    // shows and returns the y below them.
+    float FillHeader(const S_SKILL_ITEM& item, float& w, float y);
     void ShowSkillPart(bool shown);
 
     CUIWindow* m_pFrame = nullptr;

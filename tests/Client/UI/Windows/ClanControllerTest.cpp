@@ -76,7 +76,7 @@ public:
         for (const auto& c : characters)
             if (c.second == name) {
                 view.nId = c.first;
-                view.nKind = 2;
+                view.nKind = KindOf(c.first);
                 view.pName = c.second.c_str();
                 return true;
             }
@@ -88,11 +88,19 @@ public:
         if (target == 0 || it == characters.end())
             return false;
         view.nId = target;
-        view.nKind = 2;
+        view.nKind = KindOf(target);
         view.pName = it->second.c_str();
         return true;
     }
 
+    // Characters are other players (actor kind 2) unless the test gives them another kind.
+    int32_t KindOf(int32_t id) const
+    {
+        auto it = kinds.find(id);
+        return it != kinds.end() ? it->second : 2;
+    }
+
+    std::map<int32_t, int32_t> kinds;
     bool inClan = true;
     int32_t rank = 1;
     std::wstring infoName;
@@ -315,6 +323,25 @@ TEST_F(ClanControllerTest, InvitingNeedsACharacterOtherThanTheOwn)
     EXPECT_EQ(kClanRequestInviteByName, router.requests[1].id);
     EXPECT_EQ(L"Stranger", router.requests[1].name);
     EXPECT_EQ(kClanRequestInvite, router.requests[2].id);
+}
+
+// A character of actor kind 3 is invited when the user names it, and refused as the target.
+TEST_F(ClanControllerTest, ACharacterOfKindThreeIsInvitedByNameButNotAsTheTarget)
+{
+    source.characters[0x01000401] = L"Warden";
+    source.kinds[0x01000401] = 3;
+    const std::wstring warden = L"Warden";
+    Command(CClanController::CMD_INVITE_WORD, reinterpret_cast<TaskPayloadWord>(warden.c_str()));
+    ASSERT_EQ(1u, router.requests.size());
+    EXPECT_EQ(kClanRequestInvite, router.requests[0].id);
+    EXPECT_EQ(CClanController::REPLY_INVITE, router.requests[0].reply);
+    EXPECT_EQ(0x01000401, router.requests[0].d1);
+    EXPECT_TRUE(Messages(3).empty());
+
+    source.target = 0x01000401;
+    Command(CClanController::CMD_INVITE_WORD);
+    EXPECT_EQ(1u, router.requests.size());
+    EXPECT_EQ(std::vector<std::wstring>{L"t4:1317"}, Messages(3));
 }
 
 // A name with an ideographic space is refused before anything goes out.

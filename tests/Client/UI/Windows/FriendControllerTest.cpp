@@ -226,7 +226,7 @@ TEST_F(FriendController, AnswerReplyShowsItsTexts)
         std::vector<std::wstring> shown;
     } cases[] = {
         {1, {Text(757, L"Pia") + L" #1"}},
-        {1411, {Text(755) + L" #3", Text(757, L"Pia") + L" #1"}},
+        {1411, {Text(755) + L" #1", Text(757, L"Pia") + L" #1"}},
         // The second answer of a refusal: nothing was sent, so no failure is shown for it.
         {0, {Text(757, L"Pia") + L" #1"}},
     };
@@ -236,6 +236,32 @@ TEST_F(FriendController, AnswerReplyShowsItsTexts)
         Command(CFriendController::CMD_ANSWER_REPLY, c.result);
         EXPECT_EQ(c.shown, messages.messages);
     }
+}
+
+// The removal and the two commands that no request answers show every result other than 1; their
+// failure texts are system messages.
+TEST_F(FriendController, RepliesAnsweredOnceShowEveryFailure)
+{
+    const struct {
+        int32_t command;
+        TaskPayloadWord result;
+        std::vector<std::wstring> shown;
+    } cases[] = {
+        {CFriendController::CMD_REMOVE_REPLY, 0, {Text(756) + L" #1"}},
+        {CFriendController::CMD_REMOVE_REPLY, 1411, {Text(756) + L" #1"}},
+        {CFriendController::CMD_NAME_INPUT_DONE, 0, {Text(753) + L" #1"}},
+        {CFriendController::CMD_NAME_INPUT_DONE, 1411, {Text(753) + L" #1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << std::hex << c.command << std::dec << " " << c.result);
+        messages.messages.clear();
+        Command(c.command, c.result);
+        EXPECT_EQ(c.shown, messages.messages);
+    }
+    // The group change shows the indexed error of any code, 0 among them.
+    messages.messages.clear();
+    Command(CFriendController::CMD_GROUP_CHANGE_DONE, 0);
+    EXPECT_EQ(1u, messages.messages.size());
 }
 
 TEST_F(FriendController, RefusedAddShowsTheRefusalOnceAndTakesTheLaterZeroAsNothingSent)

@@ -113,6 +113,22 @@ TEST_F(KeyConfigWindowTest, CancelWithPendingEditsAsksAndTheThirdAnswerKeepsEver
     EXPECT_FALSE(window->IsVisible());
 }
 
+TEST_F(KeyConfigWindowTest, AnsweringTheQuestionOfASetClickShowsThatSetWithItsNote)
+{
+    Send(KEYWIN_CHANGED);
+    ASSERT_TRUE(window->IsPending());
+    // The click on set 2 is undone and asked about.
+    Send(KEYWIN_SHOW_SET2);
+    EXPECT_EQ(0, window->GetShownSet());
+    EXPECT_EQ(2, window->GetPendingStep());
+    // Dropping the edits carries the click out: set 2 shows, with its note.
+    Send(KEYWIN_ANSWER_DISCARD);
+    EXPECT_FALSE(window->IsPending());
+    EXPECT_EQ(1, window->GetShownSet());
+    EXPECT_EQ(0, window->GetPendingStep());
+    EXPECT_EQ(L"t1:352", LastBoxText());
+}
+
 TEST_F(KeyConfigWindowTest, AnAppliedKeyLandsInTheBindingsAndTheOptionBlock)
 {
     Take(1, kKeyJ + 1);

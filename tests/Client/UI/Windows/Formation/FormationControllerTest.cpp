@@ -8,6 +8,7 @@
 #include "Client/UI/Dialogs/UIMessageBox.h"
 #include "Client/UI/UIWindow.h"
 #include "Client/UI/Windows/Party/PartyController.h"
+#include "Client/UI/Windows/Party/PartyControllerSource.h"
 #include "Client/UI/Windows/RaidMission/Controller5001D.h"
 
 namespace CALYXO_TEST_FILE {
@@ -173,6 +174,38 @@ TEST_F(FormationFixture, AStartRequestIsNotSentTwiceWhileOutstanding)
     EXPECT_FALSE(formation->IsRequestPending());
 }
 
+TEST_F(FormationFixture, ChangeCInTheFormationLetsAGroupHeadLeaveAndNamesAnUnnamedMember)
+{
+    // The own player stands second in group 0: leaving is not offered.
+    source.Put(0, 0, 0x01000201, L"Tavi");
+    source.Put(0, 1, kOwnId, L"Runa");
+    source.ownGroup = 0;
+    formation->Rebuild();
+    ASSERT_EQ(0u, formation->GetActionBits() & C::BIT_LEAVE);
+    // The change made the own player the head of group 0; its notice names no one.
+    source.cells[0][1] = S_FAKE_CELL();
+    source.Put(0, 0, kOwnId, L"Runa");
+    source.subjectName.clear();
+    services.messages.clear();
+    formation->OnCommand(S_TASK_MESSAGE(kTaskFormationController, TASK_KIND_DATA, C::CMD_CHANGE_C));
+    EXPECT_NE(0u, formation->GetActionBits() & C::BIT_LEAVE);
+    EXPECT_EQ(std::vector<std::wstring>{L"t3:68 t3:508"}, Messages(1));
+}
+
+TEST_F(FormationFixture, AFailedRequestGoneReplyShowsItsCode)
+{
+    S_TASK_MESSAGE reply(kTaskFormationController, TASK_KIND_DATA, C::REPLY_REQUEST_GONE);
+    reply.anParam[6] = 2622;
+    formation->OnCommand(reply);
+    EXPECT_TRUE(services.messages.empty());
+    reply.anParam[6] = 2628;
+    formation->OnCommand(reply);
+    EXPECT_EQ(std::vector<std::wstring>{L"t3:506"}, Messages(3));
+    reply.anParam[6] = 1;
+    formation->OnCommand(reply);
+    EXPECT_EQ(1u, services.messages.size());
+}
+
 } // namespace
 
 namespace {
@@ -270,6 +303,47 @@ TEST_F(FormationPartyConfirmTest, RaidEventsCloseThePartyConfirmationTheyConcern
         formation->OnCommand(msg);
         EXPECT_EQ(c.closes, box->IsOwnHidden());
     }
+}
+
+// A party source whose last notice names an inviter.
+class CInviterSource : public IPartyControllerSource {
+public:
+    const wchar_t* GetSubject(int32_t& id, int32_t& code) const override
+    {
+        id = inviter;
+        code = 0;
+        return L"Brin";
+    }
+    int32_t inviter = 0;
+};
+
+// Accepting and declining a raid invitation answer the inviter by id; without an inviter nothing
+// goes out.
+TEST_F(FormationPartyConfirmTest, TheRaidInvitationIsAnsweredWithTheInvitersId)
+{
+    CInviterSource inviter;
+    IPartyControllerSource* previous = SetPartyControllerSource(&inviter);
+    const auto press = [&](int32_t n) {
+        CUIElement::S_BINDING_ENTRY entry{};
+        entry.nBindingId = C::Binding(n);
+        formation->OnBoundControl(entry);
+    };
+    press(C::B_ACCEPT);
+    press(C::B_DECLINE);
+    const size_t withoutInviter = router.requests.size();
+    inviter.inviter = 0x01000301;
+    party->OnCommand(S_TASK_MESSAGE(kTaskPartyController, TASK_KIND_DATA, CPartyController::CMD_RAID_INVITED));
+    press(C::B_ACCEPT);
+    press(C::B_DECLINE);
+    SetPartyControllerSource(previous);
+    EXPECT_EQ(0u, withoutInviter);
+    ASSERT_EQ(2u, router.requests.size());
+    EXPECT_EQ(6152, router.requests[0].id);
+    EXPECT_EQ(C::REPLY_ACCEPT, router.requests[0].reply);
+    EXPECT_EQ((std::vector<int32_t>{0x01000301}), router.requests[0].args);
+    EXPECT_EQ(6149, router.requests[1].id);
+    EXPECT_EQ(C::REPLY_DECLINE, router.requests[1].reply);
+    EXPECT_EQ((std::vector<int32_t>{0x01000301, 0}), router.requests[1].args);
 }
 
 } // namespace

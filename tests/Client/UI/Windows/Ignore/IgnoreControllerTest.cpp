@@ -230,6 +230,7 @@ TEST_F(IgnoreController, WithFiftyEntriesTheAddButtonStaysDisabled)
 
 TEST_F(IgnoreController, RepliesRefreshTheWindowAndNameTheNoticeEntry)
 {
+    const auto OrEmpty = [](const wchar_t* text) { return text != nullptr ? text : L""; };
     auto* count = bound.Bind(CIgnoreController::Binding(0x0C), new CUINumberLabel());
     const struct {
         int32_t command;
@@ -244,7 +245,12 @@ TEST_F(IgnoreController, RepliesRefreshTheWindowAndNameTheNoticeEntry)
         {CIgnoreController::CMD_REMOVE_REPLY, 1, 0, {{1, Text(846, L"Ulla")}}, true},
         {CIgnoreController::CMD_KIND_REPLY, 1, 0, {{1, Text(914, L"Ulla")}}, true},
         {CIgnoreController::CMD_KIND_REPLY, 1, 1, {{1, Text(915, L"Ulla")}}, true},
-        {CIgnoreController::CMD_ADD_NAME_REPLY, 0, 0, {}, false},
+        // The requests are answered once: 0 is a request that never went out, shown as a failure.
+        {CIgnoreController::CMD_LIST_REPLY, 0, 0, {{GetIndexedKind(0) == 2 ? 4 : 3, OrEmpty(GetIndexedText(0))}}, false},
+        {CIgnoreController::CMD_ADD_ID_REPLY, 0, 0, {{GetIndexedKind(0) == 2 ? 4 : 3, OrEmpty(GetIndexedText(0))}}, false},
+        {CIgnoreController::CMD_ADD_NAME_REPLY, 0, 0, {{GetIndexedKind(0) == 2 ? 4 : 3, OrEmpty(GetIndexedText(0))}}, false},
+        {CIgnoreController::CMD_REMOVE_REPLY, 0, 0, {{GetIndexedKind(0) == 2 ? 4 : 3, OrEmpty(GetIndexedText(0))}}, false},
+        {CIgnoreController::CMD_KIND_REPLY, 0, 0, {{GetIndexedKind(0) == 2 ? 4 : 3, OrEmpty(GetIndexedText(0))}}, false},
         {CIgnoreController::CMD_ADD_ID_REPLY, 1800, 0,
          {{GetIndexedKind(1800) == 2 ? 4 : 3, GetIndexedText(1800) ? GetIndexedText(1800) : L""}}, false},
         {CIgnoreController::CMD_REMOVE_REPLY, 1804, 0,

@@ -122,6 +122,43 @@ TEST_F(SkillTooltipWindowTest, TheBasicFormShowsTheHeaderAndNeverTheCard)
     EXPECT_LT(FrameHeight(), withRestriction);
 }
 
+TEST_F(SkillTooltipWindowTest, TheHeaderPutsTheCategoryBesideTheNameAndCutsLongTexts)
+{
+    Build(2);
+    CUILabel* subtitle = window.GetSubtitleLabel();
+    CUILabel* name = window.GetNameLabel();
+    CUILabel* category = window.GetCategoryLabel();
+    CUILabel* restriction = window.GetRestrictionLabel();
+    ASSERT_TRUE(subtitle && name && category && restriction);
+    // The subtitle's line is 2 pixels above the name's line.
+    EXPECT_EQ(8.0f, subtitle->GetPosition().GetPixelX());
+    EXPECT_EQ(8.0f, subtitle->GetPosition().GetPixelY());
+    const float nameY = 8.0f + subtitle->GetSize().GetPixelY() + 2.0f;
+    EXPECT_EQ(8.0f, name->GetPosition().GetPixelX());
+    EXPECT_EQ(nameY, name->GetPosition().GetPixelY());
+    // The category stands on the name's line, 14 pixels right of the name.
+    EXPECT_EQ(std::wstring(L"t3:542 Scrolls"), category->GetText());
+    EXPECT_EQ(8.0f + name->GetSize().GetPixelX() + 14.0f, category->GetPosition().GetPixelX());
+    EXPECT_EQ(nameY, category->GetPosition().GetPixelY());
+    // The restriction starts the next line at the margin.
+    EXPECT_EQ(8.0f, restriction->GetPosition().GetPixelX());
+    EXPECT_EQ(nameY + name->GetSize().GetPixelY() + 4.0f, restriction->GetPosition().GetPixelY());
+    EXPECT_EQ(restriction->GetPosition().GetPixelY() + restriction->GetSize().GetPixelY() + 4.0f + 4.0f,
+              FrameHeight());
+
+    // The subtitle keeps 96 units, the name and the category's name 32 each.
+    const std::wstring longSubtitle(120, L's');
+    const std::wstring longName(40, L'n');
+    const std::wstring longCategory(40, L'c');
+    item.pszSubtitle = longSubtitle.c_str();
+    item.pszName = longName.c_str();
+    item.pszCategory = longCategory.c_str();
+    Build(2);
+    EXPECT_EQ(std::wstring(96, L's'), subtitle->GetText());
+    EXPECT_EQ(std::wstring(32, L'n'), name->GetText());
+    EXPECT_EQ(L"t3:542 " + std::wstring(32, L'c'), category->GetText());
+}
+
 TEST_F(SkillTooltipWindowTest, TheDetailedFormEmbedsTheFullCardBelowTheHeader)
 {
     Build(2);

@@ -12,6 +12,7 @@
 #include "Client/UI/Draw/UIImageTable.h"
 #include "Client/UI/UIControl.h"
 #include "Client/UI/UIPopupHost.h"
+#include "Client/UI/Windows/Inventory/InventoryController.h"
 #include "Client/UI/Windows/Storage/StorageController.h"
 #include "Client/UI/Windows/Tooltip/TooltipPopup.h"
 #include "Client/UI/Windows/Tooltip/TooltipSources.h"
@@ -627,6 +628,50 @@ TEST_F(StorageTooltipTest, DetailReplyForAnotherSlotOrAHiddenPopupLeavesThePopup
     Command(C::CMD_DETAIL_REPLY, 2, 0, 0, 0, 1);
     EXPECT_EQ(0, a.bodies);
     EXPECT_TRUE(popup->IsOwnHidden());
+}
+
+TEST_F(StorageTooltipTest, TheItemRepliesPlaceTheShownTooltipAtThePointerAgain)
+{
+    const CUIPoint away(-777.0f, -555.0f);
+    const int32_t replies[] = {C::CMD_DEPOSIT_REPLY,      C::CMD_WITHDRAW_REPLY, C::CMD_DEPOSIT_AUTO_REPLY,
+                               C::CMD_WITHDRAW_AUTO_REPLY, C::CMD_MOVE_REPLY,     C::CMD_SORT_REPLY};
+    Open();
+    storage.Put(2, 7, 1, 1);
+    for (int32_t reply : replies) {
+        SCOPED_TRACE(reply);
+        Entry(0x04, {0, 0, 0, 2});
+        ASSERT_FALSE(popup->IsOwnHidden());
+        popup->SetPosition(away);
+        // Showing a slot's tooltip and the detail reply leave the popup where it stands.
+        Entry(0x04, {0, 0, 0, 2});
+        Command(C::CMD_DETAIL_REPLY, 2, 0, 0, 0, 1);
+        EXPECT_EQ(away.GetPixelX(), popup->GetPosition().GetPixelX());
+        EXPECT_EQ(away.GetPixelY(), popup->GetPosition().GetPixelY());
+        // A reply's refresh takes it back to the pointer.
+        Command(reply, 11, 12, 1, 0, 1);
+        const CUIPoint pointer = manager.GetCursorClientPos();
+        EXPECT_FALSE(popup->IsOwnHidden());
+        EXPECT_EQ(pointer.GetPixelX(), popup->GetPosition().GetPixelX());
+        EXPECT_EQ(pointer.GetPixelY(), popup->GetPosition().GetPixelY());
+    }
+}
+
+TEST_F(StorageTooltipTest, TheFullTooltipMakesTheItemTheInventorysComparisonItem)
+{
+    g_UIControllerManager.RegisterControllerFactory(CInventoryController::kControllerId, MakeInventoryController);
+    g_UIControllerManager.RegisterControllers();
+    CInventoryController* inventory = FindInventoryController();
+    ASSERT_NE(nullptr, inventory);
+    inventory->Activate();
+    Open();
+    storage.Put(4, 7, 1, 1);
+    storage.slots[4].item.nEquipClass = 3;
+    Entry(0x04, {0, 0, 0, 4});
+    const int32_t compared = inventory->GetCompareSlot();
+    g_UIControllerManager.RegisterControllerFactory(CInventoryController::kControllerId, nullptr);
+    g_UIControllerManager.RegisterControllers();
+    // Equipment type 3 is compared with equipment slot 2.
+    EXPECT_EQ(2, compared);
 }
 
 }  // namespace CALYXO_TEST_FILE
