@@ -1,7 +1,6 @@
 // Drawing of the list: background, separators, selection and hover frames, the cells through
 // the three renderers, row labels, all clipped to the client area.
 #include "Client/Data/TextTables.h"
-#include "Client/UI/Controls/UIAlphaPulse.h"
 #include "Client/UI/UIController.h"
 #include "Client/UI/Draw/UIFont.h"
 #include "Client/UI/Lists/UIListView.h"
@@ -62,7 +61,7 @@ void CUIListView::Draw()
     g_UIRenderer.PopClipRect();
     SetHitRect(CUIPoint(m_fMarginLeft, m_fMarginTop), CUIPoint(clientW, clientH));
     if (GetFocus() == this)
-        DrawGlow(g_UIHighlightPulse.GetCurrent());
+        DrawGlow();
 }
 
 void CUIListView::DrawCells()
