@@ -6,6 +6,8 @@
 #include "Client/UI/Controls/UISlot.h"
 #include "Client/UI/Controls/UISlotGrid.h"
 #include "Client/UI/UIPopupHost.h"
+#include "Client/UI/Windows/Party/PartyController.h"
+#include "Client/UI/Windows/Party/PartyControllerSource.h"
 #include "Client/UI/Windows/PlayerStatus/PlayerStatusController.h"
 #include "Client/UI/Windows/Popups/SkillInfoCard.h"
 #include "SkillSlotTestSupport.h"
@@ -312,6 +314,51 @@ TEST_F(SkillSlotControllerTest, TheStatusCardsSelfButtonTakesAWaitingPickForTheO
     SetPlayerStatusSource(previousSource);
     EXPECT_EQ(Requests(), (std::vector<std::vector<int32_t>>{{0x7003, 1, source.own.nId}}));
     EXPECT_EQ(controller.GetPendingKind(), CSkillSlotController::kPendingNone);
+}
+
+// A click on a party member's frame while a skill waits for its target aims the skill at that
+// member instead of making the member the current target.
+TEST_F(SkillSlotControllerTest, APartyMembersFrameTakesAWaitingPick)
+{
+    class CParty : public IPartyControllerSource {
+    public:
+        int32_t GetPartyMode() const override { return 1; }
+        int32_t GetOwnGroupMode() const override { return 2; }
+        int32_t GetOwnPlayerId() const override { return own; }
+        int32_t GetPartySlotId(int slot) const override { return slot == 0 ? own : (slot == 1 ? kFriend : 0); }
+        int CountPartyMembers() const override { return 2; }
+        bool FindCharacter(int32_t id, S_PARTY_CHARACTER_VIEW& view) const override
+        {
+            view = S_PARTY_CHARACTER_VIEW();
+            view.nId = id;
+            view.pName = L"Member";
+            return id == own || id == kFriend;
+        }
+        void SelectTarget(int32_t id) override { selected.push_back(id); }
+        int32_t own = 0;
+        std::vector<int32_t> selected;
+    } party;
+    party.own = source.own.nId;
+    IPartyControllerSource* previousParty = SetPartyControllerSource(&party);
+    g_UIControllerManager.RegisterControllers();
+    CUIController* previous = g_UIControllerManager.ReplaceController(CSkillSlotController::kControllerId, &controller);
+    CPartyController frames;
+    frames.Activate();
+    frames.RebuildMemberList();
+    Command(0x6001D, 0, 0, 1);  // the friendly skill of position 1 waits for its target
+    ASSERT_EQ(CUIMode::Get().GetMode(), UI_MODE_TARGET_1);
+    CUIElement::S_BINDING_ENTRY entry{};
+    entry.nBindingId = CPartyController::Binding(0x03 + 1);
+    frames.OnBoundControl(entry);
+    g_UIControllerManager.ReplaceController(CSkillSlotController::kControllerId, previous);
+    SetPartyControllerSource(previousParty);
+    EXPECT_EQ(Requests(), (std::vector<std::vector<int32_t>>{{0x7003, 1, kFriend}}));
+    EXPECT_TRUE(party.selected.empty());
+    // Without a waiting pick the same click selects the member.
+    SetPartyControllerSource(&party);
+    frames.OnBoundControl(entry);
+    SetPartyControllerSource(previousParty);
+    EXPECT_EQ(party.selected, (std::vector<int32_t>{kFriend}));
 }
 
 TEST_F(SkillSlotControllerTest, APickWhoseActorOrSlotVanishedEndsQuietly)
