@@ -79,6 +79,11 @@ int32_t CGamePartySource::GetRaidSlotState(int row, int column) const
     return g_GameStateTask.GetPartyManager().GetRaidSlotState(row, column);
 }
 
+bool CGamePartySource::IsPlayerRaidPartyLeader() const
+{
+    return g_GameStateTask.GetPartyManager().IsPlayerRaidPartyLeader();
+}
+
 bool CGamePartySource::FindCharacter(int32_t id, S_PARTY_CHARACTER_VIEW& view) const
 {
     return ViewOf(g_GameStateTask.FindActor(static_cast<uint32_t>(id)), view);

@@ -546,8 +546,8 @@ void CPartyController::SelectFrame(int32_t index)
         return;
     m_nSelectedFrame = index;
     const IPartyControllerSource& source = GetPartyControllerSource();
-    // The raid party's leadership is the formation controller's to judge.
-    if (source.GetPartyMode() == 2)
+    // In a raid only the raid's leader manages members and invitations here.
+    if (source.GetPartyMode() == 2 && !source.IsPlayerRaidPartyLeader())
         return;
     const int32_t count = MemberCount();
     const int32_t pending = static_cast<int32_t>(m_Invitees.size());

@@ -116,6 +116,7 @@ public:
     {
         return row >= 0 && row < 5 && column >= 0 && column < 5 ? gridState[row][column] : 0;
     }
+    bool IsPlayerRaidPartyLeader() const override { return raidLeader; }
 
     int32_t mode = 0;
     int32_t ownMode = 0;
@@ -132,6 +133,7 @@ public:
     int ownColumn = -1;
     int32_t grid[5][5] = {};
     int32_t gridState[5][5] = {};
+    bool raidLeader = false;
 };
 
 // Keeps the system messages the controller shows.
@@ -406,6 +408,31 @@ TEST_F(PartyControllerTest, ARaidFillsTheFramesFromTheOwnRaidPartyWithTheOwnPlay
                 EXPECT_EQ(L"t3:379 " + std::to_wstring(c.levels[k]), std::wstring(levels[k]->GetText()));
             }
         }
+    }
+}
+
+// In a raid a selected member frame offers kick and change of leader only to the raid's leader.
+TEST_F(PartyControllerTest, InARaidOnlyTheRaidsLeaderGetsTheMemberActions)
+{
+    source.characters[kAva] = {L"Ava"};
+    source.mode = 2;
+    source.ownMode = 1;
+    source.ownRow = 0;
+    source.ownColumn = 0;
+    const int32_t row[5] = {kOwn, kAva, 0, 0, 0};
+    for (int k = 0; k < 5; ++k) {
+        source.grid[0][k] = row[k];
+        source.gridState[0][k] = row[k] != 0 ? 1 : 0;
+        source.slots[k] = row[k];
+    }
+    controller.RebuildMemberList();
+    for (bool leader : {true, false}) {
+        SCOPED_TRACE(leader);
+        source.raidLeader = leader;
+        controller.SelectFrame(1);
+        EXPECT_EQ(leader ? static_cast<uint32_t>(CPartyController::FLAG_KICK | CPartyController::FLAG_CHANGE_LEADER)
+                         : 0u,
+                  controller.GetFlags());
     }
 }
 
