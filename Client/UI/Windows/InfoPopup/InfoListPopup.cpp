@@ -193,8 +193,10 @@ void CInfoListPopup::PrintRects() const
 int CInfoListPopup::HandleMessage(const S_TASK_MESSAGE& msg)
 {
     if (msg.nKind == TASK_KIND_DATA && msg.nSubId == kCommandChosen) {
+        // The answer is the received entry's value of the chosen row (rows stand in entry
+        // order); the source's row value only picks the row's colour.
         const int32_t row = m_pList != nullptr ? m_pList->GetSelectedRow() : -1;
-        HandToHub(msg, m_Source.GetRowValue(row));
+        HandToHub(msg, row >= 0 ? GetInfoPopupSource().GetListValue(row, kCodeMask) : 0);
         return 1;
     }
     return CInfoPopupContent::HandleMessage(msg);

@@ -517,6 +517,22 @@ TEST_F(InfoPopupDeviceTest, ContentWindowsHandTheirAnswersToTheHub)
     EXPECT_EQ(0x3C0E, s_Requests[5].id);
     EXPECT_EQ(7, s_Requests[5].value);
     EXPECT_EQ(nullptr, hub->GetCurrentPrompt());
+
+    // Kinds 0 to 2 answer with the chosen entry's value as well (the source's row value of these
+    // kinds is 0: it only colours the rows).
+    for (int32_t kind : {0, 1, 2}) {
+        SCOPED_TRACE(kind);
+        s_Requests.clear();
+        source.listKind = kind;
+        source.entries = {{L"North", 4}, {L"South", 9}};
+        auto* table = Open<CInfoListPopup>(4);
+        ASSERT_NE(nullptr, table);
+        table->GetListView()->SetSelection(1, 0, false);
+        table->GetOkButton()->FireNotify(UI_BUTTON_NOTIFY_CLICK);
+        ASSERT_EQ(1u, s_Requests.size());
+        EXPECT_EQ(0x3C26, s_Requests[0].id);
+        EXPECT_EQ(9 + 1, s_Requests[0].value);
+    }
 }
 
 TEST_F(InfoPopupDeviceTest, EachContentWindowIsDrawnWithItsTitlePromptControlsAndIcons)
