@@ -122,6 +122,8 @@ bool CInfoListPopup::Fill(IInfoPopupSource& source)
     list->AddStyle(UI_STYLE_TAB_STOP | UI_STYLE_MOUSE_TARGET);
     list->SetControlStateBits(UI_LIST_BACKGROUND | UI_LIST_SEPARATORS, true);
     list->SetMargins(6.0f, 6.0f, 6.0f, 6.0f);
+    list->SetRowInsetLeft(6.0f);
+    list->SetRowInsetRight(24.0f);
     list->SetRowHeight(22.0f);
     list->SetRowGap(2.0f);
     list->SetTextSize(kTextSize);
