@@ -104,6 +104,13 @@ private:
     UIControllerFactory m_apfnFactories[UI_CONTROLLER_COUNT] = {};
 };
 
+// The cell value of a text-and-image column points to this: the text, and the UI image drawn
+// after it.
+struct S_UI_TEXT_IMAGE_CELL {
+    const wchar_t* pText;
+    int32_t nImageId;
+};
+
 // A row source of list, grid and slot controls; the owner of a list keeps it.
 class IUIDataSource {
 public:

@@ -336,10 +336,10 @@ public:
     void DrawBox(const CUIPoint& offset, const CUIPoint& size, CColor32 fill, CColor32 border) const;
     void DrawGradientBox(const CUIPoint& offset, const CUIPoint& size, CColor32 topLeft, CColor32 topRight,
                          CColor32 bottomLeft, CColor32 bottomRight, CColor32 border) const;
-    // The background skin 2 pixels outside the rectangle, white with the highlight pulse's alpha,
-    // additive.
-    void DrawGlow(const CUIPoint& offset, const CUIPoint& size, uint8_t pulseAlpha = 255) const;
-    void DrawGlow(uint8_t pulseAlpha = 255) const;
+    // The background skin 2 pixels outside the rectangle, white with the shared highlight pulse's
+    // current value as alpha (dimmed like every colour here), additive.
+    void DrawGlow(const CUIPoint& offset, const CUIPoint& size) const;
+    void DrawGlow() const;
     void PushClip(const CUIPoint& offset, const CUIPoint& size) const;
     void PopClip() const;
 

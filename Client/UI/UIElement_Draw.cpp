@@ -2,6 +2,7 @@
 // the element's state and opacity before it reaches the renderer.
 #include "Client/UI/UIElement.h"
 
+#include "Client/UI/Controls/UIAlphaPulse.h"
 #include "Client/UI/Draw/UIRenderer.h"
 #include "Client/UI/Draw/UITextureCache.h"
 
@@ -87,7 +88,7 @@ void CUIElement::DrawGradientBox(const CUIPoint& offset, const CUIPoint& size, C
                                   GetDrawColour(bottomRight));
 }
 
-void CUIElement::DrawGlow(const CUIPoint& offset, const CUIPoint& size, uint8_t pulseAlpha) const
+void CUIElement::DrawGlow(const CUIPoint& offset, const CUIPoint& size) const
 {
     if (!m_BackgroundSkin.IsValid())
         return;
@@ -95,13 +96,14 @@ void CUIElement::DrawGlow(const CUIPoint& offset, const CUIPoint& size, uint8_t 
     const int x = UIRound(pos.x + offset.GetPixelX() - 2.0f), y = UIRound(pos.y + offset.GetPixelY() - 2.0f);
     g_UIRenderer.SetBlendAdditive();
     g_UIRenderer.DrawFrameSkin(x, y, static_cast<int>(size.GetPixelX() + 4.0f), static_cast<int>(size.GetPixelY() + 4.0f),
-                               m_BackgroundSkin, 0.0f, CColor32(255, 255, 255, pulseAlpha));
+                               m_BackgroundSkin, 0.0f,
+                               GetDrawColour(CColor32(255, 255, 255, g_UIHighlightPulse.GetCurrent())));
     g_UIRenderer.SetBlendNormal();
 }
 
-void CUIElement::DrawGlow(uint8_t pulseAlpha) const
+void CUIElement::DrawGlow() const
 {
-    DrawGlow(CUIPoint(0, 0), GetSize(), pulseAlpha);
+    DrawGlow(CUIPoint(0, 0), GetSize());
 }
 
 void CUIElement::PushClip(const CUIPoint& offset, const CUIPoint& size) const

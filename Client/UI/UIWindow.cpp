@@ -401,7 +401,7 @@ void CUIWindow::Draw()
         return;
     }
     if (GetActiveWindow() == this)
-        DrawGlow(g_UIHighlightPulse.GetCurrent());
+        DrawGlow();
 }
 
 void CUIWindow::DrawHighlight()

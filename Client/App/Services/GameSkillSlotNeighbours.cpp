@@ -66,3 +66,9 @@ void CGameSkillSlotNeighbours::MarkAllSlotsBusy(bool busy)
     else
         inventory->ClearAllSlotsBusy();
 }
+
+void CGameSkillSlotNeighbours::RefreshMoney()
+{
+    if (CInventoryController* inventory = FindInventoryController())
+        inventory->RefreshMoney();
+}

@@ -15,4 +15,5 @@ public:
     void ShowResultError(int32_t code) override;
     bool GetBagItem(int32_t bagSlot, int32_t& kindWord) override;
     void MarkAllSlotsBusy(bool busy) override;
+    void RefreshMoney() override;
 };

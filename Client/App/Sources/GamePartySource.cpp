@@ -64,6 +64,26 @@ int CGamePartySource::CountPartyMembers() const
     return g_GameStateTask.GetPartyManager().CountMembers();
 }
 
+bool CGamePartySource::GetOwnRaidPosition(int& row, int& column) const
+{
+    return g_GameStateTask.GetPartyManager().GetOwnRaidPosition(row, column);
+}
+
+int32_t CGamePartySource::GetRaidSlotId(int row, int column) const
+{
+    return g_GameStateTask.GetPartyManager().GetGridMemberId(row, column);
+}
+
+int32_t CGamePartySource::GetRaidSlotState(int row, int column) const
+{
+    return g_GameStateTask.GetPartyManager().GetRaidSlotState(row, column);
+}
+
+bool CGamePartySource::IsPlayerRaidPartyLeader() const
+{
+    return g_GameStateTask.GetPartyManager().IsPlayerRaidPartyLeader();
+}
+
 bool CGamePartySource::FindCharacter(int32_t id, S_PARTY_CHARACTER_VIEW& view) const
 {
     return ViewOf(g_GameStateTask.FindActor(static_cast<uint32_t>(id)), view);

@@ -11,6 +11,10 @@ public:
     uint32_t GetOwnLocation() const override;
     int32_t GetPartySlotId(int slot) const override;
     int CountPartyMembers() const override;
+    bool GetOwnRaidPosition(int& row, int& column) const override;
+    int32_t GetRaidSlotId(int row, int column) const override;
+    int32_t GetRaidSlotState(int row, int column) const override;
+    bool IsPlayerRaidPartyLeader() const override;
     bool FindCharacter(int32_t id, S_PARTY_CHARACTER_VIEW& view) const override;
     int32_t GetConditionSkill(int32_t id, int32_t index) const override;
     bool FindCharacterByName(const wchar_t* name, S_PARTY_CHARACTER_VIEW& view) const override;

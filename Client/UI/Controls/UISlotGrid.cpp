@@ -3,7 +3,6 @@
 #include "Client/UI/Controls/UIImageButton.h"
 #include "Client/UI/Controls/UIStatusCell.h"
 
-#include "Client/UI/Controls/UIAlphaPulse.h"
 #include "Client/UI/Input/UIInput.h"
 #include "Client/UI/Controls/UISlot.h"
 
@@ -181,7 +180,7 @@ void CUISlotGrid::Draw()
         LayoutCells();
     }
     if (GetLinkedObject() != 0 || GetFocus() == this)
-        DrawGlow(g_UIHighlightPulse.GetCurrent());
+        DrawGlow();
 }
 
 int CUISlotGrid::HandleMessage(const S_TASK_MESSAGE& msg)

@@ -1,6 +1,5 @@
 #include "Client/UI/Controls/UISlotPanel.h"
 
-#include "Client/UI/Controls/UIAlphaPulse.h"
 #include "Client/UI/Controls/UIImageButton.h"
 #include "Client/UI/Controls/UINumberLabel.h"
 #include "Client/UI/Controls/UISlot.h"
@@ -182,7 +181,7 @@ void CUISlotPanel::Draw()
     if (m_OverlaySkin.IsValid())
         DrawFrameSkin(m_OverlaySkin, CUIPoint(0, 0), m_Size, CColor32(255, 255, 255, 255));
     if (m_pGrid != nullptr && GetFocus() == m_pGrid)
-        DrawGlow(g_UIHighlightPulse.GetCurrent());
+        DrawGlow();
 }
 
 int CUISlotPanel::HandleMessage(const S_TASK_MESSAGE& msg)

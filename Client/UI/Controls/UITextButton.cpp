@@ -1,7 +1,6 @@
 #include "Client/UI/Controls/UITextButton.h"
 
 #include "Client/Base/GameClock.h"
-#include "Client/UI/Controls/UIAlphaPulse.h"
 #include "Client/UI/Controls/UILabel.h"
 
 namespace {
@@ -313,7 +312,7 @@ void CUITextButton::Draw()
         }
     }
     if (GetLinkedObject() != 0 || GetFocus() == this)
-        DrawGlow(g_UIHighlightPulse.GetCurrent());
+        DrawGlow();
 }
 
 // ---------------------------------------------------------------- arrow button

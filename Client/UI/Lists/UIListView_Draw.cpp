@@ -1,7 +1,6 @@
 // Drawing of the list: background, separators, selection and hover frames, the cells through
 // the three renderers, row labels, all clipped to the client area.
 #include "Client/Data/TextTables.h"
-#include "Client/UI/Controls/UIAlphaPulse.h"
 #include "Client/UI/UIController.h"
 #include "Client/UI/Draw/UIFont.h"
 #include "Client/UI/Lists/UIListView.h"
@@ -62,7 +61,7 @@ void CUIListView::Draw()
     g_UIRenderer.PopClipRect();
     SetHitRect(CUIPoint(m_fMarginLeft, m_fMarginTop), CUIPoint(clientW, clientH));
     if (GetFocus() == this)
-        DrawGlow(g_UIHighlightPulse.GetCurrent());
+        DrawGlow();
 }
 
 void CUIListView::DrawCells()
@@ -91,8 +90,7 @@ void CUIListView::DrawCells()
             const intptr_t cell = m_pSource->GetCell(row, column, &style);
             const bool bDimmed = bListDimmed || !m_pSource->IsRowEnabled(row);
             const float y = RowTop(row);
-            auto drawText = [&](const S_UI_TEXT_RENDERER& r) {
-                const wchar_t* text = reinterpret_cast<const wchar_t*>(cell);
+            auto drawText = [&](const S_UI_TEXT_RENDERER& r, const wchar_t* text) {
                 if (text == nullptr)
                     return;
                 float tx = x;
@@ -103,15 +101,20 @@ void CUIListView::DrawCells()
                     tx = boxX + boxW - width;
                 DrawText(text, StyleColour(style, r.colour, bDimmed), CUIPoint(tx, y), r.fTextSize, r.nFontStyle);
             };
-            if (kind == 0) {
-                drawText(m_TextRenderer);
-            } else if (kind == 2) {
-                // The cell is the text; the source gives no separate image for it.
-                drawText(m_TextImageRenderer);
-            } else if (kind == 1) {
-                const S_UI_IMAGE& image = g_UIImageTable.GetImage(static_cast<int>(cell));
+            auto drawImage = [&](int32_t id, float ix, float iy) {
+                const S_UI_IMAGE& image = g_UIImageTable.GetImage(id);
                 if (image.nTextureId >= 0)
-                    DrawImageAtOwnSize(image, CUIPoint(x, y), CColor32(255, 255, 255, bDimmed ? 128 : 255));
+                    DrawImageAtOwnSize(image, CUIPoint(ix, iy), CColor32(255, 255, 255, bDimmed ? 128 : 255));
+            };
+            if (kind == 0) {
+                drawText(m_TextRenderer, reinterpret_cast<const wchar_t*>(cell));
+            } else if (kind == 2) {
+                if (const auto* pair = reinterpret_cast<const S_UI_TEXT_IMAGE_CELL*>(cell)) {
+                    drawText(m_TextImageRenderer, pair->pText);
+                    drawImage(pair->nImageId, x + 10.0f, y - 2.0f);
+                }
+            } else if (kind == 1) {
+                drawImage(static_cast<int32_t>(cell), x, y);
             }
         }
     }

@@ -3,6 +3,7 @@
 // slider whose range is empty.
 #include "Client/Data/TextTables.h"
 #include "Client/UI/Input/KeyBindings.h"
+#include "Client/UI/Controls/UIAlphaPulse.h"
 #include "Client/UI/Controls/UIGauge.h"
 #include "Client/UI/Controls/UISlider.h"
 #include "Client/UI/Controls/UITextButton.h"
@@ -237,6 +238,55 @@ TEST_F(UIGaugeTest, ASliderWithAnEmptyRangeStaysAtItsMinimum)
         // The thumb sits at the track's start.
         EXPECT_FLOAT_EQ(slider->GetThumbPosition().x, 17.0f);
     }
+}
+
+// The focus glow around the thumb takes the shared highlight pulse's current value as its alpha,
+// dimmed by the window's opacity like every other colour of the control: it follows the pulse
+// frame by frame and fades out with its window.
+TEST_F(UIGaugeTest, TheThumbsFocusGlowFollowsThePulseAndFadesWithItsWindow)
+{
+    uitest::CRecordingScope scope;
+    g_UIImageTable.SetImage(60, uitest::MakeImage(0, 0, 8, 8));
+    S_UI_FRAME_SKIN glow;
+    glow.Reset();
+    glow.anPieces[4] = 60;
+    glow.nValid = 1;
+    auto* window = new CRecordingElement(kTaskClassWindow, 0x40077);
+    root->AddChild(window);
+    window->AddStyle(UI_STYLE_TOP_LEVEL);
+    window->SetSize(CUIPoint(300, 100));
+    CUISlider* slider = MakeSlider();
+    root->RemoveChild(slider);
+    window->AddChild(slider);
+    slider->SetThumbImage(uitest::MakeImage(8, 0, 10, 16));
+    slider->SetFrameSkin(glow);
+    CUIElement::SetFocus(slider, false);
+    ASSERT_EQ(CUIElement::GetFocus(), slider);
+    const CUIAlphaPulse saved = g_UIHighlightPulse;
+    const struct {
+        float step;  // of a pulse falling from 255 to 0 in 2.55 s
+        float opacity;
+    } cases[] = {{1.55f, 1.0f}, {0.55f, 1.0f}, {0.55f, 0.5f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.opacity);
+        g_UIHighlightPulse = CUIAlphaPulse(255, 0, 2.55f, 0);
+        const uint8_t pulse = g_UIHighlightPulse.Step(c.step);
+        window->SetOpacity(c.opacity);
+        scope.recorder.quads.clear();
+        slider->Draw();
+        // The glow is the quad 2 pixels outside the 10 x 16 thumb.
+        int glows = 0;
+        for (const S_UI_QUAD& q : scope.recorder.quads) {
+            if (q.fRight - q.fLeft != 14.0f || q.fBottom - q.fTop != 20.0f)
+                continue;
+            ++glows;
+            EXPECT_EQ(q.aColours[0].a, static_cast<uint8_t>(pulse * c.opacity + 0.5f));
+            EXPECT_EQ(q.aColours[0].r, 255);
+        }
+        EXPECT_EQ(glows, 1);
+    }
+    g_UIHighlightPulse = saved;
+    CUIElement::KillFocus();
 }
 
 } // namespace

@@ -4,8 +4,11 @@
 #include "Client/UI/Lists/UITableDataSource.h"
 #include "Client/UI/Lists/UITextList.h"
 #include "UIControlTestSupport.h"
+#include "UIDrawTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace CALYXO_TEST_FILE {
 
@@ -149,6 +152,46 @@ TEST_F(UIListViewTest, EntryIdsOfMissingRowsAreTheNoEntryValue)
     list->Clear();
     EXPECT_EQ(list->GetItemCount(), 0);
     EXPECT_EQ(list->GetSelectedEntryId(), UI_LIST_NO_ENTRY);
+}
+
+// One row whose only column shows a text and an image: the cell points to both.
+class CTextImageSource : public IUIDataSource {
+public:
+    int32_t GetCount() override { return 1; }
+    int32_t GetColumnCount() override { return 1; }
+    int32_t GetColumnKind(int32_t) override { return 2; }
+    intptr_t GetCell(int32_t, int32_t, int32_t* pStyle) override
+    {
+        *pStyle = 0;
+        return reinterpret_cast<intptr_t>(&cell);
+    }
+    S_UI_TEXT_IMAGE_CELL cell{L"Sword", 61};
+};
+
+// A text-and-image cell draws its text and then its image, at the image's own size, 10 pixels
+// right of the cell's x and 2 pixels above the row's top.
+TEST_F(UIListViewTest, ATextAndImageCellDrawsItsImageBesideTheText)
+{
+    uitest::CRecordingScope scope;
+    g_UIImageTable.SetImage(61, uitest::MakeImage(0, 0, 12, 9));
+    CTextImageSource source;
+    auto* list = Add(new CUIListView(), 10, 10, 200, 100);
+    ASSERT_TRUE(list->Create());
+    list->SetMargins(1, 4, 1, 0);
+    list->SetDataSource(&source);
+    const float xs[1] = {0.0f};
+    const float widths[1] = {150.0f};
+    list->SetColumns(1, xs, widths, 4.0f);
+    list->Show();
+    list->Draw();
+    std::vector<uitest::S_RECORDED_RECT> images;
+    for (const uitest::S_RECORDED_RECT& r : scope.recorder.Rects())
+        if (r.r - r.l == 12 && r.b - r.t == 9)
+            images.push_back(r);
+    // x = list 10 + margin 1 + padding 4, plus 10; y = list 10 + top margin 4, less 2.
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0], (uitest::S_RECORDED_RECT{25, 12, 37, 21}));
+    list->SetDataSource(nullptr);
 }
 
 } // namespace

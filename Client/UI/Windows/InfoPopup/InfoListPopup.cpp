@@ -122,6 +122,8 @@ bool CInfoListPopup::Fill(IInfoPopupSource& source)
     list->AddStyle(UI_STYLE_TAB_STOP | UI_STYLE_MOUSE_TARGET);
     list->SetControlStateBits(UI_LIST_BACKGROUND | UI_LIST_SEPARATORS, true);
     list->SetMargins(6.0f, 6.0f, 6.0f, 6.0f);
+    list->SetRowInsetLeft(6.0f);
+    list->SetRowInsetRight(24.0f);
     list->SetRowHeight(22.0f);
     list->SetRowGap(2.0f);
     list->SetTextSize(kTextSize);
@@ -193,8 +195,10 @@ void CInfoListPopup::PrintRects() const
 int CInfoListPopup::HandleMessage(const S_TASK_MESSAGE& msg)
 {
     if (msg.nKind == TASK_KIND_DATA && msg.nSubId == kCommandChosen) {
+        // The answer is the received entry's value of the chosen row (rows stand in entry
+        // order); the source's row value only picks the row's colour.
         const int32_t row = m_pList != nullptr ? m_pList->GetSelectedRow() : -1;
-        HandToHub(msg, m_Source.GetRowValue(row));
+        HandToHub(msg, row >= 0 ? GetInfoPopupSource().GetListValue(row, kCodeMask) : 0);
         return 1;
     }
     return CInfoPopupContent::HandleMessage(msg);

@@ -15,8 +15,10 @@
 #include "Client/UI/Windows/Party/PartyInvitationWindow.h"
 #include "Client/UI/UIControl.h"
 #include "Client/UI/UIElement.h"
+#include "Client/UI/UIMode.h"
 #include "Client/UI/UIPopupHost.h"
 #include "Client/UI/Windows/Popups/SkillInfoPopup.h"
+#include "Client/UI/Windows/SkillSlots/SkillSlotController.h"
 
 #include <algorithm>
 #include <cwchar>
@@ -179,16 +181,29 @@ void CPartyController::RebuildMemberList()
             }
         }
     };
-    if (source.GetPartyMode() != 1)
-        return;   // the raid's grid fills the frames through the formation controller
+    const int32_t mode = source.GetPartyMode();
     const int32_t own = source.GetOwnPlayerId();
-    add(own);
-    for (int slot = 0; slot < kFrames; ++slot) {
-        const int32_t id = source.GetPartySlotId(slot);
-        if (id == 0)
-            break;
-        if (id != own)
-            add(id);
+    if (mode == 1) {
+        add(own);
+        for (int slot = 0; slot < kFrames; ++slot) {
+            const int32_t id = source.GetPartySlotId(slot);
+            if (id == 0)
+                break;
+            if (id != own)
+                add(id);
+        }
+    } else if (mode == 2) {
+        // The own raid party's present members after the own player, in column order.
+        add(own);
+        int row = -1;
+        int ownColumn = -1;
+        if (!source.GetOwnRaidPosition(row, ownColumn))
+            return;
+        for (int column = 0; column < kFrames && source.GetRaidSlotState(row, column) == 1; ++column) {
+            const int32_t id = source.GetRaidSlotId(row, column);
+            if (column != ownColumn && id != 0)
+                add(id);
+        }
     }
 }
 
@@ -199,9 +214,33 @@ bool CPartyController::GetFrameCharacter(int index, S_PARTY_CHARACTER_VIEW& view
     return GetPartyControllerSource().FindCharacter(m_aFrames[index].id, view);
 }
 
+bool CPartyController::GetRaidCharacter(int column, S_PARTY_CHARACTER_VIEW& view) const
+{
+    const IPartyControllerSource& source = GetPartyControllerSource();
+    int row = -1;
+    int ownColumn = -1;
+    if (column < 0 || column >= kFrames || !source.GetOwnRaidPosition(row, ownColumn))
+        return false;
+    const int32_t id = source.GetRaidSlotId(row, column);
+    return id != 0 && source.FindCharacter(id, view);
+}
+
 int CPartyController::FindLeaderSlot(int32_t mode) const
 {
-    const int32_t leader = mode == 1 ? GetPartyControllerSource().GetPartySlotId(0) : 0;
+    const IPartyControllerSource& source = GetPartyControllerSource();
+    int32_t leader = 0;
+    if (mode == 1) {
+        leader = source.GetPartySlotId(0);
+    } else if (mode == 2) {
+        // Slot 0 of the own raid party; the own player always stands in frame 0.
+        int row = -1;
+        int ownColumn = -1;
+        if (source.GetOwnRaidPosition(row, ownColumn)) {
+            if (ownColumn == 0)
+                return 0;
+            leader = source.GetRaidSlotId(row, 0);
+        }
+    }
     if (leader == 0)
         return 0;
     for (int i = 0; i < kFrames; ++i)
@@ -507,8 +546,8 @@ void CPartyController::SelectFrame(int32_t index)
         return;
     m_nSelectedFrame = index;
     const IPartyControllerSource& source = GetPartyControllerSource();
-    // The raid party's leadership is the formation controller's to judge.
-    if (source.GetPartyMode() == 2)
+    // In a raid only the raid's leader manages members and invitations here.
+    if (source.GetPartyMode() == 2 && !source.IsPlayerRaidPartyLeader())
         return;
     const int32_t count = MemberCount();
     const int32_t pending = static_cast<int32_t>(m_Invitees.size());
@@ -933,9 +972,15 @@ int CPartyController::OnBoundControl(const S_BINDING_ENTRY& entry)
         const int k = n - 0x03;
         const int32_t ownMode = source.GetOwnGroupMode();
         S_PARTY_CHARACTER_VIEW character;
-        if (((ownMode == 2 && k < MemberCount()) || ownMode == 1) && GetFrameCharacter(k, character) &&
-            character.nLocation == source.GetOwnLocation())
-            source.SelectTarget(character.nId);
+        if (((ownMode == 2 && k < MemberCount()) || ownMode == 1) && GetFrameCharacter(k, character)) {
+            if (CUIMode::Get().GetMode() == UI_MODE_TARGET_1) {
+                // A skill or item waits for its target: the member becomes it.
+                if (CSkillSlotController* slots = FindSkillSlotController())
+                    slots->OnTargetChosen(character.nId);
+            } else if (character.nLocation == source.GetOwnLocation()) {
+                source.SelectTarget(character.nId);
+            }
+        }
     } else if (n == 0x0C || n == 0x0D) {
         ShowConditionPopup(entry.anValues[0], entry.anValues[1]);
     } else if (n >= B_ACTION_LEAVE && n <= B_ACTION_LEADER) {
@@ -999,8 +1044,7 @@ void CPartyController::FillMemberEntry(CUIElement& control, int k)
             colour = kGrey;
         }
     } else if (ownMode == 1) {
-        // The raid grid's entries come with the formation controller.
-        if (k < count && GetFrameCharacter(k, character))
+        if (k < count && GetRaidCharacter(k, character))
             name = character.pName;
     } else {
         return;
@@ -1030,7 +1074,7 @@ void CPartyController::FillMemberLevel(CUIElement& control, int k)
     else if (ownMode == 2)
         found = source.FindCharacter(source.GetPartySlotId(k), character);
     else if (ownMode == 1)
-        found = GetFrameCharacter(k, character);
+        found = GetRaidCharacter(k, character);
     if (!found || character.nLevel == 0) {
         control.SetVisible(false);
         return;

@@ -93,6 +93,8 @@ public:
     void RefreshMemberFrames();
     int FindLeaderSlot(int32_t mode) const;
     bool GetFrameCharacter(int index, S_PARTY_CHARACTER_VIEW& view) const;
+    // In a raid: the character in column 0-4 of the own raid party.
+    bool GetRaidCharacter(int column, S_PARTY_CHARACTER_VIEW& view) const;
     // A click on status icon `index` of member frame `frame`: the skill popup (kind 5) shows the
     // condition's skill.
     void ShowConditionPopup(int32_t frame, int32_t index);

@@ -38,6 +38,19 @@ public:
     // Own-party slot 0..4 and the number of present members.
     virtual int32_t GetPartySlotId(int /*slot*/) const { return 0; }
     virtual int CountPartyMembers() const { return 0; }
+    // The own player's place in the raid grid: row = its raid party, column = its slot; false
+    // (-1, -1) when it stands in no place.
+    virtual bool GetOwnRaidPosition(int& row, int& column) const
+    {
+        row = -1;
+        column = -1;
+        return false;
+    }
+    // The id (0 empty) and state (1 member) of raid grid place (row, column).
+    virtual int32_t GetRaidSlotId(int /*row*/, int /*column*/) const { return 0; }
+    virtual int32_t GetRaidSlotState(int /*row*/, int /*column*/) const { return 0; }
+    // In a raid: the own player holds place 0 of the raid's leader row.
+    virtual bool IsPlayerRaidPartyLeader() const { return false; }
     // The character of an id (the replay's recorded player id stands for the own player).
     virtual bool FindCharacter(int32_t /*id*/, S_PARTY_CHARACTER_VIEW& /*view*/) const { return false; }
     // The skill of entry `index` of the character's condition list; 0 when it has no such entry.

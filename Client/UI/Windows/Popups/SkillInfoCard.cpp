@@ -162,6 +162,7 @@ int CSkillInfoCard::BuildPanelA(float top)
     if (m_pIconCaption == nullptr)
         return 0;
     const float iconY = Bottom(m_pIconCaption) + 2;
+    // A first placement for empty labels; fill A places the row again by the labels' widths.
     float x = 0;
     for (int i = 0; i < kIconCount; ++i) {
         auto* icon = new (std::nothrow) CUIImageButton();
@@ -412,6 +413,16 @@ bool CSkillInfoCard::FillA(const CSkillRecord& record, int level, bool special)
     }
     m_apIcons[kIconCount - 1]->Hide();
     m_apIconLabels[kIconCount - 1]->Hide();
+    // The row follows its labels as filled: each label right after its icon and 5 pixels lower,
+    // the next icon 6 pixels after the label; the level caption takes the seventh place.
+    const float iconY = m_apIcons[0]->GetPosition().GetPixelY();
+    float x = 0;
+    for (int i = 0; i < kIconCount - 1; ++i) {
+        m_apIcons[i]->SetPosition(CUIPoint(x, iconY));
+        m_apIconLabels[i]->SetPosition(CUIPoint(Right(m_apIcons[i]), iconY + 5));
+        x = Right(m_apIconLabels[i]) + 6;
+    }
+    m_pLevelCaption->SetPosition(CUIPoint(x, iconY + 2));
     m_pLevelCaption->SetVisible(main.GetByte(kIconBytesColumn + kIconCount - 1) >= level);
     if (special) {
         a.pRequirementCaption->Hide();

@@ -40,6 +40,10 @@ public:
     CUINumberLabel* GetValueA(int i) const { return i >= 0 && i < 4 ? m_apValuesA[i] : nullptr; }
     CUILabel* GetKindValueA() const { return m_pKindA; }
     CUILabel* GetValueC() const { return m_pValueC; }
+    // Panel A's row of requirement icons 0..6, their labels and the level caption at its end.
+    CUIImageButton* GetRowIcon(int i) const { return i >= 0 && i < kIconCount ? m_apIcons[i] : nullptr; }
+    CUILabel* GetRowIconLabel(int i) const { return i >= 0 && i < kIconCount ? m_apIconLabels[i] : nullptr; }
+    CUILabel* GetLevelCaption() const { return m_pLevelCaption; }
 
     // The header's icon image of a category; 247 (and a hidden icon) for the others.
     static int32_t GetCategoryIcon(int32_t category);

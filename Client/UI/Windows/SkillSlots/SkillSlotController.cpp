@@ -3,15 +3,20 @@
 #include "Client/Base/EffectCommandBuilders.h"
 #include "Client/Base/EventBus.h"
 #include "Client/Base/EventIds.h"
+#include "Client/Base/RootTask.h"
 #include "Client/Base/TaskAddresses.h"
 #include "Client/Data/SkillBook.h"
 #include "Client/Data/TextTables.h"
 #include "Client/UI/Controls/UIGauge.h"
 #include "Client/UI/Controls/UILabel.h"
 #include "Client/UI/Controls/UINumberLabel.h"
+#include "Client/UI/Controls/UISlot.h"
+#include "Client/UI/Controls/UISlotGrid.h"
 #include "Client/UI/Draw/TextFormatter.h"
 #include "Client/UI/UIManager.h"
 #include "Client/UI/UIMode.h"
+#include "Client/UI/UIPopupHost.h"
+#include "Client/UI/Windows/Popups/SkillInfoCard.h"
 #include "Client/UI/Windows/SkillSlots/SkillSlotNeighbours.h"
 #include "Client/UI/Windows/SkillSlots/SkillSlotSource.h"
 
@@ -100,6 +105,12 @@ float SkillRange(const CSkillRecord& record)
 void SendTo(S_TASK_MESSAGE msg)
 {
     SendTaskMessage(msg);
+}
+
+// The control a binding entry came from: its values 0 and 1 hold the control's pair.
+CUIElement* FindFiringControl(const CUIElement::S_BINDING_ENTRY& entry)
+{
+    return dynamic_cast<CUIElement*>(g_RootTask.FindTask(entry.anValues[0], entry.anValues[1]));
 }
 
 template <class T>
@@ -733,10 +744,19 @@ int CSkillSlotController::OnBoundControl(const S_BINDING_ENTRY& entry)
         ClearPosition(position);
         return 1;
     case 0x110009: {
+        // The skill card shows the position's skill beside the control that asked, and the HUD
+        // panel learns the position; an empty position hides the card.
         S_SKILL_REF skill;
-        if (GetPositionSkill(position, skill) && skill.pRecord != nullptr)
-            SendTo(S_TASK_MESSAGE(kTaskHudSkillPanel, TASK_KIND_DATA, kHudShowEntry, position < kMainCount ? 11 : 12,
-                                  position));
+        if (!GetPositionSkill(position, skill) || skill.pRecord == nullptr) {
+            g_UIPopupHost.Hide(CSkillInfoCard::kPopupKind);
+            return 1;
+        }
+        if (auto* card = dynamic_cast<CSkillInfoCard*>(g_UIPopupHost.GetPopup(CSkillInfoCard::kPopupKind))) {
+            card->Show(skill.pRecord, skill.nLevel);
+            card->PlaceBeside(FindFiringControl(entry));
+        }
+        SendTo(S_TASK_MESSAGE(kTaskHudSkillPanel, TASK_KIND_DATA, kHudShowEntry, position < kMainCount ? 11 : 12,
+                              position));
         return 1;
     }
     case 0x11000B:
@@ -753,10 +773,24 @@ int CSkillSlotController::OnBoundControl(const S_BINDING_ENTRY& entry)
     }
     case 0x11000D:
     case 0x11000E: {
+        // The HUD panel gets the skill with the screen rectangle of the cell it was picked up
+        // from: the grid's cell of the position, or the single slot control itself. The
+        // rectangle lives only while the message is handled.
         S_SKILL_REF skill;
-        if (GetPositionSkill(position, skill))
-            SendTo(S_TASK_MESSAGE(kTaskHudSkillPanel, TASK_KIND_DATA, 0x5007C, position < kMainCount ? 11 : 12,
-                                  static_cast<int32_t>(skill.nSkillId), skill.nLevel, position));
+        if (!GetPositionSkill(position, skill))
+            return 1;
+        const CUIElement* cell = FindFiringControl(entry);
+        if (const auto* grid = dynamic_cast<const CUISlotGrid*>(cell))
+            cell = grid->GetCell(position);
+        CUIPoint pos;
+        CUIPoint size;
+        if (cell != nullptr) {
+            pos = cell->GetScreenPosition();
+            size = cell->GetSize();
+        }
+        SendTo(S_TASK_MESSAGE(kTaskHudSkillPanel, TASK_KIND_DATA, 0x5007C, position < kMainCount ? 11 : 12,
+                              static_cast<int32_t>(skill.nSkillId), skill.nLevel, position,
+                              reinterpret_cast<TaskPayloadWord>(&pos), reinterpret_cast<TaskPayloadWord>(&size)));
         return 1;
     }
     default:

@@ -62,6 +62,7 @@ public:
     int32_t GetApproachPosition() const { return m_nApproachPosition; }
     int32_t GetApproachMode() const { return m_nApproachMode; }
     int32_t GetCastSkill() const { return m_nCastSkill; }
+    int32_t GetTab() const { return m_nTab; }
     int32_t GetListCount(int list) const;
     int32_t GetListTotal(int list) const;
     uint32_t GetListEntry(int list, int index) const;

@@ -13,6 +13,7 @@
 #include "Client/UI/Lists/UIPagedList.h"
 #include "Client/UI/UIPopupHost.h"
 #include "Client/UI/Windows/Popups/SkillInfoCard.h"
+#include "Client/UI/Windows/SkillSlots/SkillSlotNeighbours.h"
 #include "Client/UI/Draw/TextFormatter.h"
 #include "Client/UI/Windows/SkillSlots/SkillSlotSource.h"
 
@@ -410,6 +411,7 @@ void CSkillSlotController::OnListCommand(const S_TASK_MESSAGE& msg)
             else
                 Notify(kBindingBookCells, 0);
             Notify(kBindingDetails, 0);
+            GetSkillSlotNeighbours().RefreshMoney();
         } else {
             ShowError(GetIndexedText(result), GetIndexedKind(result));
         }
@@ -460,6 +462,23 @@ void CSkillSlotController::OnListControl(const S_BINDING_ENTRY& entry)
         Notify(kBindingPassiveList, 0);
         Notify(kBindingDetails, 0);
         return;
+    case 0x110006: {
+        // The tab control's selection changed; it reports the new tab as the entry's index
+        // (negative: no tab). The new tab's list is refreshed last.
+        const int32_t tab = entry.anValues[2] >= 0 ? entry.anValues[2] : -1;
+        if (tab == m_nTab)
+            return;
+        m_nTab = tab;
+        if (tab == 0) {
+            Notify(kBindingPassiveList, 0);
+            Notify(kBindingActiveList, 0);
+        } else {
+            Notify(kBindingActiveList, 0);
+            Notify(kBindingPassiveList, 0);
+        }
+        Notify(kBindingDetails, 0);
+        return;
+    }
     case 0x11000F: {
         // Information of a list entry: the skill card shows it and the HUD panel learns the row.
         const uint32_t packed = static_cast<uint32_t>(entry.anValues[3]);

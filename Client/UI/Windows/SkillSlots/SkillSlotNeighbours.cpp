@@ -16,6 +16,7 @@ void ISkillSlotNeighbours::RefreshSlot(int32_t /*bagSlot*/) {}
 void ISkillSlotNeighbours::RecountQuickItems() {}
 void ISkillSlotNeighbours::ShowResultError(int32_t /*code*/) {}
 void ISkillSlotNeighbours::MarkAllSlotsBusy(bool /*busy*/) {}
+void ISkillSlotNeighbours::RefreshMoney() {}
 
 bool ISkillSlotNeighbours::GetBagItem(int32_t /*bagSlot*/, int32_t& kindWord)
 {

@@ -22,6 +22,8 @@ public:
     virtual bool GetBagItem(int32_t bagSlot, int32_t& kindWord);
     // Every bag cell busy (a running target action) or released.
     virtual void MarkAllSlotsBusy(bool busy);
+    // The inventory's money and fee displays are refreshed.
+    virtual void RefreshMoney();
 
     // Formation skills (ids 10001-11000) shown as casts.
     virtual void PrepareSkillCooldown(int32_t skillId);

@@ -352,6 +352,54 @@ TEST_F(InfoPopupDeviceTest, TheTableKeepsItsHeaderWidthsAndRefusesAnUnknownListK
     }
 }
 
+// Keeps the quads the renderer is asked for, instead of the device.
+class CQuadRecorder : public IUIDrawRecorder {
+public:
+    void OnQuad(const S_UI_QUAD& q) override { quads.push_back(q); }
+    void OnTriangle(const float (&)[6], const CColor32 (&)[3]) override {}
+    void OnScissor(bool, const S_UI_CLIP_RECT&) override {}
+    std::vector<S_UI_QUAD> quads;
+};
+
+// The table's row frames stand between its row insets, 6 pixels from the list's left edge and 24
+// from its right (the scroll bar's side), not across the list's full width.
+TEST_F(InfoPopupDeviceTest, TheTablesRowFramesStandBetweenTheRowInsets)
+{
+    source.prompt = L"Pick one.";
+    source.listKind = 0;
+    source.entries = {{L"Mend", 1}, {L"Carry", 2}};
+    auto* list = Open<CInfoListPopup>(4);
+    ASSERT_NE(nullptr, list);
+    CUIListView* view = list->GetListView();
+    view->SetSelection(0, 0, false);
+    // The selection frame's quads are the ones a draw with the frame adds to one without it.
+    CQuadRecorder plain, framed;
+    IUIDrawRecorder* previous = g_UIRenderer.SetRecorder(&plain);
+    view->SetControlStateBits(UI_LIST_NO_SELECTION_FRAME, true);
+    view->Draw();
+    g_UIRenderer.SetRecorder(&framed);
+    view->SetControlStateBits(UI_LIST_NO_SELECTION_FRAME, false);
+    view->Draw();
+    g_UIRenderer.SetRecorder(previous);
+    ASSERT_GT(framed.quads.size(), plain.quads.size());
+    const size_t added = framed.quads.size() - plain.quads.size();
+    size_t first = 0;
+    while (first < plain.quads.size() && framed.quads[first].fLeft == plain.quads[first].fLeft &&
+           framed.quads[first].fTop == plain.quads[first].fTop &&
+           framed.quads[first].fRight == plain.quads[first].fRight &&
+           framed.quads[first].fBottom == plain.quads[first].fBottom)
+        ++first;
+    float left = 1e9f, right = -1e9f;
+    for (size_t i = first; i < first + added; ++i) {
+        left = std::min(left, framed.quads[i].fLeft);
+        right = std::max(right, framed.quads[i].fRight);
+    }
+    const float x = view->GetScreenPosition().GetPixelX();
+    const float w = view->GetSize().GetPixelX();
+    EXPECT_NEAR(x + 6.0f, left, 1.0f);
+    EXPECT_NEAR(x + w - 24.0f, right, 1.0f);
+}
+
 TEST_F(InfoPopupDeviceTest, TheValueSheetLeavesLongLinesEmptyAndWidensForHiddenLines)
 {
     source.prompt = L"Your reward.";
@@ -517,6 +565,22 @@ TEST_F(InfoPopupDeviceTest, ContentWindowsHandTheirAnswersToTheHub)
     EXPECT_EQ(0x3C0E, s_Requests[5].id);
     EXPECT_EQ(7, s_Requests[5].value);
     EXPECT_EQ(nullptr, hub->GetCurrentPrompt());
+
+    // Kinds 0 to 2 answer with the chosen entry's value as well (the source's row value of these
+    // kinds is 0: it only colours the rows).
+    for (int32_t kind : {0, 1, 2}) {
+        SCOPED_TRACE(kind);
+        s_Requests.clear();
+        source.listKind = kind;
+        source.entries = {{L"North", 4}, {L"South", 9}};
+        auto* table = Open<CInfoListPopup>(4);
+        ASSERT_NE(nullptr, table);
+        table->GetListView()->SetSelection(1, 0, false);
+        table->GetOkButton()->FireNotify(UI_BUTTON_NOTIFY_CLICK);
+        ASSERT_EQ(1u, s_Requests.size());
+        EXPECT_EQ(0x3C26, s_Requests[0].id);
+        EXPECT_EQ(9 + 1, s_Requests[0].value);
+    }
 }
 
 TEST_F(InfoPopupDeviceTest, EachContentWindowIsDrawnWithItsTitlePromptControlsAndIcons)

@@ -102,6 +102,21 @@ public:
     }
     void OnGroupChanged() override { ++groupChanges; }
     void RequestBoard() override { ++boardRequests; }
+    bool GetOwnRaidPosition(int& row, int& column) const override
+    {
+        row = ownRow;
+        column = ownColumn;
+        return ownRow >= 0;
+    }
+    int32_t GetRaidSlotId(int row, int column) const override
+    {
+        return row >= 0 && row < 5 && column >= 0 && column < 5 ? grid[row][column] : 0;
+    }
+    int32_t GetRaidSlotState(int row, int column) const override
+    {
+        return row >= 0 && row < 5 && column >= 0 && column < 5 ? gridState[row][column] : 0;
+    }
+    bool IsPlayerRaidPartyLeader() const override { return raidLeader; }
 
     int32_t mode = 0;
     int32_t ownMode = 0;
@@ -114,6 +129,11 @@ public:
     std::wstring subjectName;
     int groupChanges = 0;
     int boardRequests = 0;
+    int ownRow = -1;
+    int ownColumn = -1;
+    int32_t grid[5][5] = {};
+    int32_t gridState[5][5] = {};
+    bool raidLeader = false;
 };
 
 // Keeps the system messages the controller shows.
@@ -324,6 +344,96 @@ TEST_F(PartyControllerTest, AFarMemberShowsGreyEmptyGaugesAndItsLocation)
     EXPECT_TRUE(location.IsVisible());
     // A slot grid under a status binding is left alone.
     EXPECT_EQ(gridVisible, grid.IsVisible());
+}
+
+// A raid of the own player: its raid party is row 2 of the grid, the own player in the given
+// column, the others present members; the own party's slots hold the same row (the party manager
+// keeps the own raid party there).
+constexpr int32_t kAva = 0x01000401;
+constexpr int32_t kBen = 0x01000402;
+
+// In a raid the frames hold the own player first, then the present members of the own raid
+// party in column order (an invited place ends them); the leader frame is the frame of the raid
+// party's first column, frame 0 when that is the own player; the list entries show the raid
+// party's columns below the member count, the levels the character of each column.
+TEST_F(PartyControllerTest, ARaidFillsTheFramesFromTheOwnRaidPartyWithTheOwnPlayerFirst)
+{
+    constexpr int32_t kCid = 0x01000403;
+    source.characters[kAva] = {L"Ava", kHere, 31};
+    source.characters[kBen] = {L"Ben", kHere, 32};
+    source.characters[kCid] = {L"Cid", kHere, 33};
+    source.mode = 2;
+    source.ownMode = 1;
+    std::vector<CUILabel*> entries, levels;
+    for (int k = 0; k < 5; ++k) {
+        entries.push_back(&Register<CUILabel>(0x06 + k));
+        levels.push_back(&Register<CUILabel>(0x0B + k));
+    }
+    const struct {
+        int32_t row[5];
+        int32_t state[5];
+        int ownColumn;
+        int32_t frames[5];
+        int leaderFrame;
+        const wchar_t* names[5];  // null: hidden
+        int32_t levels[5];        // 0: hidden
+    } cases[] = {
+        {{kAva, kOwn, kBen, kCid, 0}, {1, 1, 1, 2, 0}, 1, {kOwn, kAva, kBen, 0, 0}, 1,
+         {L"Ava", L"Runa", L"Ben", nullptr, nullptr}, {31, 24, 32, 33, 0}},
+        {{kOwn, kAva, kBen, 0, 0}, {1, 1, 1, 0, 0}, 0, {kOwn, kAva, kBen, 0, 0}, 0,
+         {L"Runa", L"Ava", L"Ben", nullptr, nullptr}, {24, 31, 32, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ownColumn);
+        source.ownRow = 2;
+        source.ownColumn = c.ownColumn;
+        for (int k = 0; k < 5; ++k) {
+            source.grid[2][k] = c.row[k];
+            source.gridState[2][k] = c.state[k];
+            source.slots[k] = c.state[k] == 1 ? c.row[k] : 0;
+        }
+        controller.RebuildMemberList();
+        for (int k = 0; k < 5; ++k)
+            EXPECT_EQ(c.frames[k], controller.GetFrame(k).id) << k;
+        EXPECT_EQ(c.leaderFrame, controller.FindLeaderSlot(2));
+        controller.RefreshMemberFrames();
+        for (int k = 0; k < 5; ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_EQ(c.names[k] != nullptr, entries[k]->IsVisible());
+            if (c.names[k] != nullptr) {
+                EXPECT_EQ(std::wstring(c.names[k]), entries[k]->GetText());
+            }
+            EXPECT_EQ(c.levels[k] != 0, levels[k]->IsVisible());
+            if (c.levels[k] != 0) {
+                EXPECT_EQ(L"t3:379 " + std::to_wstring(c.levels[k]), std::wstring(levels[k]->GetText()));
+            }
+        }
+    }
+}
+
+// In a raid a selected member frame offers kick and change of leader only to the raid's leader.
+TEST_F(PartyControllerTest, InARaidOnlyTheRaidsLeaderGetsTheMemberActions)
+{
+    source.characters[kAva] = {L"Ava"};
+    source.mode = 2;
+    source.ownMode = 1;
+    source.ownRow = 0;
+    source.ownColumn = 0;
+    const int32_t row[5] = {kOwn, kAva, 0, 0, 0};
+    for (int k = 0; k < 5; ++k) {
+        source.grid[0][k] = row[k];
+        source.gridState[0][k] = row[k] != 0 ? 1 : 0;
+        source.slots[k] = row[k];
+    }
+    controller.RebuildMemberList();
+    for (bool leader : {true, false}) {
+        SCOPED_TRACE(leader);
+        source.raidLeader = leader;
+        controller.SelectFrame(1);
+        EXPECT_EQ(leader ? static_cast<uint32_t>(CPartyController::FLAG_KICK | CPartyController::FLAG_CHANGE_LEADER)
+                         : 0u,
+                  controller.GetFlags());
+    }
 }
 
 TEST_F(PartyControllerTest, DecliningDisablesBothButtonsUntilTheReply)

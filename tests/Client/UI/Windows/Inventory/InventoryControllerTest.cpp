@@ -15,9 +15,11 @@
 #include "Client/UI/Input/KeyBindings.h"
 #include "Client/UI/Input/UserOptionKeySource.h"
 #include "Client/UI/Lists/UIListView.h"
+#include "Client/UI/Windows/InfoPopup/InfoItemTooltip.h"
 #include "Client/UI/Windows/Inventory/InventoryController.h"
 #include "Client/UI/Windows/Options/OptionApply.h"
 #include "Client/UI/Windows/Tooltip/ItemPreviewWindow.h"
+#include "Client/UI/Windows/Tooltip/TooltipPopup.h"
 #include "Client/UI/Windows/Tooltip/TooltipSources.h"
 #include "tools/DataWriters/Tables/DataTableWriter.h"
 #include "tools/DataWriters/Tables/TextTableWriter.h"
@@ -1166,6 +1168,59 @@ TEST_F(InventoryControllerTest, AComparisonItemIsTheItemWornInTheSlotOfItsEquipm
     controller->SetCompareItem(nullptr);
     EXPECT_EQ(-1, controller->GetCompareSlot());
     EXPECT_EQ(0, controller->GetCompareItemId());
+}
+
+// Tooltip sources whose records are items worn in equipment slot type - 1 = 2 (a helm).
+class CHelmSources : public ITooltipSources {
+public:
+    ITooltipItemWindow* CreateItemWindow(float size, int32_t title, int32_t id) override
+    {
+        return GetBuiltInTooltipSources().CreateItemWindow(size, title, id);
+    }
+    ITooltipSkillWindow* CreateSkillWindow(float size, int32_t title, int32_t id) override
+    {
+        return GetBuiltInTooltipSources().CreateSkillWindow(size, title, id);
+    }
+    std::unique_ptr<ITooltipItemRecord> CreateRecord(uint32_t itemId) override
+    {
+        return std::make_unique<CFakeTooltipRecord>(itemId, 3);
+    }
+    const ITooltipItemRecord* GetWornItem(int32_t slot, int32_t* state) override
+    {
+        return GetBuiltInTooltipSources().GetWornItem(slot, state);
+    }
+    bool HasSkill(uint32_t skillId) override { return GetBuiltInTooltipSources().HasSkill(skillId); }
+};
+
+// An item slot of a server prompt (0x4001A, 0x4001F) shows the item's tooltip, and the item worn
+// in the same equipment slot gets its information asked for when it lacks it, so that the
+// tooltip can compare the two; a worn item with its information is not asked for again.
+TEST_F(InventoryControllerTest, AnInfoPromptsItemSlotAsksForTheWornItemsMissingInformation)
+{
+    source.Put(2, 710, 1, L"Helm").nEquipClass = 3;
+    source.slots[2].nInfoState = 0;
+    CHelmSources sources;
+    ITooltipSources* previousSources = SetTooltipSources(&sources);
+    auto* popup = new CTooltipPopup();
+    ASSERT_EQ(1, popup->Create(CTooltipPopup::kTextSize));
+    CUIElement* previousPopup = g_UIPopupHost.SetPopup(CTooltipPopup::kPopupKind, popup);
+    g_UIControllerManager.RegisterControllers();
+    CUIController* previous = g_UIControllerManager.ReplaceController(kId, controller);
+    s_Sent.clear();
+    ShowInfoItemTooltip(1, 101);
+    EXPECT_EQ(1, Requests(CInventoryController::REQ_LONG_INFO));
+    EXPECT_EQ(1u, s_Sent.size());
+    if (!s_Sent.empty()) {
+        EXPECT_EQ(2, s_Sent[0].d[1]);  // the helm's slot
+    }
+    s_Sent.clear();
+    source.slots[2].nInfoState = 1;
+    ShowInfoItemTooltip(1, 101);
+    EXPECT_TRUE(s_Sent.empty());
+    g_UIControllerManager.ReplaceController(kId, previous);
+    g_UIPopupHost.SetPopup(CTooltipPopup::kPopupKind, previousPopup);
+    popup->Destroy();
+    SetTooltipSources(previousSources);
 }
 
 }  // namespace CALYXO_TEST_FILE

@@ -4,6 +4,7 @@
 #include "Client/Data/DataTableRegistry.h"
 #include "Client/Data/SkillBook.h"
 #include "Client/Data/UserOptions.h"
+#include "Client/UI/Controls/UIImageButton.h"
 #include "Client/UI/Controls/UILabel.h"
 #include "Client/UI/Controls/UITextView.h"
 #include "Client/UI/Windows/Popups/PopupGameSource.h"
@@ -182,6 +183,30 @@ TEST_F(SkillInfoCardTest, TheSpecialRangeShowsTheDescriptionTextAndNoRequirement
     EXPECT_TRUE(card.GetRequirementLabel(0)->IsOwnHidden());
     EXPECT_EQ(1, card.ShowSkillDetails(Skill(13), 1));
     EXPECT_FALSE(card.GetRequirementCaption(2)->IsOwnHidden());
+}
+
+// Fill A lines its icon row up by the labels as filled: each label stands right after its icon
+// and 5 pixels lower, the next icon 6 pixels after the label, and the level caption takes the
+// seventh place 2 pixels lower; labels of different widths move the row.
+TEST_F(SkillInfoCardTest, FillAPlacesEachIconSixPixelsAfterThePreviousLabel)
+{
+    ASSERT_EQ(1, card.ShowSkillDetails(Skill(11), 1));
+    ASSERT_EQ(0, card.GetShownPanel());
+    const float y = card.GetRowIcon(0)->GetPosition().GetPixelY();
+    float x = 0.0f;
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        const CUIElement* icon = card.GetRowIcon(i);
+        const CUILabel* label = card.GetRowIconLabel(i);
+        EXPECT_EQ(std::wstring(L"3"), label->GetText());
+        EXPECT_FLOAT_EQ(x, icon->GetPosition().GetPixelX());
+        EXPECT_FLOAT_EQ(y, icon->GetPosition().GetPixelY());
+        EXPECT_FLOAT_EQ(x + icon->GetSize().GetPixelX(), label->GetPosition().GetPixelX());
+        EXPECT_FLOAT_EQ(y + 5.0f, label->GetPosition().GetPixelY());
+        x = label->GetPosition().GetPixelX() + label->GetSize().GetPixelX() + 6.0f;
+    }
+    EXPECT_FLOAT_EQ(x, card.GetLevelCaption()->GetPosition().GetPixelX());
+    EXPECT_FLOAT_EQ(y + 2.0f, card.GetLevelCaption()->GetPosition().GetPixelY());
 }
 
 TEST(SkillInfoCardIcons, CategoriesPickTheirHeaderIcon)

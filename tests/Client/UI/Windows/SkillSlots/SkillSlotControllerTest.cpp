@@ -1,13 +1,21 @@
 #include "Client/UI/Windows/SkillSlots/SkillSlotController.h"
 
+#include "Client/Data/UserOptions.h"
 #include "Client/UI/Controls/UILabel.h"
 #include "Client/UI/Controls/UINumberLabel.h"
+#include "Client/UI/Controls/UISlot.h"
+#include "Client/UI/Controls/UISlotGrid.h"
+#include "Client/UI/UIPopupHost.h"
+#include "Client/UI/Windows/Party/PartyController.h"
+#include "Client/UI/Windows/Party/PartyControllerSource.h"
 #include "Client/UI/Windows/PlayerStatus/PlayerStatusController.h"
+#include "Client/UI/Windows/Popups/SkillInfoCard.h"
 #include "SkillSlotTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace CALYXO_TEST_FILE {
 
@@ -308,6 +316,51 @@ TEST_F(SkillSlotControllerTest, TheStatusCardsSelfButtonTakesAWaitingPickForTheO
     EXPECT_EQ(controller.GetPendingKind(), CSkillSlotController::kPendingNone);
 }
 
+// A click on a party member's frame while a skill waits for its target aims the skill at that
+// member instead of making the member the current target.
+TEST_F(SkillSlotControllerTest, APartyMembersFrameTakesAWaitingPick)
+{
+    class CParty : public IPartyControllerSource {
+    public:
+        int32_t GetPartyMode() const override { return 1; }
+        int32_t GetOwnGroupMode() const override { return 2; }
+        int32_t GetOwnPlayerId() const override { return own; }
+        int32_t GetPartySlotId(int slot) const override { return slot == 0 ? own : (slot == 1 ? kFriend : 0); }
+        int CountPartyMembers() const override { return 2; }
+        bool FindCharacter(int32_t id, S_PARTY_CHARACTER_VIEW& view) const override
+        {
+            view = S_PARTY_CHARACTER_VIEW();
+            view.nId = id;
+            view.pName = L"Member";
+            return id == own || id == kFriend;
+        }
+        void SelectTarget(int32_t id) override { selected.push_back(id); }
+        int32_t own = 0;
+        std::vector<int32_t> selected;
+    } party;
+    party.own = source.own.nId;
+    IPartyControllerSource* previousParty = SetPartyControllerSource(&party);
+    g_UIControllerManager.RegisterControllers();
+    CUIController* previous = g_UIControllerManager.ReplaceController(CSkillSlotController::kControllerId, &controller);
+    CPartyController frames;
+    frames.Activate();
+    frames.RebuildMemberList();
+    Command(0x6001D, 0, 0, 1);  // the friendly skill of position 1 waits for its target
+    ASSERT_EQ(CUIMode::Get().GetMode(), UI_MODE_TARGET_1);
+    CUIElement::S_BINDING_ENTRY entry{};
+    entry.nBindingId = CPartyController::Binding(0x03 + 1);
+    frames.OnBoundControl(entry);
+    g_UIControllerManager.ReplaceController(CSkillSlotController::kControllerId, previous);
+    SetPartyControllerSource(previousParty);
+    EXPECT_EQ(Requests(), (std::vector<std::vector<int32_t>>{{0x7003, 1, kFriend}}));
+    EXPECT_TRUE(party.selected.empty());
+    // Without a waiting pick the same click selects the member.
+    SetPartyControllerSource(&party);
+    frames.OnBoundControl(entry);
+    SetPartyControllerSource(previousParty);
+    EXPECT_EQ(party.selected, (std::vector<int32_t>{kFriend}));
+}
+
 TEST_F(SkillSlotControllerTest, APickWhoseActorOrSlotVanishedEndsQuietly)
 {
     struct S_CASE {
@@ -484,6 +537,122 @@ TEST_F(SkillSlotControllerTest, TheSkillNoticePassesOnAtMostTheRecordsTenEntries
         for (size_t i = 0; i < expected; ++i)
             EXPECT_EQ(source.notices[i], (std::vector<int32_t>{11, 22, 11, 7, static_cast<int32_t>(40 + i)}));
     }
+}
+
+// ---------------------------------------------------------------- information and pick-up
+
+// The information of a position (0x110009) fills the skill card with the position's skill and
+// level, puts it beside the control that asked and tells the HUD panel the kind and position; a
+// position without a skill hides the card and tells the panel nothing.
+TEST_F(SkillSlotControllerTest, APositionsInformationShowsTheCardBesideItsControl)
+{
+    ResetUserOptions();
+    g_UserOptions.OptionBytes[CSkillInfoCard::kDetailOption] = 1;
+    CSkillInfoCard card;
+    ASSERT_EQ(1, card.Build());
+    CUIElement* previous = g_UIPopupHost.SetPopup(CSkillInfoCard::kPopupKind, &card);
+    CUISlot slot;
+    slot.SetPosition(CUIPoint(100.0f, 50.0f));
+    slot.SetSize(CUIPoint(32.0f, 32.0f));
+    g_RootTask.Register(&slot);
+    CTaskProbe hud(kTaskHudSkillPanel);
+    const struct {
+        int32_t position;
+        bool shown;
+        int32_t kind;
+        const wchar_t* name;  // a passive skill's name stands as it is
+    } cases[] = {{1, true, 11, nullptr}, {11, true, 12, L"skill 2001"}, {5, false, 0, nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.position);
+        hud.received.clear();
+        card.Show(source.book.FindSkill(kSelfSkill), 1);  // the card is up before each entry
+        card.SetPosition(CUIPoint(0.0f, 0.0f));
+        CUIElement::S_BINDING_ENTRY entry{};
+        entry.nBindingId = 0x110009;
+        entry.anValues[0] = slot.GetClassCode();
+        entry.anValues[1] = slot.GetId();
+        entry.anValues[3] = c.position;
+        controller.OnBoundControl(entry);
+        EXPECT_EQ(c.shown, !card.IsOwnHidden());
+        if (!c.shown) {
+            EXPECT_TRUE(hud.received.empty());
+            continue;
+        }
+        if (c.name != nullptr) {
+            EXPECT_EQ(std::wstring(c.name), std::wstring(card.GetNameLabel()->GetText()));
+        }
+        EXPECT_FLOAT_EQ(132.0f, card.GetPosition().GetPixelX());
+        EXPECT_FLOAT_EQ(50.0f, card.GetPosition().GetPixelY());
+        ASSERT_EQ(1u, hud.received.size());
+        EXPECT_EQ(0x50084, hud.received[0].nSubId);
+        EXPECT_EQ(c.kind, static_cast<int32_t>(hud.received[0].anParam[0]));
+        EXPECT_EQ(c.position, static_cast<int32_t>(hud.received[0].anParam[1]));
+    }
+    g_RootTask.Unregister(&slot);
+    g_UIPopupHost.SetPopup(CSkillInfoCard::kPopupKind, previous);
+    ResetUserOptions();
+}
+
+// Picking a position up from a slot grid (0x11000D) or a single slot control (0x11000E) hands
+// the HUD panel the skill, its level and position with the screen rectangle of the cell: the
+// grid's cell of that position, or the slot control itself.
+TEST_F(SkillSlotControllerTest, APickedUpPositionHandsTheHudPanelItsCellsRectangle)
+{
+    CUISlotGrid grid;
+    ASSERT_TRUE(grid.Create(15, 5, 14, 0));
+    grid.SetPosition(CUIPoint(200.0f, 400.0f));
+    grid.SetCellSize(CUIPoint(32.0f, 32.0f));
+    grid.LayoutCells();
+    CUISlot single;
+    single.SetPosition(CUIPoint(40.0f, 300.0f));
+    single.SetSize(CUIPoint(36.0f, 34.0f));
+    g_RootTask.Register(&grid);
+    g_RootTask.Register(&single);
+    CTaskProbe hud(kTaskHudSkillPanel);
+    static CUIPoint s_Pos;
+    static CUIPoint s_Size;
+    hud.onMessage = [](const S_TASK_MESSAGE& msg) {
+        // The rectangle lives only while the message is handled.
+        if (msg.nSubId == 0x5007C && msg.anParam[4] != 0 && msg.anParam[5] != 0) {
+            s_Pos = *reinterpret_cast<const CUIPoint*>(msg.anParam[4]);
+            s_Size = *reinterpret_cast<const CUIPoint*>(msg.anParam[5]);
+        }
+    };
+    const CUIPoint gridCell = grid.GetCell(2)->GetScreenPosition();
+    ASSERT_NE(gridCell.x, 200.0f);
+    const struct {
+        int32_t binding;
+        const CUIElement* control;
+        int32_t position;
+        float x, y, w, h;
+        int32_t kind;
+    } cases[] = {{0x11000D, &grid, 2, gridCell.x, gridCell.y, 32.0f, 32.0f, 11},
+                 {0x11000E, &single, 11, 40.0f, 300.0f, 36.0f, 34.0f, 12}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.binding);
+        hud.received.clear();
+        s_Pos = CUIPoint(-1.0f, -1.0f);
+        s_Size = CUIPoint(-1.0f, -1.0f);
+        CUIElement::S_BINDING_ENTRY entry{};
+        entry.nBindingId = c.binding;
+        entry.anValues[0] = c.control->GetClassCode();
+        entry.anValues[1] = c.control->GetId();
+        entry.anValues[3] = c.position;
+        controller.OnBoundControl(entry);
+        ASSERT_EQ(1u, hud.received.size());
+        const S_TASK_MESSAGE& msg = hud.received[0];
+        EXPECT_EQ(0x5007C, msg.nSubId);
+        EXPECT_EQ(c.kind, static_cast<int32_t>(msg.anParam[0]));
+        EXPECT_EQ(static_cast<int32_t>(source.skills[c.position]), static_cast<int32_t>(msg.anParam[1]));
+        EXPECT_EQ(1, static_cast<int32_t>(msg.anParam[2]));
+        EXPECT_EQ(c.position, static_cast<int32_t>(msg.anParam[3]));
+        EXPECT_FLOAT_EQ(c.x, s_Pos.x);
+        EXPECT_FLOAT_EQ(c.y, s_Pos.y);
+        EXPECT_FLOAT_EQ(c.w, s_Size.x);
+        EXPECT_FLOAT_EQ(c.h, s_Size.y);
+    }
+    g_RootTask.Unregister(&single);
+    g_RootTask.Unregister(&grid);
 }
 
 } // namespace

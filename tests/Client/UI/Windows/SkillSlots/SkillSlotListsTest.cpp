@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace CALYXO_TEST_FILE {
@@ -336,6 +337,56 @@ TEST_F(SkillSlotListsTest, ABagChangeRebuildsTheListsOnlyWhileTheFirstListFilter
     recorder.notified.clear();
     recorder.OnBagChanged();
     EXPECT_EQ(recorder.notified, std::vector<int32_t>{0x11001E});
+}
+
+// A change of the learned-skill window's tab (0x110006, the new tab as the entry's index) is
+// kept and refreshes both learned lists, the new tab's list last, then the details; the same tab
+// again refreshes nothing, and a negative index keeps no tab.
+TEST_F(SkillSlotListsTest, ATabChangeRefreshesBothListsTheNewTabsLastThenTheDetails)
+{
+    Load({{7001, 1, 0, 1, {1}}});
+    const struct {
+        int32_t index;
+        int32_t tab;
+        std::vector<int32_t> notified;
+    } cases[] = {{1, 1, {0x110034, 0x110035, 0x110030}},
+                 {1, 1, {}},
+                 {0, 0, {0x110035, 0x110034, 0x110030}},
+                 {-3, -1, {0x110034, 0x110035, 0x110030}},
+                 {-1, -1, {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        controller.notified.clear();
+        CUIElement::S_BINDING_ENTRY entry{};
+        entry.nBindingId = 0x110006;
+        entry.anValues[2] = c.index;
+        controller.OnBoundControl(entry);
+        EXPECT_EQ(c.tab, controller.GetTab());
+        EXPECT_EQ(c.notified, controller.notified);
+    }
+}
+
+// A successful reply 0x60017 ends with the inventory controller refreshing its money and fee
+// displays; a failed one shows its code instead.
+TEST_F(SkillSlotListsTest, ASuccessfulBookReplyRefreshesTheInventorysMoney)
+{
+    Load({{7001, 1, 0, 1, {1}}});
+    CRecordingNeighbours neighbours;
+    ISkillSlotNeighbours* previous = SetSkillSlotNeighbours(&neighbours);
+    for (int32_t result : {1, 5}) {
+        SCOPED_TRACE(result);
+        neighbours.calls.clear();
+        controller.notified.clear();
+        controller.OnCommand(S_TASK_MESSAGE(kTaskSkillSlots, TASK_KIND_DATA, 0x60017, 0, 0, 0, 0, 0, 0, result));
+        if (result == 1) {
+            EXPECT_EQ(std::vector<std::string>{"money"}, neighbours.calls);
+            ASSERT_FALSE(controller.notified.empty());
+            EXPECT_EQ(0x110030, controller.notified.back());
+        } else {
+            EXPECT_TRUE(neighbours.calls.empty());
+        }
+    }
+    SetSkillSlotNeighbours(previous);
 }
 
 // The point balance goes to number labels only.

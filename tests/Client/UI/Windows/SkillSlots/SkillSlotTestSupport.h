@@ -170,6 +170,7 @@ public:
         return bag.count(b) != 0;
     }
     void MarkAllSlotsBusy(bool busy) override { calls.push_back(busy ? "all busy" : "all free"); }
+    void RefreshMoney() override { calls.push_back("money"); }
     void PrepareSkillCooldown(int32_t id) override { calls.push_back("cooldown " + std::to_string(id)); }
     void MarkSkillUsable(int32_t id) override { calls.push_back("usable " + std::to_string(id)); }
 
