@@ -89,6 +89,7 @@ public:
     CPlayerCharacter* FindMemberActorByName(const wchar_t* text) const;
     const S_PARTY_GROUP& GetOwnParty() const { return m_OwnParty; }
     bool CanCallTarget() const;
+    uint32_t GetLastTargetCall() const { return m_nLastTargetCall; }
     void SetLastTargetCall(uint32_t timeMs) { m_nLastTargetCall = timeMs; }
     const wchar_t* GetInfoNameValues(int32_t& a, int32_t& b) const;
     const wchar_t* GetInfo(int32_t& id, int32_t& a, int32_t& b) const;

@@ -23,7 +23,9 @@
 
 namespace {
 
-// The own player's slot in its party (0 outside a party) names the caller of a target call.
+// The own party's manager answers: the own player's slot in its party (0 outside a party) names
+// the caller of a target call, and the manager keeps the time of the last call, which a party
+// that ends or a cleared game state sets back to 0.
 class CPartyTargetCall : public IPartyTargetCall {
 public:
     int32_t GetMemberSlot(uint32_t actorId) override
@@ -32,18 +34,10 @@ public:
     }
     bool GetLastCallTime(uint32_t& ms) override
     {
-        ms = m_nLastCall;
-        return m_bCalled;
+        ms = g_GameStateTask.GetPartyManager().GetLastTargetCall();
+        return true;
     }
-    void SetLastCallTime(uint32_t ms) override
-    {
-        m_nLastCall = ms;
-        m_bCalled = true;
-    }
-
-private:
-    uint32_t m_nLastCall = 0;
-    bool m_bCalled = false;
+    void SetLastCallTime(uint32_t ms) override { g_GameStateTask.GetPartyManager().SetLastTargetCall(ms); }
 };
 
 CPartyTargetCall s_PartyCall;

@@ -7,12 +7,12 @@ class CGameStateTask;
 class CNetRequestTask;
 
 // What the target call asks of the own party: the party slot of a member, and the time of the
-// last call (the call is refused within two seconds of the one before). The party manager
-// implements it; until then the fallback answers slot 0 and keeps the time itself.
+// last call (the call is refused within two seconds of the one before). The default asks the
+// game state's party manager.
 class IPartyTargetCall {
 public:
     virtual int32_t GetMemberSlot(uint32_t actorId) = 0;
-    // False when no call was made yet.
+    // False when no call time is kept (a call then goes out at once).
     virtual bool GetLastCallTime(uint32_t& ms) = 0;
     virtual void SetLastCallTime(uint32_t ms) = 0;
 

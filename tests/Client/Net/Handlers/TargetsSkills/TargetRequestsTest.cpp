@@ -8,8 +8,10 @@
 #include "Client/Net/Handlers/TargetsSkills/Category20Handler.h"
 #include "Client/Net/Handlers/RequestGroupHost.h"
 #include "Client/Net/Handlers/TargetsSkills/TargetRequests.h"
+#include "Client/Net/Messages/Category131.h"
 #include "Client/Net/Messages/Category20.h"
 #include "Client/Net/NetRequestTask.h"
+#include "tools/DataWriters/Messages/PartyMessageWriters.h"
 #include "tools/DataWriters/Messages/TargetMessageWriters.h"
 
 #include <string>
@@ -160,6 +162,26 @@ TEST_F(TargetRequests, TargetCallGoesOutOncePerTwoSeconds)
     EXPECT_EQ((Bytes{0x14, 0x27}), Bytes(socket.writes[1].begin(), socket.writes[1].begin() + 2));
     EXPECT_EQ(2u, asker.received.size());   // the event, once per call
     EXPECT_EQ(2u, pending.GetCount());
+}
+
+// The own party's manager keeps the time of the last call: a party that ends forgets it, so the
+// next call goes out at once.
+TEST_F(TargetRequests, TargetCallWaitEndsWithTheParty)
+{
+    InstallPartyTargetCall(nullptr);
+    table.GetContext().pGameState = &g_GameStateTask;
+    g_GameStateTask.m_CurrentTarget.Set(static_cast<int32_t>(kTalker));
+    SetAppTimeMs(10000);
+    Send(19, 7);
+    EXPECT_EQ(1u, socket.writes.size());
+    SetAppTimeMs(10500);
+    Send(19, 7);
+    EXPECT_EQ(1u, socket.writes.size());
+    EXPECT_EQ(1, Receive<S_NTF_131_6>(tools::WritePartyDissolvedNotice()));
+    SetAppTimeMs(10600);
+    Send(19, 7);
+    EXPECT_EQ(2u, socket.writes.size());
+    g_GameStateTask.GetPartyManager().ResetParty();
 }
 
 TEST_F(TargetRequests, TargetCallWithoutATargetSendsNothing)
