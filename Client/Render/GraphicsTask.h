@@ -94,6 +94,13 @@ public:
     {
         (void)definition, (void)category, (void)world;
     }
+    // Binds texture <index> of the effect texture set to sampler stage 0; false (nothing bound)
+    // for a host without the set.
+    virtual bool BindEffectTexture(uint32_t index, qel2::CDX9GraphicsDevice* device)
+    {
+        (void)index, (void)device;
+        return false;
+    }
 };
 
 // A world task the graphics task keeps (the field, the environment): zone entry hands it the

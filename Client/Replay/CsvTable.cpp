@@ -68,10 +68,9 @@ size_t CCsvTable::CharLength(const std::string& line, size_t pos) const
     return pos + n <= line.size() ? n : 0;
 }
 
-bool CCsvTable::NextToken(const std::string& line, size_t& pos, std::string& token, bool& openQuote) const
+bool CCsvTable::NextToken(const std::string& line, size_t& pos, std::string& token) const
 {
     token.clear();
-    openQuote = false;
     if (pos >= line.size())
         return false;
     bool inQuotes = false;
@@ -97,18 +96,16 @@ bool CCsvTable::NextToken(const std::string& line, size_t& pos, std::string& tok
             token.append(line, pos, n);
         pos += n;
     }
-    openQuote = inQuotes;
     return true;
 }
 
-void CCsvTable::Unquote(std::string& token, bool openQuote)
+void CCsvTable::Unquote(std::string& token)
 {
     if (token.size() <= 1 || token[0] != '"')
         return;
-    // A closing quote goes with the opening one; a quote left open has no closing byte, so
-    // the cell's last character is kept.
-    if (!openQuote)
-        token.pop_back();
+    // The last byte goes with the opening quote whatever it is: the tables are our own files,
+    // whose quotes are always closed, and a quote left open loses the cell's last character.
+    token.pop_back();
     token.erase(0, 1);
 }
 
@@ -116,9 +113,8 @@ void CCsvTable::ReadHeader(const std::string& line)
 {
     size_t pos = 0;
     std::string token;
-    bool openQuote = false;
-    while (m_Columns.size() < kMaxTokensPerLine && NextToken(line, pos, token, openQuote)) {
-        Unquote(token, openQuote);
+    while (m_Columns.size() < kMaxTokensPerLine && NextToken(line, pos, token)) {
+        Unquote(token);
         // A repeated column name reads the cell of its first column.
         m_ColumnIndex.emplace(token, m_Columns.size());
         m_Columns.push_back(token);
@@ -130,12 +126,11 @@ void CCsvTable::ReadRow(const std::string& line)
     Row row;
     size_t pos = 0;
     std::string token;
-    bool openQuote = false;
     size_t i = 0;
-    while (i < kMaxTokensPerLine && NextToken(line, pos, token, openQuote)) {
+    while (i < kMaxTokensPerLine && NextToken(line, pos, token)) {
         // Tokens beyond the last column are dropped.
         if (i < m_Columns.size()) {
-            Unquote(token, openQuote);
+            Unquote(token);
             row.push_back(token);
         }
         ++i;

@@ -40,11 +40,10 @@ private:
     using Row = std::vector<std::string>;
 
     bool NextLine(const uint8_t* bytes, size_t length, size_t& pos, std::string& line) const;
-    // Reads one token from line at pos; false when the line is used up. openQuote tells
-    // whether the token ended inside quotes.
-    bool NextToken(const std::string& line, size_t& pos, std::string& token, bool& openQuote) const;
+    // Reads one token from line at pos; false when the line is used up.
+    bool NextToken(const std::string& line, size_t& pos, std::string& token) const;
     size_t CharLength(const std::string& line, size_t pos) const;
-    static void Unquote(std::string& token, bool openQuote);
+    static void Unquote(std::string& token);
     void ReadHeader(const std::string& line);
     void ReadRow(const std::string& line);
     // The row's cell under column: empty for an unknown column.

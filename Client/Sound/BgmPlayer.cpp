@@ -191,12 +191,16 @@ void CBgmPlayer::Update(float dt)
             else if (m_nPendingSlot >= 0 && m_nPendingSlot < kMusicSlotCount)
                 m_anSlots[m_nPendingSlot] = 0;
             m_bPending = false;
-        } else if (m_nCurrentSlot == 1) {
-            m_anSlots[1] = 0;
-        } else if (m_nMode == 2) {
-            const int slot = GetFallbackSlot();
-            if (m_anSlots[slot] != 0)
-                Request(m_anSlots[slot], slot);
+        } else {
+            // A time-of-day piece is over: its slot empties, and in mode 2 the fallback
+            // (slot 1 never counts) starts again, so the area music comes back after it.
+            if (m_nCurrentSlot == 1)
+                m_anSlots[1] = 0;
+            if (m_nMode == 2) {
+                const int slot = GetFallbackSlot();
+                if (m_anSlots[slot] != 0)
+                    Request(m_anSlots[slot], slot);
+            }
         }
     }
     // 2. The second stream: a requested piece once the stream is free.

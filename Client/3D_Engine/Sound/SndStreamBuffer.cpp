@@ -205,10 +205,13 @@ HRESULT CSndStreamBuffer::Start(CSndStreamRing* pRing, int32_t nVolume, int32_t 
         m_nBlockSize = span ? format.Format.nAvgBytesPerSec / 5u / span * span : 0;
         m_nBufferSize = m_nBlockSize * m_nBlockCount;
         m_nLevelSpan = format.Format.wBitsPerSample == 16 ? 256u : 0u;
-        // A loop region shorter than the buffer is fine: the buffer then holds several passes
-        // of it, which the read and played positions count.
+        // A stream that loops needs a loop region at least as long as the buffer: one pass of
+        // the pre-fill and of the block copies wraps at most once. Without loops a short
+        // stream plays once, padded with silence.
         if (m_nFrameBytes == 0 || m_nBlockSize == 0 || span % format.Format.nChannels != 0 ||
             pRing->GetCapacity() < m_nBlockSize || m_nLoopStart >= m_nLength)
+            return E_UNEXPECTED;
+        if (nLoops != 0 && m_nLength - m_nLoopStart < m_nBufferSize)
             return E_UNEXPECTED;
         m_nWrapsAhead = 0;
     }

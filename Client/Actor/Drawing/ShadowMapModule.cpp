@@ -13,6 +13,7 @@
 #include "Client/Actor/ActorTask.h"
 #include "Client/Data/FieldScene.h"
 #include "Client/Data/UserOptions.h"
+#include "Client/Render/EffectPrimitives.h"
 #include "Client/Render/Field/FieldRenderModule.h"
 #include "Client/Render/Field/GameFieldHost.h"
 #include "Client/Render/Passes/GameShadowMapper.h"
@@ -353,7 +354,11 @@ void CShadowMapModule::FillEmptyTexels(int32_t cameraSlot)
         return;
     if (device->Begin2D()) {
         device->SetColorWriteEnable(0, true, true);
+        // The effect primitives' default texture modulates the white rectangle; without the
+        // effect set nothing is bound and the rectangle is plain white.
         device->SetTexContext(0, nullptr);
+        if (IEffectCommandHost* effects = g_GraphicsTask.GetEffectHost())
+            effects->BindEffectTexture(kDefaultEffectTexture, device);
         device->SetZEnable(true);
         const float side = static_cast<float>(kShadowMapSide);
         device->DrawRect2D({1.0f, 1.0f, side - 1.0f, side - 1.0f}, {0.0f, 0.0f, 1.0f, 1.0f}, kWhiteAbgr, kFillDepth);

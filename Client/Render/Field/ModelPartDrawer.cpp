@@ -231,7 +231,8 @@ void CModelPartDrawer::ApplyNamedConstants(const qel2::S_MODEL_SUBMESH* batch, q
     const qel2::S_MODEL_PARAM* params = geometry->GetParamSet(batch->anWord[5], &count);
     for (uint32_t i = 0; params && i < count; ++i) {
         const qel2::S_MODEL_PARAM& p = params[i];
-        // Kind 0 sets a constant row; other kinds set nothing here.
+        // Kind 0 sets a constant row. Kind 1 goes to the shader's sampler/texture constant
+        // setter, whose effect nothing describes, so it sets nothing, as other kinds do.
         if (p.nC != 0 || p.nNameLength == 0 || p.nNameLength > kMaxNameBytes || !p.nName || !p.nValue)
             continue;
         char name[kMaxNameBytes + 1];

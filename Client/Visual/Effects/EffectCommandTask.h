@@ -88,6 +88,10 @@ public:
     void DrawScreenOverlays(qel2::CDX9GraphicsDevice* device) override;
     void SetCameraSlot(int32_t slot) override { m_nCameraSlot = slot; }
     void PlaceEffect(int32_t definition, int32_t category, const S_MATRIX44& world) override;
+    bool BindEffectTexture(uint32_t index, qel2::CDX9GraphicsDevice* device) override
+    {
+        return m_EffectList.GetPrimitives().BindEffectTexture(index, device);
+    }
 
     // Where the task's neighbours are (the program's by default; tests install their own).
     void SetFileDataManager(IFileDataManager* files) { m_pFiles = files; }

@@ -7,19 +7,18 @@ namespace {
 class CGameEffectSounds : public IEffectSounds {
 public:
     Voice PlayLoop(uint32_t soundId) override { return g_SoundManager.PlaySound(soundId, 0.0f, 0, 30.0f); }
-    bool HasVoice(Voice voice) override
-    {
-        return voice && g_SoundManager.FindVoice(static_cast<S_SOUND_PLAY*>(voice), 0) != nullptr;
-    }
+    bool HasVoice(Voice voice) override { return Known(voice) != nullptr; }
+    // A kept handle is looked up first: once its sound ended or everything was stopped the
+    // manager has freed the record it points at.
     void SetVolume(Voice voice, float volume) override
     {
-        if (voice)
-            g_SoundManager.SetVolumeLocked(static_cast<S_SOUND_PLAY*>(voice), volume);
+        if (S_SOUND_PLAY* play = Known(voice))
+            g_SoundManager.SetVolumeLocked(play, volume);
     }
     void StopVoice(Voice voice) override
     {
-        if (voice)
-            g_SoundManager.StopVoice(static_cast<S_SOUND_PLAY*>(voice));
+        if (S_SOUND_PLAY* play = Known(voice))
+            g_SoundManager.StopVoice(play);
     }
     void PlayActorSound(uint32_t soundId, uint32_t actorId) override { g_SoundManager.PlayActorSound(soundId, actorId); }
     void PlayActorMotionSound(uint32_t motionKey, uint32_t actorId) override
@@ -40,6 +39,12 @@ public:
     void StopEventMusic() override { g_SoundManager.StopEventMusic(); }
     void PlaySlot3Music(uint32_t music) override { g_SoundManager.PlaySlot3Music(music); }
     void StopSlot3Music() override { g_SoundManager.StopSlot3Music(); }
+
+private:
+    static S_SOUND_PLAY* Known(Voice voice)
+    {
+        return voice ? g_SoundManager.FindVoice(static_cast<S_SOUND_PLAY*>(voice), 0) : nullptr;
+    }
 };
 
 } // namespace

@@ -98,10 +98,10 @@ TEST(CsvTable, BadUtf8AndHugeLinesDoNotHangOrOverflow)
     EXPECT_EQ(t.GetText(0, "Key"), "1");
 }
 
-TEST(CsvTable, AQuoteLeftOpenKeepsTheCellsLastCharacter)
+TEST(CsvTable, AQuoteLeftOpenLosesTheCellsLastCharacter)
 {
     CCsvTable t = Parsed("Key,A,B\n1,\"abc\n2,\"x,y\",\"p\"\n");
-    EXPECT_EQ(t.GetText(0, "A"), "abc");
+    EXPECT_EQ(t.GetText(0, "A"), "ab");
     EXPECT_EQ(t.GetText(1, "A"), "x,y");
     EXPECT_EQ(t.GetText(1, "B"), "p");
 }

@@ -100,6 +100,24 @@ TEST_F(BgmPlayerTest, InModeTwoTheAreaMusicPlaysOnAndAreaNineNinetyEightKeepsIt)
     EXPECT_EQ(Music().GetMainMusicId(), 1u);
 }
 
+TEST_F(BgmPlayerTest, InModeTwoTheAreaMusicComesBackAfterATimeOfDayPiece)
+{
+    ASSERT_TRUE(StartWithMode(2));
+    m_pManager->EnterArea(103);
+    ASSERT_TRUE(UpdateUntil([&] { return MainPlaying() && Music().GetMainMusicId() == 1; }, 5000));
+    m_pManager->SetDaytime(1);
+    EXPECT_EQ(Music().GetSlot(1), 5u);
+    ASSERT_TRUE(UpdateUntil([&] { return MainPlaying() && Music().GetMainMusicId() == 5; }, 5000));
+    EXPECT_EQ(Music().GetCurrentSlot(), 1);
+    // The piece fades out at its loop point; its slot empties and the area music is asked for
+    // again.
+    ASSERT_TRUE(UpdateUntil([&] { return Music().GetPasses() == 1; }, 8000)) << "the loop point was not seen";
+    ASSERT_TRUE(UpdateUntil([&] { return MainPlaying() && Music().GetMainMusicId() == 1; }, 10000))
+        << "the area music did not come back";
+    EXPECT_EQ(Music().GetSlot(1), 0u);
+    EXPECT_EQ(Music().GetCurrentSlot(), 0);
+}
+
 TEST_F(BgmPlayerTest, AJingleInFadeStateTwoReplacesThePieceAndKeepsTheMusicDown)
 {
     ASSERT_TRUE(StartWithMode(2));

@@ -114,7 +114,7 @@ inline const std::wstring& TestDataFolder()
         for (uint32_t id : {0x06000100u, 0x06000101u, 0x06000102u, 0x06000103u})
             writer.AddFile(id, *samples.FindFile(id));
         // Music 1: 3 s at 48 kHz with a 2 s loop; 2: the sample world-entry music; 3 and 4:
-        // short pieces for the second stream.
+        // short pieces for the second stream; 5: a 2 s time-of-day piece looped from its start.
         std::string error;
         auto music = [&](uint32_t id, double seconds, double hz, uint32_t loopStart, uint32_t rate = 22050) {
             std::vector<uint8_t> ogg;
@@ -127,6 +127,7 @@ inline const std::wstring& TestDataFolder()
         writer.AddLooseFile(0x06010002, "sound/world_entry.stm", *samples.FindFile(0x06010002));
         music(0x06010003, 0.6, 660, 0);
         music(0x06010004, 0.6, 880, 0);
+        music(0x06010005, 2.0, 550, 0);
         // Banks: 1 interface (row 0), 2 world (row 1), 3 world (row 2), 4 none, 5 interface on
         // row 3 column 1 (remapped to row 12 column 0 for the own player).
         writer.AddFile(0x06000002, tools::BuildBankRecordTable({{0, 0, 0, 0},
@@ -137,7 +138,9 @@ inline const std::wstring& TestDataFolder()
                                                                 {0x100, 0x101, 3, 1}}));
         writer.AddFile(0x06000003, tools::BuildBankSetTable({{0, {}}, {101, {2, 3, 5}}, {102, {2}}}));
         writer.AddFile(0x06000004, tools::BuildVolumeGroupTable({{1, {0}}, {2, {1}}, {3, {2}}, {4, {}}, {5, {3}}, {6, {}}}));
-        writer.AddFile(0x0404000F, tools::BuildAreaMusicTable({{101, 1, 1, 3, 1, 0, 0}, {102, 1, 0, 0, 0, 4, 0}}));
+        // Area 103 is of kind 1: music 5 by day, none by night.
+        writer.AddFile(0x0404000F, tools::BuildAreaMusicTable(
+                                       {{101, 1, 1, 3, 1, 0, 0}, {102, 1, 0, 0, 0, 4, 0}, {103, 1, 5, 0, 0, 1, 0}}));
         std::vector<tools::S_SOUND_RECORD_DESC> sounds = {
             Sound(kPlain, 2, 0, 100, 10000, 0),    Sound(kKept, 2, 0, 100, 10000, 1),
             Sound(kLoop, 3, 1, 100, 10000, 1),     Sound(kInterface, 1, 0, 100, 3000, 0),

@@ -32,7 +32,7 @@ S_M1G_PARAM DiffuseParam()
 {
     S_M1G_PARAM p;
     p.name = "vDiffuse";
-    p.nC = 3; // four floats
+    p.nC = 0; // kind 0: a constant row, the four floats below
     p.nD = 1;
     for (float f : {1.0f, 1.0f, 1.0f, 1.0f})
         PutFloat(p.value, f);

@@ -251,6 +251,12 @@ void AddSampleSounds(CDataFolderWriter& writer)
     const char* const entryNames[3] = {"sound/entry_51.stm", "sound/entry_52.stm", "sound/entry_53.stm"};
     for (int i = 0; i < 3; ++i)
         AddMusic(writer, 0x06010000 + 51 + static_cast<std::uint32_t>(i), entryNames[i], Tune(6.0, entries[i], 4, 100), 0);
+    // The runs' zone's time-of-day music: track 54 by day and 55 by night, each played through
+    // once before the area music comes back.
+    const double dayTune[4] = {329.63, 293.66, 261.63, 293.66};
+    const double nightTune[4] = {164.81, 146.83, 138.59, 123.47};
+    AddMusic(writer, 0x06010000 + kSampleDayMusic, "sound/daytime_54.stm", Tune(8.0, dayTune, 4, 96), 0);
+    AddMusic(writer, 0x06010000 + kSampleNightMusic, "sound/nighttime_55.stm", Tune(8.0, nightTune, 4, 72), 0);
     // A stream set with its streams inside: the jingle and the four-channel ambience.
     if (!jingle.empty() && !quad.empty())
         writer.AddLooseFile(kStreamSetSample, "sound/stream_set.l1g", WriteStreamSet({jingle, quad}));
@@ -266,8 +272,10 @@ void AddSampleSounds(CDataFolderWriter& writer)
     writer.AddFile(0x06000003, BuildBankSetTable({{0, {}}, {kSampleSoundArea, {2, 3}}, {kSampleRunZone, {2, 3}}}));
     // Volume groups 1..6 over the three rows.
     writer.AddFile(0x06000004, BuildVolumeGroupTable({{1, {0}}, {2, {1}}, {3, {2}}, {4, {1, 2}}, {5, {0}}, {6, {2}}}));
-    // Area 101: music 1, alternatives 1 and 2, event music 2, an ordinary area.
-    writer.AddFile(0x0404000F, BuildAreaMusicTable({{kSampleSoundArea, 1, 1, 2, 2, 0, 0}}));
+    // Area 101: music 1, alternatives 1 and 2, event music 2, an ordinary area. The runs' zone:
+    // music 1, event music 2, and of kind 1, whose time of day picks tracks 54 and 55.
+    writer.AddFile(0x0404000F, BuildAreaMusicTable({{kSampleSoundArea, 1, 1, 2, 2, 0, 0},
+                                                    {kSampleRunZone, 1, kSampleDayMusic, kSampleNightMusic, 2, 1, 0}}));
 }
 
 } // namespace tools

@@ -8,13 +8,17 @@ class CDataFolderWriter;
 
 // The area whose banks and music the sample tables name.
 constexpr std::uint32_t kSampleSoundArea = 101;
+// The time-of-day music of the runs' zone (an area of kind 1): tracks by day and by night.
+constexpr std::uint32_t kSampleDayMusic = 54;
+constexpr std::uint32_t kSampleNightMusic = 55;
 
 // Adds the interface-sound bank pair 0x06000100/0x06000101 (short 16-bit PCM), the bank pair
 // 0x06000102/0x06000103 (a stereo ADPCM footstep and a looping ambience with a loop start),
 // the music 0x06010001 (area music), 0x06010002 (world-entry music), 0x06010003 (a jingle) and
 // 0x06010004 (four-channel ambience), each one looping Ogg Vorbis stream file, a stream set
 // 0x06010005 holding the last two, and the sound manager's tables: bank records (0x06000002),
-// bank sets per area (0x06000003), volume groups (0x06000004) and area music (0x0404000F).
+// bank sets per area (0x06000003), volume groups (0x06000004) and area music (0x0404000F)
+// with the music tracks the tables name.
 void AddSampleSounds(CDataFolderWriter& writer);
 
 // The character-make voice samples: sound id of sample 24, 25 or 1 (index 0 to 2) in voice 1 to 8,

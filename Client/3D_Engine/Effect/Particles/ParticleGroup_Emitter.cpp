@@ -234,9 +234,11 @@ void RunSpawner(uint8_t* sp, S_PARTICLE_GROUP* g, uint8_t* p, float dt)
     if (flags & kSpawnIntensity)
         n *= g->Intensity();
     const float total = state[2] + n;
-    // Counts beyond the per-emission limit, and values that are not numbers, are clamped.
+    // The count is the total truncated toward zero and the carry what is left, so a negative
+    // total keeps only its fraction. Counts beyond the per-emission limit, and values that are
+    // not numbers, are clamped.
     if (!(total >= 1.0f)) {
-        state[2] = total == total ? total : 0.0f;
+        state[2] = std::isfinite(total) ? total - std::trunc(total) : 0.0f;
         return;
     }
     const uint32_t k = total >= float(kMaxParticlesPerEmission) ? kMaxParticlesPerEmission : uint32_t(total);

@@ -93,9 +93,11 @@ void AddSamples(S_PARTICLE_GROUP* g, const SRing& r, float dt, float intensity)
     const float f = r.Time(newest);
     if (!(f > interval))
         return;
-    // At most one ring of samples per update: older ones would be overwritten at once.
+    // All floor(f / g) samples lie on the curve, but a ring holds only N: the newest N (the
+    // ones nearest the particle) are placed, the older ones would be overwritten at once.
     const float steps = std::floor(f / interval);
     const uint32_t count = steps >= float(r.n) ? r.n : uint32_t(steps);
+    const float skipped = steps - float(count);
     const bool single = r.Newest() == r.Oldest();
     S_VECTOR4 P[2], Vc[2], G[2], Fc[2];
     for (int e = 0; e < r.L.edges; ++e) {
@@ -120,14 +122,14 @@ void AddSamples(S_PARTICLE_GROUP* g, const SRing& r, float dt, float intensity)
         Fc[e] = Scale4(dv, w / (f * f));
         G[e] = Sub4(Scale4(dv, -1.0f / f), Scale4(Fc[e], f));
         Vc[e] = V;
-        const float H = float(count) * interval;
+        const float H = steps * interval;
         V = Add4(V, Add4(Scale4(G[e], 2.0f * H), Scale4(Fc[e], 3.0f * H * H)));
         A = Add4(Scale4(G[e], 2.0f), Scale4(Fc[e], 3.0f * H));
     }
     const uint32_t colour = At<uint32_t>(r.p, r.L.colour);
     const float base = At<float>(r.p, r.L.baseAlpha);
     for (uint32_t j = 1; j <= count; ++j) {
-        const float s = float(j) * interval;
+        const float s = (skipped + float(j)) * interval;
         const uint32_t i = r.Newer(r.Newest());
         r.Newest() = uint8_t(i);
         if (i == r.Oldest())

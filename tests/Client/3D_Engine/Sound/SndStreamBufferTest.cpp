@@ -204,37 +204,35 @@ TEST_F(SndStreamBufferTest, AttachChecksTheBlockCountAndStartChecksItsInputs)
     EXPECT_EQ(m_Buffer.Start(&m_Ring, 0, 0, false, 0x8068, GUID_NULL), E_UNEXPECTED) << "ring without source";
 }
 
-TEST_F(SndStreamBufferTest, ALoopShorterThanTheBufferPlaysItsPassesAndEnds)
+TEST_F(SndStreamBufferTest, ALoopRegionShorterThanTheBufferIsRefusedWhenTheStreamLoops)
 {
-    // 0.6 s looped from its start, three passes more: the 5-block buffer (1 s) holds the data
-    // and most of the first pass before playback begins.
-    const StreamFile& s = ShortStream();
-    Open(s, m_Source);
-    Events events;
-    m_Buffer.SetCallback(Events::Callback, &events);
-    ASSERT_EQ(m_Buffer.Attach(m_pDs, 5), S_OK);
-    ASSERT_EQ(m_Ring.Start(&m_Source, 0, CSndStreamRing::UNIT_FRAMES, 0), S_OK);
-    ASSERT_EQ(m_Buffer.Start(&m_Ring, 0, 3, true, 0x8068, GUID_NULL), S_OK);
-    EXPECT_EQ(events.passes.load(), 1) << "the first pass began inside the pre-fill";
-    m_Buffer.Inspect([&](IDirectSoundBuffer8* buffer, uint32_t, uint32_t, uint32_t pending) {
-        EXPECT_EQ(pending, m_Buffer.GetBufferSize());
-        void* p1 = nullptr;
-        void* p2 = nullptr;
-        DWORD n1 = 0, n2 = 0;
-        ASSERT_EQ(buffer->Lock(0, 0, &p1, &n1, &p2, &n2, DSBLOCK_ENTIREBUFFER), DS_OK);
-        const uint8_t* b = static_cast<const uint8_t*>(p1);
-        size_t mismatches = 0;
-        for (uint32_t i = 0; i < n1; ++i)
-            mismatches += b[i] != s.pcm[i % s.pcm.size()];
-        EXPECT_EQ(mismatches, 0u) << "the data, then the loop again";
-        buffer->Unlock(p1, n1, p2, n2);
-    });
-    ASSERT_EQ(m_Buffer.TogglePause(), S_OK);
-    ASSERT_TRUE(WaitUntil([&] { return m_Buffer.GetState() == CSndStreamBuffer::STATE_STOPPED; }, 30000));
-    EXPECT_TRUE(m_Buffer.HasEnded());
-    EXPECT_EQ(events.passes.load(), 3);
-    EXPECT_EQ(events.looped.load(), 3);
-    EXPECT_EQ(Frames(), s.frames);
+    // Counted and endless loops alike: the 0.6 s stream looped from its start in a 5-block
+    // buffer (1 s), and the 1.2 s loop region of the 2 s stream in an 8-block buffer (1.6 s).
+    // Without loops the same streams play (the tests below).
+    struct SCase {
+        const char* what;
+        const StreamFile& stream;
+        uint32_t blocks;
+        int32_t loops;
+    } cases[] = {
+        {"three passes of a 0.6 s loop", ShortStream(), 5, 3},
+        {"an endless 1.2 s loop region", LoopStream(), 8, -1},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const uint32_t threads = ThreadCount();
+        Open(c.stream, m_Source);
+        ASSERT_EQ(m_Buffer.Attach(m_pDs, c.blocks), S_OK);
+        ASSERT_EQ(m_Ring.Start(&m_Source, 0, CSndStreamRing::UNIT_FRAMES, c.stream.loopStart), S_OK);
+        EXPECT_EQ(m_Buffer.Start(&m_Ring, 0, c.loops, false, 0x8068, GUID_NULL), E_UNEXPECTED);
+        EXPECT_LT(c.stream.pcm.size() - uint64_t(c.stream.loopStart) * 4u, m_Buffer.GetBufferSize());
+        EXPECT_EQ(m_Buffer.GetState(), CSndStreamBuffer::STATE_STOPPED);
+        m_Buffer.Detach();
+        m_Ring.Stop();
+        m_Source.Close();
+        m_Reader.Close();
+        EXPECT_EQ(ThreadCount(), threads);
+    }
 }
 
 TEST_F(SndStreamBufferTest, AStreamShorterThanTheBufferIsPaddedWithSilenceAndEndsAtTheStop)
@@ -340,46 +338,6 @@ TEST_F(SndStreamBufferTest, RefilledBlocksHoldTheDecodedStreamAndPauseKeepsThePl
     const uint32_t before = Frames();
     ASSERT_EQ(m_Buffer.TogglePause(), S_OK);
     EXPECT_TRUE(WaitUntil([&] { return Frames() > before + 4352; })) << "resumed from there";
-}
-
-TEST_F(SndStreamBufferTest, AnEndlessLoopShorterThanTheBufferKeepsPlayingTheLoopRegion)
-{
-    // A player's own sizes: a 512 KB ring and eight blocks (1.6 s). The 1.2 s loop region of
-    // the 2 s stream fits in the buffer; the whole stream fits in the ring several times over.
-    m_RingMemory.assign(0x80000, 0);
-    ASSERT_EQ(m_Ring.SetMemory(m_RingMemory.data(), 0x80000), S_OK);
-    const StreamFile& s = LoopStream();
-    const uint64_t loop = uint64_t(s.loopStart) * 4u;
-    Open(s, m_Source);
-    Events events;
-    m_Buffer.SetCallback(Events::Callback, &events);
-    ASSERT_EQ(m_Buffer.Attach(m_pDs, 8), S_OK);
-    ASSERT_EQ(m_Ring.Start(&m_Source, 0, CSndStreamRing::UNIT_FRAMES, s.loopStart), S_OK);
-    ASSERT_EQ(m_Buffer.Start(&m_Ring, 0, -1, false, 0x8068, GUID_NULL), S_OK);
-    const uint32_t size = m_Buffer.GetBufferSize();
-    ASSERT_GT(size, s.pcm.size() - loop);
-    ASSERT_TRUE(WaitUntil([&] { return events.looped.load() >= 3; }, 30000));
-    EXPECT_EQ(m_Buffer.GetState(), CSndStreamBuffer::STATE_PLAYING);
-    uint32_t position = 0;
-    m_Buffer.GetStatus(nullptr, &position, nullptr, nullptr);
-    EXPECT_GE(position, s.loopStart * 4u * 10000u / s.pcm.size()) << "the position stays in the loop region";
-    m_Buffer.Inspect([&](IDirectSoundBuffer8* buffer, uint32_t readPos, uint32_t writeCursor, uint32_t) {
-        void* p1 = nullptr;
-        void* p2 = nullptr;
-        DWORD n1 = 0, n2 = 0;
-        ASSERT_EQ(buffer->Lock(0, 0, &p1, &n1, &p2, &n2, DSBLOCK_ENTIREBUFFER), DS_OK);
-        const uint8_t* b = static_cast<const uint8_t*>(p1);
-        // Going back from the read position through the buffer runs back round the loop region.
-        const uint64_t region = s.pcm.size() - loop;
-        size_t mismatches = 0;
-        for (uint32_t i = 0; i < size; ++i) {
-            const uint64_t back = size - i; // bytes before the read position
-            const uint64_t pos = loop + ((readPos - loop) + region * 4 - back) % region;
-            mismatches += b[(writeCursor + i) % size] != s.pcm[pos];
-        }
-        EXPECT_EQ(mismatches, 0u);
-        buffer->Unlock(p1, n1, p2, n2);
-    });
 }
 
 TEST_F(SndStreamBufferTest, AnUnderrunGivesASilentBlockAndPlaybackGoesOn)

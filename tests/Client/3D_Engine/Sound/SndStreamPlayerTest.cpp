@@ -315,10 +315,11 @@ TEST_F(SndStreamPlayerTest, OpenThenCloseAtOnceNeverHangsAndCloseJoinsEveryThrea
     EXPECT_FALSE(m_Reader.IsBusy());
 }
 
-TEST_F(SndStreamPlayerTest, AShortLoopingPieceStartsInAPlayerOfTheGamesSize)
+TEST_F(SndStreamPlayerTest, AShortPieceIsRefusedAsALoopAndPlaysOnceWithoutOne)
 {
     // The game's players: a 512 KB ring and eight 200 ms blocks. A 1.2 s piece looped from its
-    // start (a jingle played as a loop) is shorter than their buffer.
+    // start (a jingle played as a loop) is shorter than their buffer: as a loop it is refused
+    // with the error bit; without loops it plays once, padded with silence, and ends.
     static const StreamFile piece = MakeStream(1.2, 0);
     CSndFileReader reader;
     ASSERT_EQ(reader.OpenMemory(piece.file.data(), static_cast<uint32_t>(piece.file.size())), SND_OK);
@@ -338,25 +339,21 @@ TEST_F(SndStreamPlayerTest, AShortLoopingPieceStartsInAPlayerOfTheGamesSize)
         ~DestroyFirst() { CSndStreamPlayer::Destroy(p); }
     } destroyFirst{player};
     ASSERT_EQ(player->Play(&reader, 0, 1, 0), SND_OK);
-    ASSERT_TRUE(ServiceUntil([&] {
-        const uint32_t status = player->GetStatus();
-        return status == (SND_STREAM_PLAYING | SND_STREAM_LOOPING) || (status & SND_STREAM_ERROR);
-    }));
-    EXPECT_EQ(player->GetStatus(), SND_STREAM_PLAYING | SND_STREAM_LOOPING) << "started, not refused";
-    // It goes round several times and is still playing.
+    EXPECT_TRUE(ServiceUntil([&] { return player->GetStatus() == SND_STREAM_ERROR; })) << player->GetStatus();
+    EXPECT_FALSE(reader.IsBusy());
+
     uint32_t frames = 0;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            uint32_t now = 0;
-            player->GetControl().GetStreamBuffer().GetStatus(nullptr, nullptr, &now, nullptr);
-            const bool wrapped = now < frames;
-            frames = now;
-            return wrapped;
-        },
-        30000));
-    EXPECT_EQ(player->GetStatus(), SND_STREAM_PLAYING | SND_STREAM_LOOPING);
-    ASSERT_EQ(player->Stop(0), SND_OK);
-    ASSERT_TRUE(ServiceUntil([&] { return player->GetStatus() == 0; }));
+    ASSERT_EQ(player->Play(&reader, 0, 0, 0), SND_OK);
+    ASSERT_TRUE(ServiceUntil([&] {
+        player->GetControl().GetStreamBuffer().GetStatus(nullptr, nullptr, &frames, nullptr);
+        return player->GetStatus() == SND_STREAM_PLAYING && frames > 0;
+    }))
+        << player->GetStatus();
+    EXPECT_TRUE(ServiceUntil([&] { return player->GetStatus() == 0; })) << "played once and ended";
+    CSndStreamBuffer& buffer = player->GetControl().GetStreamBuffer();
+    buffer.GetStatus(nullptr, nullptr, &frames, nullptr);
+    EXPECT_TRUE(buffer.HasEnded());
+    EXPECT_EQ(frames, piece.frames) << "every frame once";
     EXPECT_FALSE(reader.IsBusy());
 }
 

@@ -153,6 +153,88 @@ TEST_F(ShadowModulesDrawTest, TheShadowMapHoldsTheCastersSilhouetteAndItsTargets
     }
 }
 
+// The effect host of the graphics task binds a plain texture of one colour for whatever index
+// it is asked for, and records the index.
+class CTextureHost : public IEffectCommandHost {
+public:
+    explicit CTextureHost(IDirect3DDevice9* device)
+    {
+        if (FAILED(device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &m_pTexture, nullptr)))
+            return;
+        D3DLOCKED_RECT lr;
+        if (SUCCEEDED(m_pTexture->LockRect(0, &lr, nullptr, 0))) {
+            for (int y = 0; y < 4; ++y)
+                for (int x = 0; x < 4; ++x)
+                    reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lr.pBits) + y * lr.Pitch)[x] = 0xFF4080C0u;
+            m_pTexture->UnlockRect(0);
+        }
+        m_Entry.pTexture = m_pTexture;
+        m_Entry.nAddressUV = 0x33;   // clamp
+        m_Entry.nFilter = 0x11;      // point
+        m_Entry.nWidth = m_Entry.nHeight = 4;
+        m_Entry.nDepth = 1;
+    }
+    ~CTextureHost() override
+    {
+        if (m_pTexture)
+            m_pTexture->Release();
+    }
+    void SetCameraSlot(int32_t) override {}
+    void DrawScreenOverlays(qel2::CDX9GraphicsDevice*) override {}
+    bool BindEffectTexture(uint32_t index, qel2::CDX9GraphicsDevice* device) override
+    {
+        m_Indexes.push_back(index);
+        return m_pTexture && SUCCEEDED(device->SetTexContext(0, &m_Entry));
+    }
+
+    IDirect3DTexture9* m_pTexture = nullptr;
+    qel2::S_DX9_TEX_ENTRY m_Entry = {};
+    std::vector<uint32_t> m_Indexes;
+};
+
+// The texels no caster covered are filled with the white rectangle through the effects'
+// default texture (11), so they take that texture's colour; the one-texel border and the
+// caster's silhouette keep theirs.
+TEST_F(ShadowModulesDrawTest, TheEmptyTexelsAreFilledThroughTheEffectsDefaultTexture)
+{
+    CActorModel* model = AddModel(kActorId, -400.0f);
+    ASSERT_NE(nullptr, model);
+    m_pMap.reset(static_cast<CShadowMapModule*>(CreateGameShadowMapModule()));
+    ASSERT_NE(nullptr, m_pMap);
+    CTextureHost host(g_GraphicsTask.GetDevice()->GetD3DDevice());
+    ASSERT_NE(nullptr, host.m_pTexture);
+    IEffectCommandHost* previous = g_GraphicsTask.GetEffectHost();
+    g_GraphicsTask.SetEffectTask(nullptr, &host);
+
+    g_ActorTask.RunFrame(0.1f);
+    ASSERT_TRUE(g_GraphicsTask.BeginScene());
+    ASSERT_TRUE(m_pMap->CreateTarget());
+    EXPECT_TRUE(m_pMap->Draw(0, nullptr, nullptr));
+    m_pMap->FillEmptyTexels(0);
+    g_GraphicsTask.EndScene();
+    g_GraphicsTask.SetEffectTask(nullptr, previous);
+
+    EXPECT_EQ(std::vector<uint32_t>{11u}, host.m_Indexes);
+    const testing_support::S_TARGET_PIXELS map = ReadMap();
+    ASSERT_EQ(1024u, map.nWidth);
+    // The fill's colour comes from the texture (blue over green over red), not the plain
+    // white of the rectangle; the device's filtering and fog may shift it a little.
+    int filled = 0, shadowed = 0, white = 0;
+    for (int y = 1; y < 1023; ++y)
+        for (int x = 1; x < 1023; ++x) {
+            const uint32_t texel = map.At(x, y) & 0xFFFFFFu;
+            const uint32_t r = texel >> 16, g = (texel >> 8) & 0xFF, b = texel & 0xFF;
+            filled += texel != 0 && r < 0x90 && g > r && b > g;
+            shadowed += texel == 0;
+            white += texel == 0xFFFFFFu;
+        }
+    EXPECT_GT(shadowed, 1024 * 1024 / 50) << "the silhouette stays";
+    EXPECT_GT(filled, 1024 * 1024 / 4) << "the rest takes the texture's colour";
+    EXPECT_EQ(0, white);
+    EXPECT_EQ(0xFFFFFFu, map.At(0, 512) & 0xFFFFFFu) << "the border stays as cleared";
+    m_pMap->ReleaseTarget();
+}
+
 TEST_F(ShadowModulesDrawTest, ABlobDarkensTheGroundUnderANearCharacterAndNoneIsDrawnBeyondTheFade)
 {
     CPlayerCharacter player(kActorId);

@@ -145,6 +145,27 @@ TEST(ParticleEmittingGroup, RateTimesDtEmitsTheFirstChildAtThe24thUpdateAndKeeps
     EXPECT_EQ(Field<int32_t>(parent, 88), 11);
 }
 
+TEST(ParticleEmittingGroup, ANegativeTotalKeepsOnlyItsFractionAsTheCarry)
+{
+    // Per update: -1.5 at the emission and at the first update, then 1.6. The count is the total
+    // truncated toward zero and the carry what is left, so the negative totals leave no debt
+    // and the 1.6 emits a child at once.
+    SEmitting e;
+    e.spawnerFlags = 0;
+    e.rate = -1.5f;
+    ASSERT_TRUE(e.Build());
+    uint8_t* parent = e.EmitParent();
+    ASSERT_TRUE(parent);
+    e.Update(1.0f / 60.0f);
+    const float carry = Field<float>(parent, kRateAt + 4);
+    EXPECT_GT(carry, -1.0f);
+    EXPECT_LE(carry, 0.0f);
+    EXPECT_EQ(ParticleGroup::LiveCount(e.Child()), 0u);
+    Field<float>(parent, kRateAt) = 1.6f;
+    e.Update(1.0f / 60.0f);
+    EXPECT_EQ(ParticleGroup::LiveCount(e.Child()), 1u);
+}
+
 TEST(ParticleEmittingGroup, SpreadChildrenGetDifferentTimesAndLieBehindTheMovingParticle)
 {
     SEmitting e;

@@ -157,6 +157,46 @@ TEST(ParticleTrail, TheFirstSegmentIsStraightAndClearsTheAccelerationEstimate)
     EXPECT_NEAR(Field<S_VECTOR4>(t.p, 96).x, 100.0f, 1e-3f);
 }
 
+TEST(ParticleTrail, AFrameLongerThanTheRingKeepsTheNewestSamplesAtTheParticle)
+{
+    // Four samples 1/16 s apart; a frame of 10 intervals after the newest sample. Of the ten
+    // samples on the curve the ring keeps the four nearest the particle, the newest at it, and
+    // the estimates move on by the whole ten intervals: the velocity estimate is the curve's
+    // slope at the particle.
+    constexpr float g = 0.0625f;
+    struct SCase {
+        const char* what;
+        std::vector<std::pair<float, S_VECTOR4>> before;   // updates before the long frame
+        S_VECTOR4 at;                                        // where the long frame ends
+    } cases[] = {
+        {"single sample: a straight line", {{0.03125f, {3, 0, 0, 1}}}, {50, 0, 0, 1}},
+        {"stored samples: a bend", {{0.03125f, {3, 0, 0, 1}}, {0.09375f, {12.5f, 0, 0, 1}}}, {60, 40, 0, 1}},
+    };
+    for (const SCase& c : cases) {
+        STrail t;
+        t.samples = 4;
+        t.interval = g;
+        ASSERT_TRUE(t.Build()) << c.what;
+        float newest = 0.0f;
+        for (const auto& u : c.before) {
+            t.Update(u.first, u.second);
+            newest = t.Time(t.Newest());
+        }
+        t.Update(10 * g - newest, c.at);
+        const std::vector<uint32_t> order = t.Order();
+        ASSERT_EQ(order.size(), 4u) << c.what;
+        for (size_t k = 0; k < order.size(); ++k)
+            EXPECT_NEAR(t.Time(order[k]), float(k) * g, 1e-5f) << c.what << " sample " << k;
+        const S_VECTOR4 head = t.Position(order[0]);
+        EXPECT_NEAR(head.x, c.at.x, 1e-3f) << c.what;
+        EXPECT_NEAR(head.y, c.at.y, 1e-3f) << c.what;
+        const S_VECTOR4 next = t.Position(order[1]);
+        const S_VECTOR4 velocity = Field<S_VECTOR4>(t.p, 96);
+        EXPECT_NEAR(velocity.x, (head.x - next.x) / g, 8.0f) << c.what;
+        EXPECT_NEAR(velocity.y, (head.y - next.y) / g, 8.0f) << c.what;
+    }
+}
+
 TEST(ParticleTrail, NoSampleOutlivesNMinusOneIntervals)
 {
     STrail t;
