@@ -552,6 +552,9 @@ void CCharacter::PlayPendingEffect()
     const int32_t actionId = static_cast<int32_t>(effect.nActionId);
     const CTableRowRef a = FindKeyedRow(kActionTableId, actionId);
     const CTableRowRef s = FindKeyedRow(kSkillEffectTableId, actionId);
+    // The entry is used up either way; without both rows there is no effect to show.
+    if (!a.IsValid() || !s.IsValid())
+        return;
     S_EFFECT_COMMAND45 block = {
         {static_cast<int32_t>(effect.nSourceId), GetId(), a.GetInt(6), s.GetInt(5), a.GetInt(8), 5}, 0.0f, 1};
     SendEffectCommand45(block);
