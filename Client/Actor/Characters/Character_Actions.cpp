@@ -182,7 +182,9 @@ void CCharacter::EndAction(const S_ACTION_COMMAND& command, int32_t mode)
         RunAtOnce(msg);
     if (MakeEffectCommand32(GetId(), actionId, a.GetInt(10), 0, 0, kEffectTime, msg))
         RunAtOnce(msg);
-    // Only the action that prepared the end effect stops it.
+    // Only the action that prepared the end effect stops and forgets it. The end of another
+    // action keeps it on purpose: forgetting it there would leave that effect running when its
+    // own action ends later.
     const int32_t endEffect =
         m_nPendingEndAction == static_cast<uint32_t>(actionId) ? static_cast<int32_t>(m_nPendingEndEffect) : 0;
     if (MakeEffectCommand32(GetId(), actionId, endEffect, 0, 6, kEffectTime, msg))
@@ -552,6 +554,9 @@ void CCharacter::PlayPendingEffect()
     const int32_t actionId = static_cast<int32_t>(effect.nActionId);
     const CTableRowRef a = FindKeyedRow(kActionTableId, actionId);
     const CTableRowRef s = FindKeyedRow(kSkillEffectTableId, actionId);
+    // The entry is used up either way; without both rows there is no effect to show.
+    if (!a.IsValid() || !s.IsValid())
+        return;
     S_EFFECT_COMMAND45 block = {
         {static_cast<int32_t>(effect.nSourceId), GetId(), a.GetInt(6), s.GetInt(5), a.GetInt(8), 5}, 0.0f, 1};
     SendEffectCommand45(block);

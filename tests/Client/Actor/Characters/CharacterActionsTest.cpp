@@ -458,6 +458,27 @@ TEST_F(CharacterActionsTest, APendingEffectWaitsOnlyForATargetWhoseDetailsHaveNo
     }
 }
 
+TEST_F(CharacterActionsTest, APendingEffectWithoutItsActionOrSkillRowShowsNothing)
+{
+    // The other action has an action row but no skill row; an unknown id has neither.
+    struct Case {
+        int32_t actionId;
+        bool played;
+    };
+    const Case cases[] = {{kCastAction, true}, {kOtherAction, false}, {999, false}};
+    LoadTables();
+    for (const Case& c : cases) {
+        ClearPendingEffects();
+        m_Effects.received.clear();
+        const S_PENDING_EFFECT effect = {static_cast<uint32_t>(c.actionId), static_cast<uint32_t>(kCasterId)};
+        ASSERT_TRUE(AddPendingEffect(kTargetId, effect));
+        int32_t changed = 0;
+        m_Target.ApplyCharacterDetails(Reply(0), changed);
+        EXPECT_EQ(c.played ? 1u : 0u, Commands(45).size()) << c.actionId;
+        EXPECT_EQ(0u, CountPendingEffects()) << c.actionId;
+    }
+}
+
 TEST_F(CharacterActionsTest, APendingEffectIsDroppedWhenItsTargetLeaves)
 {
     ASSERT_TRUE(AddPendingEffect(kTargetId, {kCastAction, static_cast<uint32_t>(kCasterId)}));
