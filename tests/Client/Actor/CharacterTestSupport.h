@@ -35,6 +35,7 @@ public:
         return it == actors.end() ? nullptr : it->second;
     }
     int32_t GetTargetId(int which) const override { return targets[which == 0 ? 0 : 1]; }
+    int32_t GetTargetSelectorMode() const override { return selectorMode; }
     void ClearTarget() override { targets[0] = 0; }
     uint32_t OwnLocation() const override { return ownLocation; }
     int32_t GetCategory33Word() const override { return category33; }
@@ -88,6 +89,7 @@ public:
     uint32_t ownId = 0;
     int32_t clanRoom = 1020;   // the clan manager's answer: no clan
     int32_t targets[2] = {0, 0};
+    int32_t selectorMode = 0;
     uint32_t ownLocation = 0;
     int32_t category33 = 0;
     int32_t category30Phase = 0;
