@@ -120,6 +120,23 @@ TEST_F(ActorTaskTest, TheModelClassFollowsTheLookSourceAndAnUnknownLookMakesNone
     }
 }
 
+TEST_F(ActorTaskTest, ACharacterWhoseLookCannotBeMadeGetsNoModelAndAnotherActorSetsNoneUp)
+{
+    // Without look tables the program's look fails its initialisation.
+    IActorLookFactory* kept = SetActorLookFactory(nullptr);
+    CPlayerCharacter player(5);
+    player.m_Base.nLookSource = 0;
+    m_World.Add(player);
+    EXPECT_EQ(0, g_ActorTask.OnModelCommand(Command(0, 5, 0, 10, 0, 20, 1)));
+    EXPECT_EQ(nullptr, g_ActorTask.FindActorModel(5));
+    EXPECT_EQ(0u, g_ActorTask.GetModelCount());
+    SetActorLookFactory(kept);
+
+    CActorKind12 object(static_cast<int32_t>(0xA4800010u));
+    CActorModel model(object.GetId(), 6);
+    EXPECT_EQ(0, model.Setup(object, 2048, 100, nullptr, 0, 100));
+}
+
 TEST_F(ActorTaskTest, WithFiveHundredAndOneVisibleModelsTheCapDropsTheFarthestUnlessItIsTheTargetOfAListedOwnPlayer)
 {
     struct Case {
@@ -192,14 +209,14 @@ TEST_F(ActorTaskTest, DetailFlagsFollowTheFarDistanceAndTheListPosition)
 
     struct Case {
         int32_t id;
-        int32_t farFlag, nearFlag;
+        int32_t farFlag, opaquePass;
     };
     const Case cases[] = {{20000, 0, 1}, {20015, 0, 1}, {20016, 0, 0}, {20017, 0, 0}, {20018, 1, 0}, {300, 0, 1}};
     for (const Case& c : cases) {
         const CActorModel* model = g_ActorTask.FindActorModel(c.id);
         ASSERT_NE(nullptr, model);
         EXPECT_EQ(c.farFlag, model->m_nFar) << c.id;
-        EXPECT_EQ(c.nearFlag, model->m_nNear) << c.id;
+        EXPECT_EQ(c.opaquePass, model->m_nOpaquePass) << c.id;
     }
 }
 
@@ -222,7 +239,7 @@ TEST_F(ActorTaskTest, TheHeldAsideModelIsNeverCutByTheCapAndComesLast)
     EXPECT_EQ(kHeldAsideModelId, ids.back());
     const CActorModel* held = g_ActorTask.FindActorModel(kHeldAsideModelId);
     EXPECT_EQ(0, held->m_nFar);
-    EXPECT_EQ(1, held->m_nNear);
+    EXPECT_EQ(1, held->m_nOpaquePass);
 }
 
 TEST_F(ActorTaskTest, ModelsOutOfRangeOrOutsideTheFrustumAreNotListedAndAFadedReleaseIsDeleted)
