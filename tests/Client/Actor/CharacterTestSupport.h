@@ -16,7 +16,7 @@
 #include "Client/Actor/ActorTask.h"
 #include "Client/Actor/ActorWorld.h"
 #include "Client/Actor/Characters/CharacterController.h"
-#include "Client/Actor/Looks/ActorLook.h"
+#include "Client/Actor/LookTestSupport.h"
 #include "Client/Net/Messages/Category2.h"
 #include "Client/Base/RootTask.h"
 #include "Client/Base/TaskMessage.h"
@@ -200,22 +200,6 @@ public:
 };
 
 // The actor task under the root (through a spy at (4, 4)) and an effect-command log at (4, 5).
-// The tests' worlds hold no look tables, so no look initialises there: the look the program makes
-// for a character is kept without its parts and counts as made, so that the models exist.
-class CLooksWithoutTables : public IActorLookFactory {
-public:
-    CLooksWithoutTables() { m_pPrevious = SetActorLookFactory(this); }
-    ~CLooksWithoutTables() override { SetActorLookFactory(m_pPrevious); }
-    CActorLook* CreateLook(CActor& actor, CActorModel& model) override
-    {
-        ::CreateLook(model, actor);
-        return model.GetLook();
-    }
-
-private:
-    IActorLookFactory* m_pPrevious = nullptr;
-};
-
 class CActorTaskFixture : public ::testing::Test {
 protected:
     void SetUp() override
@@ -250,7 +234,7 @@ protected:
     }
 
     CCharacterWorld m_World;
-    CLooksWithoutTables m_Looks;
+    looktest::CLooksWithoutTables m_Looks;
     CFixedCamera m_Camera;
     CActorTaskSpy m_Spy;
     CCommandLog m_Effects{kTaskEffectCommands};

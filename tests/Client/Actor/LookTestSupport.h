@@ -4,6 +4,7 @@
 // whose appearance the tests set field by field.
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/Models/ActorModel.h"
+#include "Client/Actor/Looks/ActorLook.h"
 #include "Client/Actor/Looks/LookTables.h"
 #include "Client/Actor/Looks/PlayerLook.h"
 #include "Client/Data/GameTableSet.h"
@@ -16,6 +17,23 @@
 #include <vector>
 
 namespace looktest {
+
+// For tests whose worlds hold no look tables, so that no look initialises there: the look the
+// program makes for a character is kept without its parts and counts as made, so that the
+// models exist.
+class CLooksWithoutTables : public IActorLookFactory {
+public:
+    CLooksWithoutTables() { m_pPrevious = SetActorLookFactory(this); }
+    ~CLooksWithoutTables() override { SetActorLookFactory(m_pPrevious); }
+    CActorLook* CreateLook(CActor& actor, CActorModel& model) override
+    {
+        ::CreateLook(model, actor);
+        return model.GetLook();
+    }
+
+private:
+    IActorLookFactory* m_pPrevious = nullptr;
+};
 
 class CLookTables : public IActorLookTables {
 public:
