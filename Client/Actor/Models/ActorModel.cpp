@@ -193,11 +193,13 @@ const S_BODY_METRICS* CActorModel::GetBodyRow() const
 
 bool CActorModel::SetLightContext(uint32_t lightSet)
 {
-    const bool bound = CSceneModel::SetLightContext(lightSet);
+    // The model's own context for the light key; the answer is whether the light set's own
+    // context could be made.
+    CSceneModel::SetLightContext(lightSet);
     m_LightSet.GetContextRef().Release();
     S_LIGHT_HANDLE handle;
     if (!CreateDefaultContext(g_GraphicsTask.GetScene(), handle))
-        return bound;
+        return false;
     m_LightSet.GetContextRef() = handle.Ref;
     return true;
 }
