@@ -416,8 +416,10 @@ void CActorTask::UnlinkModels(CActorModel& model)
         if (linked == 0)
             continue;
         auto it = m_Models.find(linked);
-        if (it != m_Models.end())
+        if (it != m_Models.end()) {
             it->second->m_nParentLink = 0;
+            it->second->GetBody().SetParentLink(nullptr, -1);
+        }
         linked = 0;
     }
 }

@@ -135,6 +135,11 @@ extern CActorTask g_ActorTask;
 // model data set is loaded (the task goes on without it); false when it could not be loaded.
 bool PrepareActorTask(IFileDataManager* files);
 
+// Whether the on-screen name rectangles of the actor's name plate hold the screen point (x, y)
+// in pixels; the overlay that draws the names answers, installed by game set-up (null: none).
+using PFN_NAME_HIT_TEST = bool (*)(int32_t x, int32_t y, int32_t actorId);
+void SetModelNameHitTest(PFN_NAME_HIT_TEST test);
+
 // Places an actor's model on the terrain (character make): 1 for id 0 or once placed, 0
 // without a model.
 int32_t PlaceActorModel(int32_t id, const S_VECTOR4& position, const S_VECTOR4& direction);

@@ -261,6 +261,7 @@ void CActorTask::RunFrame(float dt)
         }
         const float distance = model.m_fCameraDistance;
         const int32_t farFlag = distance > kFarDetailDistance || j > 40 ? 1 : 0;
+        // The near models draw in the first opaque pass, the others in the later one.
         const int32_t nearFlag = !farFlag && j <= 15 && distance <= kFarDetailDistance * 0.5f ? 1 : 0;
         model.SetDetailFlags(farFlag, nearFlag);
     }

@@ -8,6 +8,15 @@
 
 #include <algorithm>
 
+namespace {
+PFN_NAME_HIT_TEST s_pfnNameHitTest = nullptr;
+} // namespace
+
+void SetModelNameHitTest(PFN_NAME_HIT_TEST test)
+{
+    s_pfnNameHitTest = test;
+}
+
 bool IntersectPickShape(const S_PICK_SHAPE& shape, const S_VECTOR4& origin, const S_VECTOR4& direction,
                         S_VECTOR4& hit)
 {
@@ -45,16 +54,26 @@ bool IntersectPickShape(const S_PICK_SHAPE& shape, const S_VECTOR4& origin, cons
     return true;
 }
 
-int32_t CActorTask::TestModelPick(const S_VECTOR4&, const S_VECTOR4& origin, const S_VECTOR4& direction,
+int32_t CActorTask::TestModelPick(const S_VECTOR4& screenPoint, const S_VECTOR4& origin, const S_VECTOR4& direction,
                                   CActorModel& model, S_PICK_HIT& out) const
 {
     const int32_t id = model.GetActorId();
     if (!model.m_nVisible || IsSpecialModelId(id))
         return 0;
-    const int32_t own = static_cast<int32_t>(GetActorWorld().OwnPlayerId());
-    if (own != 0 && id == own)
+    // The own player's model is picked only while a pending action looks for friendly players.
+    const IActorWorld& world = GetActorWorld();
+    const int32_t own = static_cast<int32_t>(world.OwnPlayerId());
+    if (own != 0 && id == own && world.GetTargetSelectorMode() != 2)
         return 0;
-    // Name rectangles come with the overhead texts, which models do not draw yet.
+    // A click on the name over the model picks it, at the top of the model above node 1.
+    S_VECTOR4 node1;
+    if (s_pfnNameHitTest &&
+        s_pfnNameHitTest(static_cast<int32_t>(screenPoint.x), static_cast<int32_t>(screenPoint.y), id) &&
+        model.GetNode1Position(node1)) {
+        out.nId = id;
+        out.vPoint = {node1.x, model.GetHeight(1) + model.m_vPosition.y, node1.z, 1.0f};
+        return 1;
+    }
     S_PICK_SHAPE shape;
     if (!model.BuildPickShape(shape))
         return 0;

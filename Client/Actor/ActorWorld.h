@@ -51,6 +51,8 @@ public:
     }
     // The id held by the current target (which 0) or the second target (which 1); 0 for none.
     virtual int32_t GetTargetId(int /*which*/) const { return 0; }
+    // The target selector's mode (0 none, 1 any, 2 friendly players, 3 hostile characters).
+    virtual int32_t GetTargetSelectorMode() const { return 0; }
     // The current target (which 0) or the second target (which 1); null without a game state.
     virtual const S_TARGET* GetTargetRecord(int /*which*/) const { return nullptr; }
     virtual S_TARGET* EditTargetRecord(int /*which*/) { return nullptr; }

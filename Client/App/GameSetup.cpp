@@ -296,6 +296,8 @@ void InstallWorldQueries()
         if (CGameCamera* camera = g_CameraTask.GetCamera(slot))
             camera->SetTarget(actorId, 0);
     });
+    // A click on an actor's name picks the actor.
+    SetModelNameHitTest([](int32_t x, int32_t y, int32_t actorId) { return g_FloatingTexts.HitTestName(x, y, actorId); });
     S_FLOATING_TEXT_HOOKS hooks = g_FloatingTexts.GetHooks();
     hooks.pfnRandom = RandomInt;
     g_FloatingTexts.SetHooks(hooks);
@@ -335,6 +337,7 @@ void RemoveWorldQueries()
     SetUIModelScene(nullptr);
     SetActorSlotTargetHook(nullptr);
     SetActorCueSoundHook(nullptr);
+    SetModelNameHitTest(nullptr);
     SetOverlayWorld(nullptr);
     g_FloatingTexts.Clear();
     // Last: the map objects and models let go of their motions through it above.

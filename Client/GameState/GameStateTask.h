@@ -258,6 +258,7 @@ public:
     CSkillRecord* FindOwnSkill(int32_t skillId) override { return m_SkillBook.FindSkill(static_cast<uint32_t>(skillId)); }
     bool BuildCombatNotice(S_TASK_MESSAGE& out, int32_t type, const int32_t* record) const override;
     int32_t GetTargetId(int which) const override { return which == 0 ? m_CurrentTarget.nId : m_SecondTarget.nId; }
+    int32_t GetTargetSelectorMode() const override { return m_TargetSelector.GetMode(); }
     const S_TARGET* GetTargetRecord(int which) const override { return which == 0 ? &m_CurrentTarget : &m_SecondTarget; }
     S_TARGET* EditTargetRecord(int which) override { return which == 0 ? &m_CurrentTarget : &m_SecondTarget; }
     void ClearTarget() override { m_CurrentTarget.Clear(); }

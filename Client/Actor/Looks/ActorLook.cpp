@@ -87,8 +87,9 @@ bool CreateLook(CActorModel& model, CActor& actor)
 
 CActorLook* IActorLookFactory::CreateLook(CActor& actor, CActorModel& model)
 {
-    ::CreateLook(model, actor);
-    return model.GetLook();
+    // A look that fails its initialisation stays with the model (it registered itself) but
+    // counts as not made.
+    return ::CreateLook(model, actor) ? model.GetLook() : nullptr;
 }
 
 IActorLookFactory& GetActorLookFactory()

@@ -95,7 +95,7 @@ class IActorLookFactory {
 public:
     virtual ~IActorLookFactory() = default;
     // The model's new look (already kept by the model when the factory registered it), or null
-    // when none can be made.
+    // when none can be made or it fails its initialisation.
     virtual CActorLook* CreateLook(CActor& actor, CActorModel& model);
 };
 

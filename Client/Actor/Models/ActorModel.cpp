@@ -148,14 +148,14 @@ int32_t CActorModel::Setup(CActor& actor, int32_t flags, int32_t scale, const vo
     m_nBodyType = bodyType;
     m_nShapeWeight = shapeWeight;
     if (!AsCharacter(&actor))
-        return 1;
+        return 0;
     SetLightContext(static_cast<uint32_t>(flags));
     SetScale(scale);
     // The program's looks register with the model themselves; a look a test factory hands back
-    // is applied here.
+    // is applied here. A look that cannot be made or initialised fails the set-up.
     CActorLook* look = GetActorLookFactory().CreateLook(actor, *this);
-    if (look && look != m_pLook)
-        SetLook(look);
+    if (!look || (look != m_pLook && !SetLook(look)))
+        return 0;
     SetBodyShape(bodyShapes, bodyType, shapeWeight);
     m_anHitSoundKinds[0] = m_anHitSoundKinds[1] = 0;
     return 1;
@@ -193,11 +193,13 @@ const S_BODY_METRICS* CActorModel::GetBodyRow() const
 
 bool CActorModel::SetLightContext(uint32_t lightSet)
 {
-    const bool bound = CSceneModel::SetLightContext(lightSet);
+    // The model's own context for the light key; the answer is whether the light set's own
+    // context could be made.
+    CSceneModel::SetLightContext(lightSet);
     m_LightSet.GetContextRef().Release();
     S_LIGHT_HANDLE handle;
     if (!CreateDefaultContext(g_GraphicsTask.GetScene(), handle))
-        return bound;
+        return false;
     m_LightSet.GetContextRef() = handle.Ref;
     return true;
 }
@@ -347,13 +349,13 @@ void CActorModel::SetAlpha(float alpha)
     m_fTargetOpacity = alpha;
 }
 
-void CActorModel::SetDetailFlags(int32_t farFlag, int32_t nearFlag)
+void CActorModel::SetDetailFlags(int32_t farFlag, int32_t opaquePass)
 {
     m_nFarChanged = farFlag != m_nFar ? 1 : 0;
     if (m_nFarChanged)
         m_nTransformDirty = 1;
     m_nFar = farFlag;
-    m_nNear = nearFlag;
+    m_nOpaquePass = opaquePass;
 }
 
 void CActorModel::SetPlacement(float x, float y, float z, int8_t heading)

@@ -150,8 +150,8 @@ public:
     ~CActorModel() override;
 
     // The actor must be a character (kinds 1..3). Sets the light context, body type, scale and
-    // look, and the body shape. Without a look (none can be made yet) the model stays without a
-    // body and still answers success, so that the actor task keeps the actor listed.
+    // look, and the body shape; 0 for another actor and when the look cannot be made or
+    // initialised.
     virtual int32_t Setup(CActor& actor, int32_t flags, int32_t scale, const void* bodyShapes, int32_t bodyType,
                           int32_t shapeWeight);
     // The look's part set becomes the model's parts (the body at once, the parts through the
@@ -259,7 +259,9 @@ public:
     // Base alpha and target.
     void SetAlpha(float alpha);
     float GetAlpha() const { return m_fAlpha; }
-    void SetDetailFlags(int32_t farFlag, int32_t nearFlag);
+    // The far flag (second level of detail) and the opaque-pass flag: 1 draws the solid model in
+    // pass 1, 0 in pass 8.
+    void SetDetailFlags(int32_t farFlag, int32_t opaquePass);
     void SetPlacement(float x, float y, float z, int8_t heading);
     void SetMotionModeEnabled(int32_t flag) { m_nMotionModeEnabled = flag; }
     void SetScale(int32_t percent);
@@ -294,7 +296,6 @@ public:
                           float& height, S_VECTOR4& normal);
 
     float m_fAlpha = 1.0f;           // base alpha
-    int32_t m_nNear = 0;
     int32_t m_nFarChanged = 0;
     int32_t m_anMotionInfo[3] = {0, 0, 0};   // group, id and mode of the motion playing
     S_VECTOR4 m_vUp = {0.0f, 1.0f, 0.0f, 0.0f};
@@ -364,6 +365,7 @@ private:
 
     void StepHitShake(float dt);
     void ApplyFadeRule();
+    void TakeLookAtTarget();
     void TurnHead(float dt);
     void Place();
     bool FitGroundForMode(S_VECTOR4& pivot, float& height, S_VECTOR4& normal);

@@ -16,6 +16,8 @@
 #include "Client/Render/Passes/RenderModules.h"
 #include "Client/Render/Passes/SceneRenderTask.h"
 #include "Client/Base/TaskMessage.h"
+#include "Client/Actor/PlayerController/TargetRecord.h"
+#include "Client/Replay/PacketRecorder.h"
 
 #include <cmath>
 #include <cstring>
@@ -64,9 +66,14 @@ float CActorModel::SetCameraDistance(const S_VECTOR4& eye, float farDistance)
 void CActorModel::Update(float dt)
 {
     ++m_nUpdates;
+    // The model steps only with its engine model and inside its light context; without them it
+    // keeps its state (and is not drawn).
+    if (!m_Body.HasModel())
+        return;
     m_Body.DropNodeMatrices();
-    if (m_LightSet.GetContextRef().Get())
-        m_LightSet.Update(dt, g_GraphicsTask.GetShading());
+    if (!m_LightSet.GetContextRef().Get())
+        return;
+    m_LightSet.Update(dt, g_GraphicsTask.GetShading());
     UpdateFadeAlpha(dt);
     UpdateGlowPulse(dt);
     if (m_afShadowBlend[0] > 0.0f) {
@@ -128,11 +135,36 @@ int32_t CActorModel::GetHeadTurnNode() const
     return -1;
 }
 
+void CActorModel::TakeLookAtTarget()
+{
+    // The own player's model looks at the own current target (its type as the mode); the models
+    // of kind-3 characters look at the own player (its actor kind as the mode); others at none.
+    IActorWorld& world = GetActorWorld();
+    const int32_t own = static_cast<int32_t>(world.OwnPlayerId());
+    const CActor* ownActor = own != 0 ? world.FindWorldActor(own) : nullptr;
+    if (!ownActor) {
+        SetLookAtTarget(0, 0);
+        return;
+    }
+    int32_t id = m_nActorId;
+    const uint32_t recorded = GetReplayPlayerId();
+    if (recorded != 0 && static_cast<uint32_t>(id) == recorded)
+        id = own;
+    if (id == own) {
+        const S_TARGET* target = world.GetTargetRecord(0);
+        SetLookAtTarget(target ? target->nId : 0, target ? target->nType : 0);
+        return;
+    }
+    const CActor* actor = world.FindWorldActor(id);
+    if (actor && actor->GetKind() == 3)
+        SetLookAtTarget(own, ownActor->GetKind());
+    else
+        SetLookAtTarget(0, 0);
+}
+
 void CActorModel::TurnHead(float dt)
 {
-    const int32_t own = static_cast<int32_t>(GetActorWorld().OwnPlayerId());
-    if (own != 0 && m_nActorId == own)
-        SetLookAtTarget(GetActorWorld().GetTargetId(0), 1);
+    TakeLookAtTarget();
     const int32_t head = GetHeadTurnNode();
     if (head < 0)
         return;
@@ -354,12 +386,8 @@ void CActorModel::StepHitShake(float dt)
 void CActorModel::UpdateTransform(float dt, S_RENDER_SCRATCH& scratch)
 {
     ++m_nTransforms;
-    if (!m_Body.HasModel()) {
-        if (!m_Motion.GetCommands().empty())
-            m_Motion.ExecuteCommands();
-        ApplyFadeRule();
+    if (!m_Body.HasModel())
         return;
-    }
     if (!m_Body.PrepareFrame(m_nFar, scratch))
         return;
     m_Body.BuildNodeMatrices();

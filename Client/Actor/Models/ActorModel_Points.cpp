@@ -157,7 +157,7 @@ void CActorModel::GetBodyCenter(S_VECTOR4& out) const
         out = {(ph.x + pair.x) * 0.5f, (ph.y + pair.y) * 0.5f, (ph.z + pair.z) * 0.5f, 1.0f};
         return;
     }
-    GetTopPoint(out);
+    GetLabelPoint(out);
 }
 
 bool CActorModel::GetNodeBox(S_VECTOR4& minimum, S_VECTOR4& maximum, const int32_t* nodes, int32_t count) const

@@ -47,11 +47,12 @@ bool IsDeadCharacter(const CCharacter* c)
     return c && (c->m_nStateWord & 0x300u) == 0x100u;
 }
 
-// Object actors carry no targetable word yet, so only the id classes 324 to 326 are targets
-// among them.
-bool IsTargetableObject(const CActor& actor)
+// An actor other than a character is a target as an object actor whose targetable word is set,
+// or by its id class 324 to 326.
+bool IsTargetableObject(CActor& actor)
 {
-    return IsKind13_15Class(actor.GetId());
+    const CObjectActor* object = AsObjectActor(&actor);
+    return (object && object->m_nTargetable != 0) || IsKind13_15Class(actor.GetId());
 }
 
 bool IsOwnId(int32_t id)

@@ -25,9 +25,31 @@ public:
         out = shape;
         return hasShape;
     }
+    bool GetNode1Position(S_VECTOR4& out) const override
+    {
+        out = node1;
+        return hasNode1;
+    }
+    float GetHeight(int32_t which) const override { return which == 1 ? height : 0.0f; }
     S_PICK_SHAPE shape;
     bool hasShape = true;
+    S_VECTOR4 node1 = {0.0f, 0.0f, 0.0f, 1.0f};
+    bool hasNode1 = false;
+    float height = 0.0f;
 };
+
+// The name plates on screen: one rectangle per actor id.
+struct S_NAME_PLATE {
+    int32_t nId, nLeft, nTop, nRight, nBottom;
+};
+std::vector<S_NAME_PLATE> s_NamePlates;
+bool HitNamePlate(int32_t x, int32_t y, int32_t actorId)
+{
+    for (const S_NAME_PLATE& r : s_NamePlates)
+        if (r.nId == actorId && x >= r.nLeft && x < r.nRight && y >= r.nTop && y < r.nBottom)
+            return true;
+    return false;
+}
 
 S_TASK_MESSAGE Command(int32_t subId, int32_t w0, int32_t w1 = 0, int32_t w2 = 0, int32_t w3 = 0, int32_t w4 = 0,
                        int32_t w5 = 0)
@@ -96,6 +118,23 @@ TEST_F(ActorTaskTest, TheModelClassFollowsTheLookSourceAndAnUnknownLookMakesNone
         EXPECT_EQ(c.kind, model ? model->m_nModelKind : 0) << c.lookSource;
         g_ActorTask.ReleaseAllModels();
     }
+}
+
+TEST_F(ActorTaskTest, ACharacterWhoseLookCannotBeMadeGetsNoModelAndAnotherActorSetsNoneUp)
+{
+    // Without look tables the program's look fails its initialisation.
+    IActorLookFactory* kept = SetActorLookFactory(nullptr);
+    CPlayerCharacter player(5);
+    player.m_Base.nLookSource = 0;
+    m_World.Add(player);
+    EXPECT_EQ(0, g_ActorTask.OnModelCommand(Command(0, 5, 0, 10, 0, 20, 1)));
+    EXPECT_EQ(nullptr, g_ActorTask.FindActorModel(5));
+    EXPECT_EQ(0u, g_ActorTask.GetModelCount());
+    SetActorLookFactory(kept);
+
+    CActorKind12 object(static_cast<int32_t>(0xA4800010u));
+    CActorModel model(object.GetId(), 6);
+    EXPECT_EQ(0, model.Setup(object, 2048, 100, nullptr, 0, 100));
 }
 
 TEST_F(ActorTaskTest, WithFiveHundredAndOneVisibleModelsTheCapDropsTheFarthestUnlessItIsTheTargetOfAListedOwnPlayer)
@@ -170,14 +209,14 @@ TEST_F(ActorTaskTest, DetailFlagsFollowTheFarDistanceAndTheListPosition)
 
     struct Case {
         int32_t id;
-        int32_t farFlag, nearFlag;
+        int32_t farFlag, opaquePass;
     };
     const Case cases[] = {{20000, 0, 1}, {20015, 0, 1}, {20016, 0, 0}, {20017, 0, 0}, {20018, 1, 0}, {300, 0, 1}};
     for (const Case& c : cases) {
         const CActorModel* model = g_ActorTask.FindActorModel(c.id);
         ASSERT_NE(nullptr, model);
         EXPECT_EQ(c.farFlag, model->m_nFar) << c.id;
-        EXPECT_EQ(c.nearFlag, model->m_nNear) << c.id;
+        EXPECT_EQ(c.opaquePass, model->m_nOpaquePass) << c.id;
     }
 }
 
@@ -200,7 +239,7 @@ TEST_F(ActorTaskTest, TheHeldAsideModelIsNeverCutByTheCapAndComesLast)
     EXPECT_EQ(kHeldAsideModelId, ids.back());
     const CActorModel* held = g_ActorTask.FindActorModel(kHeldAsideModelId);
     EXPECT_EQ(0, held->m_nFar);
-    EXPECT_EQ(1, held->m_nNear);
+    EXPECT_EQ(1, held->m_nOpaquePass);
 }
 
 TEST_F(ActorTaskTest, ModelsOutOfRangeOrOutsideTheFrustumAreNotListedAndAFadedReleaseIsDeleted)
@@ -247,6 +286,77 @@ TEST_F(ActorTaskTest, APickHitsTheNearerModelByCameraDistanceEvenWhenTheRayMeets
 
     m_Camera.present = false;
     EXPECT_EQ(0, g_ActorTask.PickModel({0, 0, 0, 1}, {0.0f, 0.0f, 1.0f, 0.0f}, id, point));
+}
+
+TEST_F(ActorTaskTest, AClickOnANamePicksItsModelAndTheOwnPlayerIsPickedOnlyWhenFriendlyPlayersAreSought)
+{
+    m_Camera.eye = {0.0f, 0.0f, 0.0f, 1.0f};
+    m_World.ownId = 20001;
+    // The own player's box and, beside it, a named model whose box the ray misses.
+    auto* own = new CShapedModel(20001, 100.0f);
+    own->shape.vMin = {-1.0f, -1.0f, 100.0f, 1.0f};
+    own->shape.vMax = {1.0f, 1.0f, 110.0f, 1.0f};
+    auto* named = new CShapedModel(20002, 50.0f);
+    named->m_vPosition = {40.0f, 10.0f, 50.0f, 1.0f};
+    named->shape.vMin = {39.0f, -1.0f, 50.0f, 1.0f};
+    named->shape.vMax = {41.0f, 1.0f, 52.0f, 1.0f};
+    named->node1 = {41.0f, 90.0f, 52.0f, 1.0f};
+    named->height = 180.0f;
+    g_ActorTask.InsertModel(own);
+    g_ActorTask.InsertModel(named);
+    g_ActorTask.RunFrame(0.0f);
+    s_NamePlates = {{20002, 300, 200, 360, 214}};
+    SetModelNameHitTest(HitNamePlate);
+
+    struct S_CASE {
+        int32_t mode;
+        S_VECTOR4 screen;
+        bool hasNode1;
+        int32_t id;
+        float x, y, z;
+    };
+    const S_CASE cases[] = {
+        {0, {320, 207, 0, 0}, true, 20002, 41.0f, 190.0f, 52.0f},   // on the name: the top above node 1
+        {0, {320, 207, 0, 0}, false, 0, 0, 0, 0},                   // no node 1: the shapes decide
+        {0, {10, 10, 0, 0}, true, 0, 0, 0, 0},                      // off the name: the own box is not hit
+        {2, {10, 10, 0, 0}, true, 20001, 0.0f, 0.0f, 100.0f},       // friendly players sought: it is
+        {1, {10, 10, 0, 0}, true, 0, 0, 0, 0},
+        {3, {10, 10, 0, 0}, true, 0, 0, 0, 0},
+    };
+    for (const S_CASE& c : cases) {
+        m_World.selectorMode = c.mode;
+        named->hasNode1 = c.hasNode1;
+        int32_t id = 0;
+        S_VECTOR4 point = {};
+        EXPECT_EQ(c.id != 0 ? 1 : 0, g_ActorTask.PickModel(c.screen, {0.0f, 0.0f, 1.0f, 0.0f}, id, point))
+            << c.mode << " at " << c.screen.x;
+        if (c.id == 0)
+            continue;
+        EXPECT_EQ(c.id, id);
+        EXPECT_FLOAT_EQ(c.x, point.x);
+        EXPECT_FLOAT_EQ(c.y, point.y);
+        EXPECT_FLOAT_EQ(c.z, point.z);
+        EXPECT_FLOAT_EQ(1.0f, point.w);
+    }
+    SetModelNameHitTest(nullptr);
+}
+
+TEST_F(ActorTaskTest, RemovingAnObjectModelUnlinksTheModelsRidingOnIt)
+{
+    const int32_t objectId = static_cast<int32_t>(0xA2000001u);   // id class 324
+    auto* object = new CShapedModel(objectId, 10.0f);
+    auto* rider = new CShapedModel(20000, 10.0f);
+    object->m_anLinkedModels[0] = rider->GetActorId();
+    rider->m_nParentLink = objectId;
+    rider->GetBody().SetParentLink(&object->GetBody(), 3);
+    g_ActorTask.InsertModel(object);
+    g_ActorTask.InsertModel(rider);
+
+    EXPECT_EQ(1, g_ActorTask.OnModelCommand(Command(1, objectId, 1)));
+    EXPECT_EQ(0, object->m_anLinkedModels[0]);
+    EXPECT_EQ(0, rider->m_nParentLink);
+    EXPECT_EQ(nullptr, rider->GetBody().GetParentLink()) << "the rider is no longer placed by the object";
+    EXPECT_EQ(-1, rider->GetBody().GetParentNode());
 }
 
 TEST(PickShapeTest, BoxesAndEllipsoidsAnswerTheRayParameterOfTheirFirstHit)

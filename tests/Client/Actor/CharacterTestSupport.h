@@ -16,6 +16,7 @@
 #include "Client/Actor/ActorTask.h"
 #include "Client/Actor/ActorWorld.h"
 #include "Client/Actor/Characters/CharacterController.h"
+#include "Client/Actor/LookTestSupport.h"
 #include "Client/Net/Messages/Category2.h"
 #include "Client/Base/RootTask.h"
 #include "Client/Base/TaskMessage.h"
@@ -35,6 +36,7 @@ public:
         return it == actors.end() ? nullptr : it->second;
     }
     int32_t GetTargetId(int which) const override { return targets[which == 0 ? 0 : 1]; }
+    int32_t GetTargetSelectorMode() const override { return selectorMode; }
     void ClearTarget() override { targets[0] = 0; }
     uint32_t OwnLocation() const override { return ownLocation; }
     int32_t GetCategory33Word() const override { return category33; }
@@ -88,6 +90,7 @@ public:
     uint32_t ownId = 0;
     int32_t clanRoom = 1020;   // the clan manager's answer: no clan
     int32_t targets[2] = {0, 0};
+    int32_t selectorMode = 0;
     uint32_t ownLocation = 0;
     int32_t category33 = 0;
     int32_t category30Phase = 0;
@@ -231,6 +234,7 @@ protected:
     }
 
     CCharacterWorld m_World;
+    looktest::CLooksWithoutTables m_Looks;
     CFixedCamera m_Camera;
     CActorTaskSpy m_Spy;
     CCommandLog m_Effects{kTaskEffectCommands};

@@ -4,7 +4,9 @@
 // whose appearance the tests set field by field.
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/Models/ActorModel.h"
+#include "Client/Actor/Looks/ActorLook.h"
 #include "Client/Actor/Looks/LookTables.h"
+#include "Client/Actor/Looks/PlayerLook.h"
 #include "Client/Data/GameTableSet.h"
 #include "Client/Data/ModelDataResources.h"
 
@@ -15,6 +17,23 @@
 #include <vector>
 
 namespace looktest {
+
+// For tests whose worlds hold no look tables, so that no look initialises there: the look the
+// program makes for a character is kept without its parts and counts as made, so that the
+// models exist.
+class CLooksWithoutTables : public IActorLookFactory {
+public:
+    CLooksWithoutTables() { m_pPrevious = SetActorLookFactory(this); }
+    ~CLooksWithoutTables() override { SetActorLookFactory(m_pPrevious); }
+    CActorLook* CreateLook(CActor& actor, CActorModel& model) override
+    {
+        ::CreateLook(model, actor);
+        return model.GetLook();
+    }
+
+private:
+    IActorLookFactory* m_pPrevious = nullptr;
+};
 
 class CLookTables : public IActorLookTables {
 public:
@@ -127,6 +146,25 @@ public:
     {
         Pcp({800 + item, lookByte, 1, 0, 0, gender}, 0, modelId);
         Pct({800 + item, gender, 0, lookByte, 1, 0, 0}, {modelId + 1000});
+    }
+    // What a player look of gender g needs to dress a character of default appearance besides
+    // its base row: the worn rows of the default body, hands and legs (items 13, 15 and 16, whose
+    // item rows the test may have given already), hair item 0 and face item 0 with look byte 0.
+    void Dressable(int32_t gender, int32_t modelId)
+    {
+        const int32_t defaults[3][2] = {{13, PART_BODY}, {15, PART_HAND}, {16, PART_LEG}};
+        for (const auto& d : defaults) {
+            if (items.find(d[0]) == items.end())
+                Item(d[0], 0, d[1], 1, d[0], 0);
+            const S_ITEM_ROW& row = items[d[0]];
+            const int32_t kind = row.anWords[1], group = row.anWords[2], number = row.anWords[3];
+            const int32_t variant = row.anWords[4], colour = row.anWords[5];
+            Pcp({group, variant, kind, number, 0, gender}, 0, modelId);
+            Pct({group, gender, number, variant, kind, 0, colour}, {modelId + 1000});
+        }
+        Hair(0, 1, gender, modelId);
+        Hair(0, 2, gender, modelId);
+        Face(0, 0, gender, modelId);
     }
     // A motion row of eight keys whose entry has the motion id, tilt type and weapon window.
     void Motion(std::vector<int32_t> keys, uint16_t motionId, uint8_t tilt = 0, float windowStart = 0.0f,

@@ -5,6 +5,7 @@
 #include "Client/3D_Engine/Device/DX9Texture.h"
 #include "Client/3D_Engine/PoseFixture.h"
 #include "Client/Actor/ActorCamera.h"
+#include "Client/Actor/Models/ActorModel.h"
 #include "Client/Data/Files/IFileDataManager.h"
 #include "Client/Data/Resources/ResourceFactories.h"
 #include "Client/Data/Resources/ResourceManager.h"
@@ -85,6 +86,15 @@ protected:
         m_Manager.Shutdown();
         g_GraphicsTask.SetResourceManager(nullptr);
         test3d::PoseTest::TearDown();
+    }
+
+    // The graphics task has no scene here, so set-up makes a model no light context of its own;
+    // this gives it the default context from the fixture's scene, as set-up does in the game.
+    void GiveLightContext(CActorModel& model)
+    {
+        S_LIGHT_HANDLE handle;
+        ASSERT_TRUE(CreateDefaultContext(m_pScene, handle));
+        model.GetLightSet().GetContextRef() = handle.Ref;
     }
 
     CHeldLoads m_Loads;

@@ -113,6 +113,7 @@ struct S_FRAME {
     int32_t pass1Items;
     int32_t pass3Items;
     float drawAlpha;
+    int32_t pass8Items;   // the opaque pass of solid models away from the camera
 };
 
 class ActorModelLoopTest : public ::testing::Test {
@@ -185,13 +186,13 @@ protected:
     S_FRAME Frame(CActorModel& model, float dt)
     {
         g_ActorTask.RunFrame(dt);
-        S_FRAME out = {model.m_fOpacity, 0, 0, 0.0f};
-        for (int32_t pass : {1, 3}) {
+        S_FRAME out = {model.m_fOpacity, 0, 0, 0.0f, 0};
+        for (int32_t pass : {1, 3, 8}) {
             EXPECT_TRUE(m_Queue.Begin(-1, -1));
             int32_t budget = m_Queue.GetEntryCapacity();
             for (CActorModel* listed : g_ActorTask.GetDrawList())
                 EXPECT_EQ(1, listed->Draw(pass, budget, m_Queue));
-            (pass == 1 ? out.pass1Items : out.pass3Items) = m_Queue.GetOpenItems();
+            (pass == 1 ? out.pass1Items : pass == 3 ? out.pass3Items : out.pass8Items) = m_Queue.GetOpenItems();
             m_Queue.End();
         }
         out.drawAlpha = model.GetBody().m_fDrawAlpha;
@@ -582,8 +583,9 @@ TEST_F(ActorLookLoopTest, EverySampleOutfitDrawsItsShownPartsOnTheBody)
             EXPECT_LT(c.y, kGround + 190.0f) << "outfit " << outfit << " part " << part;
         }
         EXPECT_GE(shown, 3) << "outfit " << outfit; // at least hair, face and body
-        // The body draws no skin of its own; every shown part goes to the opaque pass.
-        EXPECT_GE(frame.pass1Items, shown) << "outfit " << outfit;
+        // The body draws no skin of its own; every shown part goes to an opaque pass (the person
+        // stands far from the camera here, so the later one).
+        EXPECT_GE(frame.pass1Items + frame.pass8Items, shown) << "outfit " << outfit;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "Client/Base/RootTask.h"
 #include "Client/Visual/Cameras/FollowCamera.h"
 #include "tools/DataWriters/Models/ActorDetailWriters.h"
+#include "Client/Actor/LookTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,7 @@ protected:
     }
 
     CGameStateTask m_Task;
+    looktest::CLooksWithoutTables m_Looks;
 
 private:
     IActorWorld* m_pWorld = nullptr;

@@ -1,6 +1,10 @@
 // The actor model's frame: the fade rule, the level code of special ids, the hit shake, the
 // ground fit and the submission of a model with parts within a render-queue budget.
+#include "Client/Actor/ActorClasses.h"
+#include "Client/Actor/ActorVisual.h"
+#include "Client/Actor/ActorWorld.h"
 #include "Client/Actor/Looks/ActorLook.h"
+#include "Client/Actor/PlayerController/TargetRecord.h"
 #include "Client/Actor/Models/ActorModel.h"
 #include "Client/Actor/Models/ActorModelMath.h"
 #include "Client/Actor/Collision/MapCollision.h"
@@ -93,15 +97,15 @@ TEST_F(ActorModelFrameTest, ThePlainlySeenModelFadesNearTheCameraExceptInTheFixe
         {2, 149.0f, 0.3f, 0.8f},    // fixed camera slots do not fade
     };
     for (const S_CASE& c : cases) {
-        CActorModel model(kOtherId, 6);
-        model.SetLifeState(MODEL_LIFE_SHOWN);
-        model.SetAlpha(0.8f);
-        model.m_fOpacity = 0.3f;
-        model.m_fCameraDistance = c.distance;
+        auto model = MakeModel(false);
+        model->SetLifeState(MODEL_LIFE_SHOWN);
+        model->SetAlpha(0.8f);
+        model->m_fOpacity = 0.3f;
+        model->m_fCameraDistance = c.distance;
         m_Camera.slot = c.slot;
-        Frame(model, 0.0f);
-        EXPECT_NEAR(c.opacity, model.m_fOpacity, 1e-6f) << c.slot << " " << c.distance;
-        EXPECT_NEAR(c.target, model.m_fTargetOpacity, 1e-6f) << c.slot << " " << c.distance;
+        Frame(*model, 0.0f);
+        EXPECT_NEAR(c.opacity, model->m_fOpacity, 1e-6f) << c.slot << " " << c.distance;
+        EXPECT_NEAR(c.target, model->m_fTargetOpacity, 1e-6f) << c.slot << " " << c.distance;
     }
 }
 
@@ -128,6 +132,161 @@ TEST_F(ActorModelFrameTest, WithShowAllClearedAnotherCharacterDrawsHalfTranspare
     }
     EXPECT_EQ(0.5f, model->GetBody().m_fDrawAlpha);
     queue.Release();
+}
+
+TEST_F(ActorModelFrameTest, ASolidModelDrawsInPassOneWithTheOpaquePassFlagAndInPassEightWithout)
+{
+    auto model = MakeModel(false);
+    Frame(*model, 0.016f);
+    model->m_fOpacity = 1.0f;
+    CRenderQueue queue;
+    ASSERT_TRUE(queue.Init(&m_pScene->GetPool(), 1024, 64, 64));
+    struct S_CASE {
+        int32_t opaquePass;
+        int32_t pass;
+        bool drawn;
+    } cases[] = {{1, 1, true}, {1, 8, false}, {0, 1, false}, {0, 8, true}};
+    for (const S_CASE& c : cases) {
+        model->SetDetailFlags(0, c.opaquePass);
+        ASSERT_TRUE(queue.Begin(-1, -1));
+        int32_t budget = 64;
+        EXPECT_EQ(1, model->Draw(c.pass, budget, queue));
+        EXPECT_EQ(c.drawn, queue.GetOpenItems() > 0) << "flag " << c.opaquePass << ", pass " << c.pass;
+        queue.End();
+    }
+    queue.Release();
+}
+
+TEST_F(ActorModelFrameTest, WithoutItsEngineModelOrLightContextAModelKeepsItsState)
+{
+    // No body: neither the update nor the transform moves the fade or the life state.
+    CActorModel bare(kOtherId, 6);
+    GiveLightContext(bare);
+    bare.m_fOpacity = 0.25f;
+    bare.m_fCameraDistance = 1000.0f;
+    bare.Update(0.5f);
+    Frame(bare, 0.5f);
+    EXPECT_EQ(0.25f, bare.m_fOpacity);
+    EXPECT_EQ(MODEL_LIFE_NEW, bare.GetLifeState());
+
+    // A body without the light set's context: the update fades nothing.
+    auto model = MakeModel(false);
+    model->GetLightSet().GetContextRef().Release();
+    model->m_fOpacity = 0.25f;
+    model->Update(0.5f);
+    EXPECT_EQ(0.25f, model->m_fOpacity);
+    // With the context the fade moves towards its target.
+    GiveLightContext(*model);
+    model->Update(0.5f);
+    EXPECT_GT(model->m_fOpacity, 0.25f);
+}
+
+// An actor's visual holder that hands out a model the test owns.
+class CHeldModel : public IActorVisual {
+public:
+    explicit CHeldModel(CActorModel* model) : m_pModel(model) {}
+    int32_t Create(CActor&) override { return 1; }
+    int32_t Release(CActor&, int32_t) override { return 1; }
+    int32_t StartStateEffect(CActor&, uint16_t, uint16_t) override { return 0; }
+    int32_t StopStateEffect(CActor&) override { return 1; }
+    int32_t SetOpacity(CActor&, int32_t) override { return 1; }
+    bool HasModel() const override { return m_pModel != nullptr; }
+    void ClearModel() override { m_pModel = nullptr; }
+    CActorModel* GetModel() const override { return m_pModel; }
+
+private:
+    CActorModel* m_pModel;
+};
+
+// The own player, the actors by id and the own current target.
+class CLookWorld : public IActorWorld {
+public:
+    CLookWorld() { m_pPrevious = SetActorWorld(this); }
+    ~CLookWorld() override { SetActorWorld(m_pPrevious); }
+    uint32_t OwnPlayerId() const override { return ownId; }
+    CActor* FindWorldActor(int32_t id) const override
+    {
+        for (CActor* actor : actors)
+            if (actor->GetId() == id)
+                return actor;
+        return nullptr;
+    }
+    const S_TARGET* GetTargetRecord(int which) const override { return which == 0 ? &target : nullptr; }
+    uint32_t ownId = 0;
+    std::vector<CActor*> actors;
+    S_TARGET target;
+
+private:
+    IActorWorld* m_pPrevious = nullptr;
+};
+
+TEST_F(ActorModelFrameTest, ANonPlayerTurnsItsHeadToTheOwnPlayerAndTheOwnPlayerOnlyToACharacterTarget)
+{
+    constexpr int32_t kOwnId = 0x100;
+    constexpr int32_t kNpcId = static_cast<int32_t>(0x82000010u);
+    constexpr int32_t kPlayerId = 0x200;
+    constexpr int32_t kObjectId = static_cast<int32_t>(0xA4800010u);
+    CLookWorld world;
+    world.ownId = kOwnId;
+    CLocalPlayer own(kOwnId);
+    CCharacterKind3 npc(kNpcId);
+    CPlayerCharacter player(kPlayerId);
+    CActorKind12 object(kObjectId);
+    // The own player stands 20 along +z and 5 aside, facing -z; the others at the origin facing
+    // +z: each sees the other 14 degrees off its facing.
+    auto makeAt = [this](int32_t id, float x, float z, int8_t heading) {
+        auto model = std::make_unique<CActorModel>(id, 6);
+        model->SetScale(100);
+        EXPECT_TRUE(model->SetLook(new CFakeLook(false, 0)));
+        model->SetPlacement(x, 0.0f, z, heading);
+        model->m_CurrentMotion.nGroup = 42;
+        return model;
+    };
+    auto ownModel = makeAt(kOwnId, 5.0f, 20.0f, 90);
+    auto npcModel = makeAt(kNpcId, 0.0f, 0.0f, 0);
+    auto playerModel = makeAt(kPlayerId, 0.0f, 0.0f, 0);
+    auto objectModel = makeAt(kObjectId, 0.0f, 0.0f, 0);
+    CHeldModel ownHeld(ownModel.get()), npcHeld(npcModel.get()), playerHeld(playerModel.get()),
+        objectHeld(objectModel.get());
+    own.m_pVisual = &ownHeld;
+    npc.m_pVisual = &npcHeld;
+    player.m_pVisual = &playerHeld;
+    object.m_pVisual = &objectHeld;
+    world.actors = {&own, &npc, &player, &object};
+
+    struct S_CASE {
+        const char* what;
+        CActorModel* model;
+        int32_t targetId;   // the own current target
+        bool turns;
+    };
+    const S_CASE cases[] = {
+        {"a non-player looks at the own player", npcModel.get(), 0, true},
+        {"another player looks at nobody", playerModel.get(), kOwnId, false},
+        {"the own player looks at its character target", ownModel.get(), kNpcId, true},
+        {"the own player does not look at an object target", ownModel.get(), kObjectId, false},
+        {"the own player without a target", ownModel.get(), 0, false},
+    };
+    for (const S_CASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.model->m_fHeadYaw = 0.0f;
+        // A target left over from before is not kept.
+        c.model->SetLookAtTarget(kNpcId, 1);
+        world.target.Clear();
+        if (c.targetId != 0)
+            world.target.Set(c.targetId);
+        Frame(*c.model, 1.0f);
+        const CBoneController& bones = c.model->GetBoneController();
+        if (c.turns) {
+            EXPECT_EQ(10, bones.GetSlotNode(4)) << "the head node of a 60-node body";
+            EXPECT_NEAR(0.2449787f, std::fabs(c.model->m_fHeadYaw), 1e-4f);
+        } else {
+            EXPECT_EQ(-1, bones.GetSlotNode(4));
+            EXPECT_EQ(0.0f, c.model->m_fHeadYaw);
+        }
+    }
+    for (CActor* actor : world.actors)
+        actor->m_pVisual = nullptr;
 }
 
 TEST_F(ActorModelFrameTest, SpecialIdsTakeLevelCodeZeroAtAnyDistance)

@@ -99,6 +99,8 @@ TEST_F(ActorModelKindsTest, APlayerModelTakesItsHandBonesAndHitKindsFromItsLookA
         m_Tables.Base({0, 0, g, 0}, 1);
     m_Tables.Item(13, {0, 2, 0, 1, 0, 0, 4});
     m_Tables.Item(50, {0, 15, 0, 1, 0, 0, 7});
+    for (int32_t g : {0, 1})
+        m_Tables.Dressable(g, 2);
     struct S_CASE {
         int32_t sex, weapon;
         int32_t bones[2];
@@ -214,8 +216,10 @@ TEST_F(OwnPlayerAmbientTest, TheOwnPlayersModelPlacesOneEmitterPerKeyedLineAtIts
 
 TEST_F(ActorModelKindsTest, APlayerModelsKindParamReadsTheStyleColumnOfItsGender)
 {
-    for (int32_t g : {0, 1})
+    for (int32_t g : {0, 1}) {
         m_Tables.Base({0, 0, g, 0}, 1);
+        m_Tables.Dressable(g, 2);
+    }
     std::vector<int32_t> columns;
     for (int32_t i = 0; i < 16; ++i)
         columns.push_back(100 + i);
@@ -323,6 +327,7 @@ TEST_F(ActorModelKindsTest, TheNearestCreaturePlaysItsActionSoundOnceWhenTheMoti
     auto* model = dynamic_cast<CSingleSkinModel*>(created.get());
     ASSERT_NE(nullptr, model);
     ASSERT_TRUE(model->Setup(creature, 2048, 100, nullptr, 0, 100));
+    GiveLightContext(*model);
     ASSERT_TRUE(model->HasWeaponRow());
     s_CueSounds.clear();
     SetActorCueSoundHook(RecordCueSound);
@@ -364,6 +369,7 @@ TEST_F(ActorModelKindsTest, TheNearestCreaturePlaysItsActionSoundOnceWhenTheMoti
 TEST_F(ActorModelKindsTest, HandEffectsTakeTheVariantsRowAndTheWetColumnsOnlyInRainOrSnow)
 {
     m_Tables.Base({0, 0, 0, 0}, 1);
+    m_Tables.Dressable(0, 2);
     LoadTables({{kHandEffectTable, {{5, {11, 12, 13, 14, 15, 16}}, {7, {21, 22, 23, 24, 25, 26}}}}});
     struct S_CASE {
         int32_t weather, variant;

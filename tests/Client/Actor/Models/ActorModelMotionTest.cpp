@@ -57,6 +57,7 @@ protected:
         m_pModel = std::make_unique<CActorModel>(kId, 6);
         m_pModel->m_nBodyType = bodyType;
         m_pModel->SetLook(look);
+        GiveLightContext(*m_pModel);
         m_pLook = look;
         return *m_pModel;
     }

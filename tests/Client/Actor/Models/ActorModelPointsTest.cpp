@@ -280,6 +280,24 @@ TEST_F(ActorModelMarkerTest, AnAcceptedHeadMarkerRaisesTheMarkerPointAndTypeFour
     }
 }
 
+TEST_F(ActorModelPointsTest, WithoutItsHipAndHandNodesTheBodyCentreIsTheNamePlatePoint)
+{
+    // A player character's model before its first frame has no node matrices: its name plate
+    // stands 25 above its top, which is 150 above its position.
+    CPlayerCharacter player(kModelId);
+    m_World.actors[kModelId] = &player;
+    auto model = MakeModel(0);
+    model->SetPlacement(10.0f, 20.0f, 30.0f, 0);
+    S_VECTOR4 label = {}, centre = {};
+    ASSERT_EQ(1, model->GetLabelPoint(label));
+    model->GetBodyCenter(centre);
+    EXPECT_FLOAT_EQ(10.0f, centre.x);
+    EXPECT_FLOAT_EQ(20.0f + 150.0f + 25.0f, centre.y);
+    EXPECT_FLOAT_EQ(30.0f, centre.z);
+    EXPECT_FLOAT_EQ(label.y, centre.y);
+    m_World.actors.clear();
+}
+
 TEST_F(ActorModelPointsTest, HandSlotsFollowTheirBonesOnlyWhileTheModelIsNear)
 {
     auto model = MakeModel(0);

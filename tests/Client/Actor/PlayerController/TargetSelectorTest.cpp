@@ -1,5 +1,6 @@
 // The target selector: selecting, cycling through the candidates, the server's lock and the
 // second target, with the select requests it sends and the events it fires.
+#include <algorithm>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -24,6 +25,22 @@ constexpr int32_t kOwnId = 0x00000100;
 class CSeenCharacter : public CCharacterKind3 {
 public:
     explicit CSeenCharacter(int32_t id) : CCharacterKind3(id) {}
+    int32_t HasVisibleModel() override { return 1; }
+    int32_t IsVisibleFromCamera() override { return 1; }
+};
+
+// An object actor the camera sees, with a model.
+template <class T>
+class CSeenObject : public T {
+public:
+    explicit CSeenObject(int32_t id) : T(id) {}
+    int32_t HasVisibleModel() override { return 1; }
+    int32_t IsVisibleFromCamera() override { return 1; }
+};
+
+class CSeenVehicle : public CActorKind13_15 {
+public:
+    explicit CSeenVehicle(int32_t id) : CActorKind13_15(13, id) {}
     int32_t HasVisibleModel() override { return 1; }
     int32_t IsVisibleFromCamera() override { return 1; }
 };
@@ -156,6 +173,37 @@ TEST_F(TargetSelectorTest, FarActorsAreNoCandidates)
         for (CActor* actor : list)
             others += actor->GetId() != kOwnId ? 1 : 0;
         EXPECT_EQ(c.count, others) << c.mode << " at " << c.distance;
+    }
+}
+
+TEST_F(TargetSelectorTest, AnObjectActorIsATargetByItsTargetableWordOrByItsIdClass)
+{
+    // Kind 12 objects are targetable from the start and lose it by the detail reply's word;
+    // kind 5 objects start untargetable; class 324 objects are targets whatever their word.
+    CSeenObject<CActorKind12> plain(static_cast<int32_t>(0xA4800010u));
+    CSeenObject<CActorKind12> cleared(static_cast<int32_t>(0xA4800011u));
+    cleared.m_nTargetable = 0;
+    CSeenObject<CActorKind5> closed(static_cast<int32_t>(0xA6000012u));
+    CSeenVehicle vehicle(static_cast<int32_t>(0xA2000013u));
+    vehicle.m_nTargetable = 0;
+    struct S_CASE {
+        CActor* actor;
+        int32_t selected;
+        bool candidate;
+    };
+    const S_CASE cases[] = {{&plain, 1, true}, {&cleared, 0, false}, {&closed, 0, false}, {&vehicle, 1, true}};
+    for (const S_CASE& c : cases) {
+        world.actors = {&own, c.actor};
+        c.actor->m_fReferenceDistance = 50.0f;
+        std::vector<CActor*> list;
+        selector.CollectCandidates(list, 0, kCandidateObject);
+        const bool listed = std::find(list.begin(), list.end(), c.actor) != list.end();
+        EXPECT_EQ(c.candidate, listed) << std::hex << c.actor->GetId();
+        events.received.clear();
+        EXPECT_EQ(c.selected, selector.SelectActor(c.actor)) << std::hex << c.actor->GetId();
+        EXPECT_EQ(c.selected ? c.actor->GetId() : 0, current.nId) << std::hex << c.actor->GetId();
+        EXPECT_EQ(c.selected ? std::vector<int32_t>{15} : std::vector<int32_t>{}, Events());
+        current.Clear();
     }
 }
 
