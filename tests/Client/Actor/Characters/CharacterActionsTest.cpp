@@ -3,6 +3,7 @@
 #include "Client/Actor/CharacterTestSupport.h"
 
 #include <algorithm>
+#include <memory>
 #include <set>
 
 #include "Client/Actor/MobileActor/ActionMotions.h"
@@ -304,6 +305,53 @@ TEST_F(CharacterActionsTest, AResultPlaysTheStrikeOnAPlayerCharacterAndTimesItsE
     const auto flashes = Commands(65);
     ASSERT_EQ(1u, flashes.size());
     EXPECT_EQ(6, flashes[0][0]);
+}
+
+// A skill's result on a non-player caster shows what a player caster's shows, and flashes for the
+// special ranges too; a player caster keeps those without the flash.
+TEST_F(CharacterActionsTest, ANonPlayerCastersResultPlaysItsStrikeAndFlashesForEverySkill)
+{
+    constexpr int32_t kSpecialSkill = 20001;
+    LoadTables({kCastAction, kSpecialSkill});
+    struct S_CASE {
+        bool nonPlayer;
+        int32_t skillId;
+        size_t flashes;
+    };
+    const S_CASE cases[] = {
+        {true, kCastAction, 1},
+        {true, kSpecialSkill, 1},
+        {false, kCastAction, 1},
+        {false, kSpecialSkill, 0},
+    };
+    for (const S_CASE& c : cases) {
+        SCOPED_TRACE(testing::Message() << "non-player " << c.nonPlayer << ", skill " << c.skillId);
+        m_Effects.received.clear();
+        const int32_t casterId = c.nonPlayer ? static_cast<int32_t>(0x81000300u) : 0x00000300;
+        std::unique_ptr<CCharacter> caster;
+        if (c.nonPlayer)
+            caster.reset(new CCharacterKind3(casterId));
+        else
+            caster.reset(new CPlayerCharacter(casterId));
+        CScriptedController controller;
+        caster->SetActionController(&controller);
+        m_World.Add(*caster);
+        S_ACTION_COMMAND command;
+        command.Clear().SetResult(c.skillId, kCasterId);
+        caster->ApplyActionResult(command, 0, 0, 0, 0);
+        ASSERT_EQ(1u, controller.plays.size());
+        EXPECT_TRUE(SamePlay(controller.plays[0], 322, 6, 2));
+        ASSERT_EQ(1u, caster->GetScheduleCount());
+        EXPECT_EQ(c.skillId, caster->FindSchedule(0)->m_nKey);
+        EXPECT_EQ(kCasterId, caster->FindSchedule(0)->m_nTarget);
+        const auto flashes = Commands(65);
+        ASSERT_EQ(c.flashes, flashes.size());
+        if (c.flashes != 0) {
+            EXPECT_EQ(casterId, flashes[0][1]);
+            EXPECT_EQ(6, flashes[0][0]);   // the target is not hostile
+        }
+        m_World.actors.erase(casterId);
+    }
 }
 
 TEST_F(CharacterActionsTest, AMotionCommandOnAScheduleStartsTheMotionWhenItsTimeComes)
