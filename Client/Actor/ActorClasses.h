@@ -530,6 +530,10 @@ public:
     void ApplyCharacterDetails(const S_RES_2_75& reply, int32_t& changed) override;
     void RemoveFromView(int32_t& done) override;
     void SetIndex(uint16_t index) override;
+    // Conditions as for any character; once loaded, a condition of the special ranges plays its
+    // motion at once when added and the rest motion when removed.
+    void SetConditions(int32_t sourceId, const int32_t* slots, const uint16_t* skillIds, const uint8_t* levels,
+                       const uint16_t* values, uint32_t count, int32_t type, int32_t add) override;
     // Party and raid members stay known when they leave.
     void Leave(int32_t& deleteIt) override;
     void SetClassCode(int32_t code) override;

@@ -26,6 +26,8 @@ constexpr int32_t kOtherAction = 101;
 constexpr int32_t kStanceSkill = 300;   // a condition holding motion index 43 (326, 6)
 constexpr int32_t kFlinchSkill = 301;   // a condition holding motion index 42 (284, 6)
 constexpr int32_t kEndEffect = 555;
+constexpr int32_t kIdleSkill = 20005;        // a special-range condition holding motion index 43 (326, 6)
+constexpr int32_t kBelowIdleRange = 20000;   // just outside the range, with a motion of its own
 
 // A world whose skill book knows every skill and whose index table maps index i to id i + 0x1000,
 // except the indices given.
@@ -95,6 +97,8 @@ protected:
             {kCastAction, {{0, 42}}},
             {kStanceSkill, {{4, 43}, {7, 777}}},
             {kFlinchSkill, {{4, 42}, {7, 778}}},
+            {kBelowIdleRange, {{4, 42}}},
+            {kIdleSkill, {{4, 43}}},
         };
         std::vector<uint8_t> master;
         std::string error;
@@ -616,6 +620,48 @@ TEST_F(CharacterActionsTest, OwnerTokensSkipZeroWhenTheCounterWraps)
     SetMotionOwnerTokenCounter(0xFFFFFFFEu);
     EXPECT_EQ(0xFFFFFFFFu, NextMotionOwnerToken());
     EXPECT_EQ(1u, NextMotionOwnerToken());
+}
+
+// A loaded player character shows a special-range condition at once: its motion when it comes,
+// the rest motion when it goes. Other conditions and characters not loaded yet wait for the
+// conditions' own schedules.
+TEST_F(CharacterActionsTest, ASpecialRangeConditionOnALoadedPlayerPlaysItsMotionAtOnce)
+{
+    LoadTables();
+    struct S_CASE {
+        const char* why;
+        bool loaded;
+        uint16_t skillId;
+        int32_t add;
+        std::vector<CScriptedController::S_PLAY> plays;
+        std::vector<std::pair<int32_t, int32_t>> rests;
+    };
+    const S_CASE cases[] = {
+        {"added", true, kIdleSkill, 1, {{326, 6, 2, 0}}, {}},
+        {"removed", true, kIdleSkill, 0, {}, {{2, 0}}},
+        {"not loaded", false, kIdleSkill, 1, {}, {}},
+        {"outside the ranges", true, static_cast<uint16_t>(kBelowIdleRange), 1, {}, {}},
+    };
+    for (const S_CASE& c : cases) {
+        SCOPED_TRACE(c.why);
+        CPlayerCharacter player(0x00000400);
+        CScriptedController controller;
+        player.SetActionController(&controller);
+        if (c.loaded)
+            player.m_Tracker.SetLoaded();
+        const uint16_t skills[1] = {c.skillId};
+        const uint8_t levels[1] = {1};
+        const uint16_t values[1] = {30};
+        // Type 12 shows no condition effects or motions of its own.
+        player.SetConditions(0, nullptr, skills, levels, values, 1, 12, c.add);
+        ASSERT_EQ(c.plays.size(), controller.plays.size());
+        for (size_t i = 0; i < c.plays.size(); ++i) {
+            EXPECT_TRUE(SamePlay(controller.plays[i], c.plays[i].group, c.plays[i].id, c.plays[i].mode));
+            EXPECT_EQ(c.plays[i].flags, controller.plays[i].flags);
+        }
+        EXPECT_EQ(c.rests, controller.rests);
+        player.SetActionController(nullptr);
+    }
 }
 
 } // namespace
