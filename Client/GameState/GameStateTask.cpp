@@ -365,6 +365,15 @@ bool CGameStateTask::GetOpenMatchArea(int32_t& areaKind, float& width, float& de
     return true;
 }
 
+bool CGameStateTask::EndOfferFrom(uint32_t sourceId)
+{
+    CCategory20State& offer = m_FeatureStates.m_Category20;
+    if (sourceId == 0 || offer.GetSourceId() != sourceId)
+        return false;
+    offer.ClearEntries();
+    return true;
+}
+
 bool CGameStateTask::TickGroupSkillDelays(int32_t membership, float dt)
 {
     if (membership == 1) {

@@ -145,6 +145,28 @@ bool SamePlay(const CScriptedController::S_PLAY& play, int32_t group, int32_t id
     return play.group == group && play.id == id && play.mode == mode;
 }
 
+// The idle motion: a special-range condition whose skill row names a motion holds the character
+// in it; ids just outside the ranges do not.
+TEST_F(CharacterActionsTest, AnIdleCharacterPlaysTheMotionOfItsSpecialRangeCondition)
+{
+    LoadTables();
+    const struct {
+        int32_t skillId;
+        size_t plays;
+    } cases[] = {{kIdleSkill, 1}, {kBelowIdleRange, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.skillId);
+        m_TargetController.plays.clear();
+        m_Target.m_Conditions.Clear();
+        m_Target.m_Conditions.Add(0, c.skillId, 1, 30);
+        m_Target.PlayIdleAction();
+        ASSERT_EQ(c.plays, m_TargetController.plays.size());
+        if (c.plays != 0) {
+            EXPECT_TRUE(SamePlay(m_TargetController.plays[0], 326, 6, 2));
+        }
+    }
+}
+
 TEST_F(CharacterActionsTest, StartingAnActionPlaysItsMotionAndEndingItStopsItsEffects)
 {
     LoadTables();
