@@ -485,6 +485,12 @@ protected:
                       const S_TASK_MESSAGE& msg, int32_t sendFlag);
     // Starts a new schedule when the character has none running and queues it.
     void StartAndQueue(CActorEventSchedule* schedule);
+    // What a skill's result shows of its caster: the strike motion on a new schedule, the flash,
+    // the cast, impact and follow-up effects, the projectile or area effect of a duration and the
+    // delayed events its hits wait on. A non-player caster flashes for every skill and starts its
+    // follow-up at once.
+    void ShowSkillResult(const S_ACTION_COMMAND& command, int32_t a, int32_t b, int32_t c, int32_t duration,
+                         bool nonPlayer);
     // Plays and forgets the effect that waited for this character's details.
     void PlayPendingEffect();
     // The remembered pending effect of a detail reply: kept for a target not loaded yet.
@@ -524,6 +530,10 @@ public:
     void ApplyCharacterDetails(const S_RES_2_75& reply, int32_t& changed) override;
     void RemoveFromView(int32_t& done) override;
     void SetIndex(uint16_t index) override;
+    // Conditions as for any character; once loaded, a condition of the special ranges plays its
+    // motion at once when added and the rest motion when removed.
+    void SetConditions(int32_t sourceId, const int32_t* slots, const uint16_t* skillIds, const uint8_t* levels,
+                       const uint16_t* values, uint32_t count, int32_t type, int32_t add) override;
     // Party and raid members stay known when they leave.
     void Leave(int32_t& deleteIt) override;
     void SetClassCode(int32_t code) override;
@@ -787,6 +797,9 @@ public:
     void ApplyCharacterDetails(const S_RES_2_75& reply, int32_t& changed) override;
     // Always done: the caller drops the character from the active lists.
     void RemoveFromView(int32_t& done) override;
+    // Ends the action and shows the skill's result as a player character does.
+    void ApplyActionResult(const S_ACTION_COMMAND& command, int32_t a, int32_t b, int32_t c,
+                           int32_t duration) override;
     // Effect command 65 with kind 27 for this id, at once.
     void SendEffect27();
 

@@ -278,6 +278,7 @@ int32_t CObjectVisual::StartStateEffect(CActor& actor, uint16_t codeA, uint16_t 
                        reinterpret_cast<TaskPayloadWord>(record + 2), actor.m_nHeading);
     SendTaskMessage(msg);
     object->m_nStateEffectHandle = static_cast<int32_t>(msg.anParam[0]);
+    GetActorWorld().OnStateEffect(actor.GetId(), true);
     return 1;
 }
 
@@ -288,6 +289,7 @@ int32_t CObjectVisual::StopStateEffect(CActor& actor)
         return 0;
     SendEffectCommand(50, 0, object->m_nStateEffectHandle);
     object->m_nStateEffectHandle = 0;
+    GetActorWorld().OnStateEffect(actor.GetId(), false);
     return 1;
 }
 

@@ -113,6 +113,12 @@ public:
     virtual bool GetOpenMatchArea(int32_t& /*areaKind*/, float& /*width*/, float& /*depth*/) const { return false; }
     // Closes the match area (the category-30 session back to its start); nothing without a world.
     virtual void ResetMatchArea() {}
+    // An object's state effect started (running) or stopped: when the object is the match
+    // session's subject, the session shows it (state 2) while it runs and goes back to 0 after.
+    virtual void OnStateEffect(int32_t /*actorId*/, bool /*running*/) {}
+    // Ends the item offer held from the source (its entries cleared); false when the offer held
+    // is from another source or there is none.
+    virtual bool EndOfferFrom(uint32_t /*sourceId*/) { return false; }
     // The id of the match's listed actor nearest to the point; 0 when none is found.
     virtual int32_t FindNearestListedActor(const S_VECTOR4& /*point*/) const { return 0; }
     // Rebuilds the clan-name cache from the known characters.

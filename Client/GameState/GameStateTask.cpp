@@ -365,6 +365,26 @@ bool CGameStateTask::GetOpenMatchArea(int32_t& areaKind, float& width, float& de
     return true;
 }
 
+void CGameStateTask::OnStateEffect(int32_t actorId, bool running)
+{
+    CCategory30Session& session = m_FeatureStates.m_Category30Session;
+    if (actorId == 0 || actorId != session.m_nSubjectId)
+        return;
+    if (running)
+        session.m_nState = 2;
+    else if (session.m_nState == 2)
+        session.m_nState = 0;
+}
+
+bool CGameStateTask::EndOfferFrom(uint32_t sourceId)
+{
+    CCategory20State& offer = m_FeatureStates.m_Category20;
+    if (sourceId == 0 || offer.GetSourceId() != sourceId)
+        return false;
+    offer.ClearEntries();
+    return true;
+}
+
 bool CGameStateTask::TickGroupSkillDelays(int32_t membership, float dt)
 {
     if (membership == 1) {

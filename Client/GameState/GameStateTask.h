@@ -286,6 +286,8 @@ public:
     CActor* GetPartyMemberActor(int32_t slot) const override;
     bool GetOpenMatchArea(int32_t& areaKind, float& width, float& depth) const override;
     void ResetMatchArea() override { m_FeatureStates.m_Category30Session.Reset(); }
+    void OnStateEffect(int32_t actorId, bool running) override;
+    bool EndOfferFrom(uint32_t sourceId) override;
     int32_t FindNearestListedActor(const S_VECTOR4& point) const override
     {
         return static_cast<int32_t>(m_FeatureStates.m_Category30.FindNearestListedActor(point));

@@ -6,7 +6,9 @@
 #include "Client/Actor/ActorWorld.h"
 #include "Client/Actor/Collision/MapCollision.h"
 #include "Client/Data/DataTableRegistry.h"
+#include "Client/Base/EffectCommandBuilders.h"
 #include "Client/Base/EventBus.h"
+#include "Client/Base/EventIds.h"
 #include "Client/Net/Messages/Category2.h"
 #include "Client/Replay/PacketRecorder.h"
 #include "Client/Base/TaskMessage.h"
@@ -18,6 +20,7 @@ namespace {
 constexpr int32_t kGuestId = static_cast<int32_t>(0x818026C7u);
 constexpr uint32_t kModelTableId = 0xB1773F98u;
 constexpr int32_t kOldestSchedule = 0;
+constexpr uint32_t kSkillTableId = 0xCCCDE191u;
 
 // The first two items of the record's appearance forms 1, 2 and 4.
 void TakeTwoItems(S_APPEARANCE& look, int16_t first, int16_t second)
@@ -205,6 +208,8 @@ void CCharacter::ApplyCharacterDetails(const S_RES_2_75& reply, int32_t& changed
         if (controller && controller->GetGroup(0) == 0)
             controller->PlayRest(2, 0);
         m_Visual.Create(*this);
+        // The gate events the character stands in begin again on its new model.
+        RestartTouchEvents();
         changed = 1;
     }
     if (reply.Has(19)) {
@@ -276,23 +281,25 @@ void CCharacter::Die(CActor* killer)
         return;
     IActionController* controller = GetActionController();
     m_nDeathMotionId = controller && (controller->GetId(0) == 13 || controller->GetGroup(1) == 281) ? 13 : 7;
-    S_TASK_MESSAGE messages[2] = {
+    // The fall, its effect and the death sound.
+    S_TASK_MESSAGE messages[3] = {
         S_TASK_MESSAGE(kTaskActors, TASK_KIND_DATA, 5, GetId(), 49, m_nDeathMotionId),
         S_TASK_MESSAGE(kTaskEffectCommands, TASK_KIND_DATA, 42, GetId()),
     };
+    const size_t count = MakeEffectCommand65(GetId(), 8, messages[2]) ? 3 : 2;
     CActiveActor* source = killer ? AsActorKindsExcept5_8_11_12(killer) : nullptr;
     if (CActorDelayedEvents* holder = source ? source->FindDelayedEventsForTarget(GetId()) : nullptr) {
-        for (const S_TASK_MESSAGE& msg : messages)
-            holder->AppendCopy(msg);
+        for (size_t i = 0; i < count; ++i)
+            holder->AppendCopy(messages[i]);
         m_nDeathScheduleId = static_cast<uint32_t>(holder->m_nSerial);
     } else if (CActorEventSchedule* schedule = source ? source->FindSchedule(kOldestSchedule) : nullptr) {
-        for (const S_TASK_MESSAGE& msg : messages)
-            schedule->ScheduleAtKeys(msg, 2, 0.0f);
+        for (size_t i = 0; i < count; ++i)
+            schedule->ScheduleAtKeys(messages[i], 2, 0.0f);
         // The fallback watches the schedule that now carries the fall.
         m_nDeathScheduleId = static_cast<uint32_t>(schedule->m_nSerial);
     } else {
-        for (S_TASK_MESSAGE& msg : messages)
-            ExecuteScheduledMessage(msg, 1);
+        for (size_t i = 0; i < count; ++i)
+            ExecuteScheduledMessage(messages[i], 1);
     }
 }
 
@@ -318,6 +325,9 @@ void CCharacter::Leave(int32_t& deleteIt)
         controller->ClearQueue();
     g_EventBus.Fire(kEventCharacterLeft, 0);
     SendEffectCommand(31, GetId());
+    // An item offer from a character that left ends with it.
+    if (GetActorWorld().EndOfferFrom(static_cast<uint32_t>(GetId())))
+        g_EventBus.Fire(kEventOfferEnded, 0);
 }
 
 int32_t CCharacter::IsVisibleFromCamera()
@@ -488,6 +498,12 @@ int32_t CCharacter::SetMoveDirection(int32_t direction)
         m_nBodyTurn = 44;
     else if (code == 7 || code == 8)
         m_nBodyTurn = -44;
+    else
+        return previous;
+    if (CActorModel* model = m_Visual.GetModel()) {
+        model->SetTurnAngle(static_cast<float>(m_nBodyTurn));
+        model->SetHeadLean(static_cast<float>(m_nBodyTurn));
+    }
     return previous;
 }
 
@@ -498,7 +514,24 @@ int32_t CCharacter::PlayIdleAction()
         return 0;
     if (m_nStateWord & 0x02000000u)
         return controller->Play(36, 15, 2, 0);
-    // Condition-bound idle motions come with the skill table's action rows.
+    // A condition of the special ranges whose skill row names a motion holds the character in
+    // that motion while it lasts.
+    if (const CDataTable* skills = g_DataTableRegistry.GetTable(kSkillTableId)) {
+        for (int32_t i = 0; i < m_Conditions.GetCount(); ++i) {
+            const S_CONDITION* condition = m_Conditions.GetEntry(i);
+            const int32_t skillId = condition->nSkillId;
+            if (!((skillId > 20000 && skillId < 21000) || (skillId > 25000 && skillId < 26000)))
+                continue;
+            if (skills->GetKeyColumnCount() != 1)
+                break;
+            const CTableRowRef row = skills->FindRow(&skillId);
+            const int32_t index = row.IsValid() ? row.GetInt(4) : 0;
+            if (index == 0)
+                continue;
+            const S_ACTION_MOTION motion = GetActionMotion(index);
+            return controller->Play(motion.nGroup, motion.nId, 2, 0);
+        }
+    }
     controller->PlayIdle();
     return 1;
 }

@@ -87,6 +87,13 @@ void CCharacterKind3::RemoveFromView(int32_t& done)
     done = 1;
 }
 
+void CCharacterKind3::ApplyActionResult(const S_ACTION_COMMAND& command, int32_t a, int32_t b, int32_t c,
+                                        int32_t duration)
+{
+    CCharacter::ApplyActionResult(command, a, b, c, duration);
+    ShowSkillResult(command, a, b, c, duration, true);
+}
+
 void CCharacterKind3::SendEffect27()
 {
     S_TASK_MESSAGE msg;

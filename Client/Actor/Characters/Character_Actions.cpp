@@ -211,6 +211,12 @@ void CPlayerCharacter::ApplyActionResult(const S_ACTION_COMMAND& command, int32_
                                          int32_t duration)
 {
     CCharacter::ApplyActionResult(command, a, b, c, duration);
+    ShowSkillResult(command, a, b, c, duration, false);
+}
+
+void CCharacter::ShowSkillResult(const S_ACTION_COMMAND& command, int32_t a, int32_t b, int32_t c, int32_t duration,
+                                 bool nonPlayer)
+{
     const int32_t skillId = command.nActionId;
     const int32_t target = command.nValue;
     const CTableRowRef row = FindKeyedRow(kActionTableId, skillId);
@@ -233,7 +239,8 @@ void CPlayerCharacter::ApplyActionResult(const S_ACTION_COMMAND& command, int32_
     e->ScheduleFromMotion(first ? 1 : 0);
 
     S_TASK_MESSAGE msg;
-    if (!IsSpecialActionId(skillId)) {
+    // A non-player character flashes for every skill, the special ranges included.
+    if (nonPlayer || !IsSpecialActionId(skillId)) {
         const CCharacter* targetCharacter = FindCharacterById(target);
         const int32_t kind = targetCharacter && !targetCharacter->IsHostile() ? 6 : 5;
         if (MakeEffectCommand65(GetId(), kind, msg))
@@ -253,9 +260,11 @@ void CPlayerCharacter::ApplyActionResult(const S_ACTION_COMMAND& command, int32_
     const CSkillRecord* skill = GetActorWorld().FindSkill(skillId);
     const CTableRowRef s = FindKeyedRow(kSkillEffectTableId, skillId);
     if (skill && skill->GetMainRow().GetInt(17) != 0) {
+        // A non-player character's follow-up starts with the result, not after the key times of
+        // its motion (400, 6).
         float w = 0.0f;
         S_MOTION_TIMING timing;
-        if (GetActorModels().FindMotionTiming(GetId(), 400, 6, 1, timing))
+        if (!nonPlayer && GetActorModels().FindMotionTiming(GetId(), 400, 6, 1, timing))
             for (float key : timing.afKeys[0])
                 if (key > 0.0f)
                     w += key;

@@ -1,10 +1,16 @@
 #include "Client/Actor/ActorClasses.h"
 
 #include "Client/Actor/ActorWorld.h"
+#include "Client/Actor/MobileActor/ActionMotions.h"
+#include "Client/Data/DataTableRegistry.h"
 #include "Client/Net/Messages/Category2.h"
 #include "Shared/UString/UStringConvert.h"
 
 #include <algorithm>
+
+namespace {
+constexpr uint32_t kSkillTableId = 0xCCCDE191u;
+} // namespace
 
 CPlayerCharacter::CPlayerCharacter(int32_t kind, int32_t id) : CCharacter(kind, id)
 {
@@ -125,6 +131,31 @@ void CPlayerCharacter::Leave(int32_t& deleteIt)
     Reset();
     m_nLocationCode = location;
     m_nDetailByte = detailByte;
+}
+
+void CPlayerCharacter::SetConditions(int32_t sourceId, const int32_t* slots, const uint16_t* skillIds,
+                                     const uint8_t* levels, const uint16_t* values, uint32_t count, int32_t type,
+                                     int32_t add)
+{
+    // A condition of the special ranges shows on a loaded player at once: its motion on an add,
+    // the rest motion when it goes.
+    const CDataTable* skills = g_DataTableRegistry.GetTable(kSkillTableId);
+    if (AreDetailsLoaded() && skills && skills->GetKeyColumnCount() == 1 && count > 0 && skillIds &&
+        IsSpecialActionId(skillIds[0])) {
+        IActionController* controller = GetActionController();
+        if (add) {
+            const int32_t skillId = skillIds[0];
+            const CTableRowRef row = skills->FindRow(&skillId);
+            const int32_t index = row.IsValid() ? row.GetInt(4) : 0;
+            if (index != 0 && controller) {
+                const S_ACTION_MOTION motion = GetActionMotion(index);
+                controller->Play(motion.nGroup, motion.nId, 2, 0);
+            }
+        } else if (controller) {
+            controller->PlayRest(2, 0);
+        }
+    }
+    CCharacter::SetConditions(sourceId, slots, skillIds, levels, values, count, type, add);
 }
 
 void CPlayerCharacter::SetClassCode(int32_t code)

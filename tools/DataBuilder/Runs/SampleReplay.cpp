@@ -317,6 +317,26 @@ std::vector<uint8_t> ScriptedWalks()
     return run.Bytes();
 }
 
+// Once on their way the first scripted person casts the talkers' skill at the second every four
+// lines: the cast begins on one line and its result (a 3 s projectile and a hit) comes on the
+// next, so that the market shows a non-player character's cast with its strike and effects.
+constexpr uint16_t kScriptedCastSkill = 100;
+constexpr int kScriptedCastFirstLine = 3;
+
+std::vector<uint8_t> ScriptedCastStep(int line)
+{
+    const uint16_t caster = static_cast<uint16_t>(ScriptedIndex(0));
+    const uint16_t target = static_cast<uint16_t>(ScriptedIndex(1));
+    CPackedRunWriter run;
+    if (line % 4 == kScriptedCastFirstLine % 4) {
+        run.Cast(caster, target, kScriptedCastSkill, 2, 0);
+    } else {
+        run.Action(caster, kScriptedCastSkill, 30, target);
+        run.Result(caster, target, kScriptedCastSkill, 1, 1, 24);
+    }
+    return run.Bytes();
+}
+
 // The sample effects the server places around the player through scene events, by the effect
 // definitions that name them.
 constexpr int32_t kSparksDefinition = static_cast<int32_t>(kSampleEffectDefinitionFirst);
@@ -654,6 +674,9 @@ std::vector<uint8_t> SampleReplayStream(int run)
         // Early in the last run the scripted people set off.
         if (market && line == 1)
             w.Received(0, ScriptedWalks());
+        if (market && line >= kScriptedCastFirstLine &&
+            (line % 4 == kScriptedCastFirstLine % 4 || line % 4 == (kScriptedCastFirstLine + 1) % 4))
+            w.Received(0, ScriptedCastStep(line));
         t += 20;
         ++line;
         if (line == 2) {

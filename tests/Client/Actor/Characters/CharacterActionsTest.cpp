@@ -3,6 +3,7 @@
 #include "Client/Actor/CharacterTestSupport.h"
 
 #include <algorithm>
+#include <memory>
 #include <set>
 
 #include "Client/Actor/MobileActor/ActionMotions.h"
@@ -25,6 +26,8 @@ constexpr int32_t kOtherAction = 101;
 constexpr int32_t kStanceSkill = 300;   // a condition holding motion index 43 (326, 6)
 constexpr int32_t kFlinchSkill = 301;   // a condition holding motion index 42 (284, 6)
 constexpr int32_t kEndEffect = 555;
+constexpr int32_t kIdleSkill = 20005;        // a special-range condition holding motion index 43 (326, 6)
+constexpr int32_t kBelowIdleRange = 20000;   // just outside the range, with a motion of its own
 
 // A world whose skill book knows every skill and whose index table maps index i to id i + 0x1000,
 // except the indices given.
@@ -94,6 +97,8 @@ protected:
             {kCastAction, {{0, 42}}},
             {kStanceSkill, {{4, 43}, {7, 777}}},
             {kFlinchSkill, {{4, 42}, {7, 778}}},
+            {kBelowIdleRange, {{4, 42}}},
+            {kIdleSkill, {{4, 43}}},
         };
         std::vector<uint8_t> master;
         std::string error;
@@ -138,6 +143,28 @@ protected:
 bool SamePlay(const CScriptedController::S_PLAY& play, int32_t group, int32_t id, int32_t mode)
 {
     return play.group == group && play.id == id && play.mode == mode;
+}
+
+// The idle motion: a special-range condition whose skill row names a motion holds the character
+// in it; ids just outside the ranges do not.
+TEST_F(CharacterActionsTest, AnIdleCharacterPlaysTheMotionOfItsSpecialRangeCondition)
+{
+    LoadTables();
+    const struct {
+        int32_t skillId;
+        size_t plays;
+    } cases[] = {{kIdleSkill, 1}, {kBelowIdleRange, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.skillId);
+        m_TargetController.plays.clear();
+        m_Target.m_Conditions.Clear();
+        m_Target.m_Conditions.Add(0, c.skillId, 1, 30);
+        m_Target.PlayIdleAction();
+        ASSERT_EQ(c.plays, m_TargetController.plays.size());
+        if (c.plays != 0) {
+            EXPECT_TRUE(SamePlay(m_TargetController.plays[0], 326, 6, 2));
+        }
+    }
 }
 
 TEST_F(CharacterActionsTest, StartingAnActionPlaysItsMotionAndEndingItStopsItsEffects)
@@ -304,6 +331,53 @@ TEST_F(CharacterActionsTest, AResultPlaysTheStrikeOnAPlayerCharacterAndTimesItsE
     const auto flashes = Commands(65);
     ASSERT_EQ(1u, flashes.size());
     EXPECT_EQ(6, flashes[0][0]);
+}
+
+// A skill's result on a non-player caster shows what a player caster's shows, and flashes for the
+// special ranges too; a player caster keeps those without the flash.
+TEST_F(CharacterActionsTest, ANonPlayerCastersResultPlaysItsStrikeAndFlashesForEverySkill)
+{
+    constexpr int32_t kSpecialSkill = 20001;
+    LoadTables({kCastAction, kSpecialSkill});
+    struct S_CASE {
+        bool nonPlayer;
+        int32_t skillId;
+        size_t flashes;
+    };
+    const S_CASE cases[] = {
+        {true, kCastAction, 1},
+        {true, kSpecialSkill, 1},
+        {false, kCastAction, 1},
+        {false, kSpecialSkill, 0},
+    };
+    for (const S_CASE& c : cases) {
+        SCOPED_TRACE(testing::Message() << "non-player " << c.nonPlayer << ", skill " << c.skillId);
+        m_Effects.received.clear();
+        const int32_t casterId = c.nonPlayer ? static_cast<int32_t>(0x81000300u) : 0x00000300;
+        std::unique_ptr<CCharacter> caster;
+        if (c.nonPlayer)
+            caster.reset(new CCharacterKind3(casterId));
+        else
+            caster.reset(new CPlayerCharacter(casterId));
+        CScriptedController controller;
+        caster->SetActionController(&controller);
+        m_World.Add(*caster);
+        S_ACTION_COMMAND command;
+        command.Clear().SetResult(c.skillId, kCasterId);
+        caster->ApplyActionResult(command, 0, 0, 0, 0);
+        ASSERT_EQ(1u, controller.plays.size());
+        EXPECT_TRUE(SamePlay(controller.plays[0], 322, 6, 2));
+        ASSERT_EQ(1u, caster->GetScheduleCount());
+        EXPECT_EQ(c.skillId, caster->FindSchedule(0)->m_nKey);
+        EXPECT_EQ(kCasterId, caster->FindSchedule(0)->m_nTarget);
+        const auto flashes = Commands(65);
+        ASSERT_EQ(c.flashes, flashes.size());
+        if (c.flashes != 0) {
+            EXPECT_EQ(casterId, flashes[0][1]);
+            EXPECT_EQ(6, flashes[0][0]);   // the target is not hostile
+        }
+        m_World.actors.erase(casterId);
+    }
 }
 
 TEST_F(CharacterActionsTest, AMotionCommandOnAScheduleStartsTheMotionWhenItsTimeComes)
@@ -589,6 +663,48 @@ TEST_F(CharacterActionsTest, OwnerTokensSkipZeroWhenTheCounterWraps)
     SetMotionOwnerTokenCounter(0xFFFFFFFEu);
     EXPECT_EQ(0xFFFFFFFFu, NextMotionOwnerToken());
     EXPECT_EQ(1u, NextMotionOwnerToken());
+}
+
+// A loaded player character shows a special-range condition at once: its motion when it comes,
+// the rest motion when it goes. Other conditions and characters not loaded yet wait for the
+// conditions' own schedules.
+TEST_F(CharacterActionsTest, ASpecialRangeConditionOnALoadedPlayerPlaysItsMotionAtOnce)
+{
+    LoadTables();
+    struct S_CASE {
+        const char* why;
+        bool loaded;
+        uint16_t skillId;
+        int32_t add;
+        std::vector<CScriptedController::S_PLAY> plays;
+        std::vector<std::pair<int32_t, int32_t>> rests;
+    };
+    const S_CASE cases[] = {
+        {"added", true, kIdleSkill, 1, {{326, 6, 2, 0}}, {}},
+        {"removed", true, kIdleSkill, 0, {}, {{2, 0}}},
+        {"not loaded", false, kIdleSkill, 1, {}, {}},
+        {"outside the ranges", true, static_cast<uint16_t>(kBelowIdleRange), 1, {}, {}},
+    };
+    for (const S_CASE& c : cases) {
+        SCOPED_TRACE(c.why);
+        CPlayerCharacter player(0x00000400);
+        CScriptedController controller;
+        player.SetActionController(&controller);
+        if (c.loaded)
+            player.m_Tracker.SetLoaded();
+        const uint16_t skills[1] = {c.skillId};
+        const uint8_t levels[1] = {1};
+        const uint16_t values[1] = {30};
+        // Type 12 shows no condition effects or motions of its own.
+        player.SetConditions(0, nullptr, skills, levels, values, 1, 12, c.add);
+        ASSERT_EQ(c.plays.size(), controller.plays.size());
+        for (size_t i = 0; i < c.plays.size(); ++i) {
+            EXPECT_TRUE(SamePlay(controller.plays[i], c.plays[i].group, c.plays[i].id, c.plays[i].mode));
+            EXPECT_EQ(c.plays[i].flags, controller.plays[i].flags);
+        }
+        EXPECT_EQ(c.rests, controller.rests);
+        player.SetActionController(nullptr);
+    }
 }
 
 } // namespace

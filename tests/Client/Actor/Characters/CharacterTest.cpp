@@ -1,6 +1,10 @@
 #include "Client/Actor/CharacterTestSupport.h"
 
+#include <array>
+#include <vector>
+
 #include "Client/Actor/ActorEventSchedule.h"
+#include "Client/Actor/Models/ActorModel.h"
 #include "Client/Data/DataTableRegistry.h"
 #include "tools/DataWriters/Tables/DataTableWriter.h"
 
@@ -227,6 +231,46 @@ TEST_F(CharacterTest, DeathFallsBackToTheDeathMotionAfterTwoSecondsOrWhenTheSche
     }
 }
 
+// Without a killer's schedule to carry them, the fall, its effect and the death sound go out at
+// once.
+TEST_F(CharacterTest, ADyingCharacterSendsItsFallEffectAndDeathSoundAtOnce)
+{
+    CPlayerCharacter victim(7);
+    victim.m_Tracker.SetLoaded();
+    CScriptedController controller;
+    victim.SetActionController(&controller);
+    m_World.Add(victim);
+    victim.Die(nullptr);
+    std::vector<std::array<int32_t, 3>> commands;
+    for (const S_TASK_MESSAGE& m : m_Effects.received)
+        commands.push_back({m.nSubId, static_cast<int32_t>(m.anParam[0]), static_cast<int32_t>(m.anParam[1])});
+    const std::vector<std::array<int32_t, 3>> expected = {{42, 7, 0}, {65, 8, 7}};
+    EXPECT_EQ(expected, commands);
+    victim.SetActionController(nullptr);
+}
+
+// Diagonal and sideways moves turn the model's upper body and lean its head; straight moves and
+// standing turn them back; codes above 9 leave them as they are.
+TEST_F(CharacterTest, SidewaysAndDiagonalMovesTurnTheModelsBodyAndLeanItsHead)
+{
+    CPlayerCharacter player(7);
+    AddWithModel(player);
+    CActorModel* model = player.GetVisual().GetModel();
+    ASSERT_NE(nullptr, model);
+    const struct {
+        int32_t direction;
+        float degrees;
+        bool leaning;
+    } steps[] = {{6, 44.0f, true}, {12, 44.0f, true}, {7, -44.0f, true}, {1, 0.0f, false}, {9, 44.0f, true},
+                 {0, 0.0f, false}, {8, -44.0f, true}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.direction);
+        player.SetMoveDirection(step.direction);
+        EXPECT_NEAR(step.degrees * 0.017453292f, model->m_fTurnAngle, 1e-5f);
+        EXPECT_EQ(step.leaning, model->GetBoneController().GetSlotNode(3) != -1);
+    }
+}
+
 TEST_F(CharacterTest, TheServerHeldRestingPostureIsKeptUntilTheServerReleasesIt)
 {
     CPlayerCharacter player(7);
@@ -298,6 +342,34 @@ TEST_F(CharacterTest, ALoadedCharacterGetsItsModelFromTheDetailsUnlessItsNameMar
         EXPECT_EQ(c.creates == 1, player.GetVisual().HasModel()) << int(c.first);
         g_ActorTask.ReleaseAllModels();
     }
+}
+
+// The gate events the character stands in begin again once its model is made, so that the
+// seated preset reaches the new model.
+TEST_F(CharacterTest, TheGateEventsBeginAgainOnTheModelTheDetailsMake)
+{
+    CPlayerCharacter player(7);
+    player.m_Tracker.SetLoaded();
+    player.m_Name.text[0] = L'A';
+    player.m_Name.text[1] = 0;
+    player.m_Touch.Add(122, 0, 0);
+    m_World.Add(player);
+    S_RES_2_75 reply = Reply(0x1);
+    reply.appearanceKind = 3;
+    reply.form3Bytes[0] = 1;
+    reply.form3Bytes[8] = 1;
+    int32_t changed = 0;
+    player.ApplyCharacterDetails(reply, changed);
+    ASSERT_TRUE(player.GetVisual().HasModel());
+    std::vector<std::array<int32_t, 3>> commands;
+    for (const S_TASK_MESSAGE& m : m_Spy.received)
+        if (m.nSubId == 0 || m.nSubId == 6)
+            commands.push_back({m.nSubId, static_cast<int32_t>(m.anParam[0]),
+                                m.nSubId == 6 ? static_cast<int32_t>(m.anParam[1]) : 0});
+    const std::vector<std::array<int32_t, 3>> expected = {{0, 7, 0}, {6, 7, 1}};
+    EXPECT_EQ(expected, commands);
+    EXPECT_EQ(1, player.m_Touch.nCount);
+    g_ActorTask.ReleaseAllModels();
 }
 
 TEST_F(CharacterTest, DetailsAreRequestedOnlyForAnotherCharacterSeenHere)

@@ -560,6 +560,36 @@ TEST(SampleReplay, TheLastRunSendsItsThreeScriptedPeopleOnTheirWay)
     }
 }
 
+// In the market the first scripted person (a non-player character, index 120) casts at the
+// second (121): packed-run items 46 (the cast), 47 (its result) and 49 (the hit). No other run
+// casts from that index.
+TEST(SampleReplay, TheLastRunsFirstScriptedPersonCastsAtTheSecond)
+{
+    auto has = [](const std::vector<uint8_t>& r, const std::vector<uint8_t>& bytes) {
+        return std::search(r.begin(), r.end(), bytes.begin(), bytes.end()) != r.end();
+    };
+    for (int run = 0; run < 4; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run + 1));
+        CountingHost host;
+        PlayStream(run, host);
+        int casts = 0, results = 0, hits = 0;
+        for (const std::vector<uint8_t>& r : host.received) {
+            if (r[0] != 253)
+                continue;
+            casts += has(r, {46, 0, 120, 0, 121, 0, 100}) ? 1 : 0;
+            results += has(r, {47, 0, 120, 0, 100}) ? 1 : 0;
+            hits += has(r, {49, 0, 120, 0, 121, 0, 100}) ? 1 : 0;
+        }
+        if (run == 3) {
+            EXPECT_GE(casts, 2);
+            EXPECT_EQ(casts, results);
+            EXPECT_EQ(results, hits);
+        } else {
+            EXPECT_EQ(0, casts + results + hits);
+        }
+    }
+}
+
 // The preload list holds whole file ids: the runs' streams and scripts first, then the larger
 // packed files, largest first, within the list's budget; no larger file is left out while the
 // budget has room for it.

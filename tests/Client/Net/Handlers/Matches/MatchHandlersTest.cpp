@@ -10,6 +10,7 @@
 #include "Client/Net/Messages/Category153.h"
 #include "Client/Net/Messages/Category30.h"
 #include "Client/Data/DataTableRegistry.h"
+#include "tools/DataWriters/Messages/ActorPathWriters.h"
 #include "tools/DataWriters/Messages/MatchMessageWriters.h"
 #include "tools/DataWriters/Tables/DataTableWriter.h"
 
@@ -384,7 +385,45 @@ TEST_F(MatchHandlers, SideChangesOfAnObjectActorRefreshItsHolder)
     }
 }
 
-// A character's side notice has no holder to refresh.
+// The subject the closing reply names shows its state effect in the session: state 2 while the
+// effect runs, back to 0 when the object leaves its special state. Another object's effect
+// leaves the session alone, and so does a stop while the area is open.
+TEST_F(MatchHandlers, TheSubjectsStateEffectShowsInTheSessionWhileItRuns)
+{
+    CFakePlacedObjects placed;
+    constexpr uint32_t kOtherObject = 0xA5000002u;
+    game->FindOrCreateActor(kObjectId);
+    game->FindOrCreateActor(kOtherObject);
+    CObjectActor* object = AsObjectActor(game->FindActor(kObjectId));
+    CObjectActor* other = AsObjectActor(game->FindActor(kOtherObject));
+    ASSERT_NE(nullptr, object);
+    ASSERT_NE(nullptr, other);
+    File(10, kReplySubId, 29718);
+    Receive<S_RES_30_3>(tools::WriteMatchValueReply(30, 3, 10, 1, static_cast<int32_t>(kObjectId)));
+    ASSERT_EQ(static_cast<int32_t>(kObjectId), Session().m_nSubjectId);
+    ASSERT_EQ(0, Session().m_nState);
+
+    for (CObjectActor* o : {object, other}) {
+        o->m_Tracker.SetLoaded();
+        o->m_nObjectState = 1;
+    }
+    ASSERT_EQ(1, other->m_pVisual->StartStateEffect(*other, 3, 4));
+    EXPECT_EQ(0, Session().m_nState);
+    ASSERT_EQ(1, object->m_pVisual->StartStateEffect(*object, 3, 4));
+    EXPECT_EQ(2, Session().m_nState);
+    EXPECT_EQ(1, Receive<S_NTF_153_6>(tools::WriteObjectStateNotice(static_cast<int32_t>(kOtherObject), 5, 1)));
+    EXPECT_EQ(2, Session().m_nState);
+    EXPECT_EQ(1, Receive<S_NTF_153_6>(tools::WriteObjectStateNotice(static_cast<int32_t>(kObjectId), 5, 1)));
+    EXPECT_EQ(0, object->m_nStateEffectHandle);
+    EXPECT_EQ(0, Session().m_nState);
+
+    ASSERT_EQ(1, object->m_pVisual->StartStateEffect(*object, 3, 4));
+    Session().m_nState = 1;
+    ASSERT_EQ(1, object->m_pVisual->StopStateEffect(*object));
+    EXPECT_EQ(1, Session().m_nState);
+}
+
+// A character's side notice has no holder to refresh.// A character's side notice has no holder to refresh.
 TEST_F(MatchHandlers, SideNoticeOfACharacterTouchesNoPlacedObject)
 {
     CFakePlacedObjects placed;

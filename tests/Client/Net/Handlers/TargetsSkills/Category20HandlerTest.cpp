@@ -9,6 +9,7 @@
 #include "Client/Net/Handlers/TargetsSkills/Category20Handler.h"
 #include "Client/Net/Handlers/TargetsSkills/TargetNotices.h"
 #include "Client/Net/Messages/Category143Offer.h"
+#include "Client/Net/Messages/Category153.h"
 #include "Client/Net/Messages/Category20.h"
 #include "tools/DataWriters/Messages/TargetMessageWriters.h"
 #include "tools/DataWriters/Tables/DataTableWriter.h"
@@ -248,6 +249,32 @@ TEST_F(Category20Replies, OfferEndNoticeForAnotherOfferFiresNothing)
     EXPECT_FALSE(Got(28));
     Receive<S_NTF_143_29>(tools::WriteOfferEndNotice(true, kOffer));
     EXPECT_FALSE(Offer().IsFilled());
+    EXPECT_TRUE(Got(28));
+}
+
+// A character whose offer is held takes it along when it leaves; another one leaving ends
+// nothing.
+TEST_F(Category20Replies, ACharacterLeavingEndsTheOfferItHolds)
+{
+    constexpr uint32_t kOther = 0x01000012u;
+    ASSERT_NE(nullptr, game->FindOrCreateActor(kOther));
+    S_OFFER_LISTING listing;
+    listing.nSourceId = kTalker;
+    listing.anItemIds[0] = 1001;
+    listing.anCounts[0] = 3;
+    Offer().SetEntries(listing);
+    ASSERT_TRUE(Offer().IsFilled());
+    Watch(kEventOfferEnded, 28);
+    S_NTF_153_2 left;
+    ConstructRecord(left);
+    left.actorId = static_cast<int32_t>(kOther);
+    EXPECT_EQ(1, table.HandleCategory(4, left.category, left.id, 1, &left));
+    EXPECT_TRUE(Offer().IsFilled());
+    EXPECT_FALSE(Got(28));
+    left.actorId = static_cast<int32_t>(kTalker);
+    EXPECT_EQ(1, table.HandleCategory(4, left.category, left.id, 1, &left));
+    EXPECT_FALSE(Offer().IsFilled());
+    EXPECT_EQ(0u, Offer().GetSourceId());
     EXPECT_TRUE(Got(28));
 }
 
