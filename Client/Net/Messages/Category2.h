@@ -351,8 +351,8 @@ struct S_CHARACTER_LIST_ENTRY
     S_UTF8<17> text3;
 };
 
-// The account's character list: the three character-select places. A longer list does not
-// decode (the reply then counts as failed).
+// The account's character list: the three character-select places. The client uses the first
+// three entries of a longer list; the rest are read and dropped.
 struct S_RES_2_7 : S_REPLY_BASE<2, 7>
 {
     static constexpr int kMaxEntries = 3;
@@ -362,7 +362,7 @@ struct S_RES_2_7 : S_REPLY_BASE<2, 7>
     template <class V>
     void Fields(V& v)
     {
-        v.Group(count, entries, [](auto& f, S_CHARACTER_LIST_ENTRY& e) {
+        v.GroupKeepingFirst(count, entries, [](auto& f, S_CHARACTER_LIST_ENTRY& e) {
             f.I32(e.characterId); f.I32(e.detailValue); f.I32(e.locationCode);
             for (int32_t& id : e.equipment)
                 f.I32(id);

@@ -190,12 +190,15 @@ TEST(CharacterReplyGolden, CharacterListMatchesTheHandMadeImageAndDecodes)
     EXPECT_EQ(1, d.entries[0].slot);
     EXPECT_EQ(std::string("Hal"), d.entries[0].nameFirst.text);
 
-    // More entries than the record holds fail the decode instead of writing past it.
+    // More entries than the record holds: the first three are kept and the rest read past.
     std::vector<tools::CharacterListEntry> many(S_RES_2_7::kMaxEntries + 1, e);
+    many.back().characterId = 0x399;
     const Bytes big = tools::WriteCharacterListReply(8, many);
     S_RES_2_7 rec;
     ConstructRecord(rec);
-    EXPECT_EQ(MSG_E_SPACE, DecodeRecord(rec, big.data(), static_cast<int>(big.size())));
+    EXPECT_EQ(MSG_OK, DecodeRecord(rec, big.data(), static_cast<int>(big.size())));
+    EXPECT_EQ(S_RES_2_7::kMaxEntries, rec.count);
+    EXPECT_EQ(0x300, rec.entries[S_RES_2_7::kMaxEntries - 1].characterId);
 }
 
 TEST(CharacterReplyGolden, SkillSlotsMatchTheHandMadeImageAndDecode)

@@ -3,7 +3,10 @@
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/PlayerController/PlayerController.h"
 #include "Client/Data/DataTableRegistry.h"
+#include "Client/Net/GameClientSocket.h"
+#include "Client/Net/Handlers/CategoryHandlerTable.h"
 #include "Client/Net/Handlers/World/OwnPlayerReplies.h"
+#include "Client/Net/NetEventSink.h"
 #include "Client/Net/Messages/Category2.h"
 #include "Client/Base/RootTask.h"
 #include "tools/DataWriters/Messages/CharacterReplyWriters.h"
@@ -340,6 +343,47 @@ TEST_F(CharacterListTest, TheListFillsAtMostThreeSlotsByTheirSlotNumbers)
     task->RemoveSpecialActor(0);
     EXPECT_EQ(0, task->CountSpecialActors());
     EXPECT_EQ(nullptr, task->FindActor(0x300));
+}
+
+// Hands every received record to a handler table over the test's game state.
+class CTableSink : public INetEventSink {
+public:
+    explicit CTableSink(CGameStateTask& game) { m_Table.GetContext().pGameState = &game; }
+    int OnNetworkEvent(int type, int category, int id, int status, intptr_t payload) override
+    {
+        if (type != NET_EVENT_RECORD && type != NET_EVENT_FAILED_REPLY)
+            return 0;
+        return m_Table.HandleCategory(type, category, id, status, reinterpret_cast<S_MSG_HEADER*>(payload));
+    }
+
+private:
+    CCategoryHandlerTable m_Table;
+};
+
+TEST_F(CharacterListTest, AReceivedListLongerThanThreeFillsTheSlotsFromItsFirstThreeEntries)
+{
+    std::vector<tools::CharacterListEntry> entries(4);
+    const uint32_t ids[4] = {0x300, 0x301, 0x302, 0x303};
+    const uint8_t slots[4] = {2, 4, 1, 3};
+    for (int i = 0; i < 4; ++i) {
+        entries[i].characterId = static_cast<int32_t>(ids[i]);
+        entries[i].slot = slots[i];
+        entries[i].nameFirst = "Hal";
+        entries[i].lookBytes[0] = 1;
+    }
+    const std::vector<uint8_t> reply = tools::WriteCharacterListReply(7, entries);
+    CTableSink sink(*task);
+    CGameClientSocket socket;
+    socket.SetEventSink(&sink);
+    ASSERT_EQ(0, socket.Dispatch(reply.data(), static_cast<int>(reply.size())));
+
+    // The fourth entry is past the three the client uses; the second names no place.
+    EXPECT_EQ(2, task->CountSpecialActors());
+    EXPECT_EQ(0x302u, task->GetSpecialActorId(0));
+    EXPECT_EQ(0x300u, task->GetSpecialActorId(1));
+    EXPECT_EQ(0u, task->GetSpecialActorId(2));
+    EXPECT_NE(nullptr, task->FindCharacter(0x300));
+    EXPECT_EQ(nullptr, task->FindActor(0x303));
 }
 
 TEST_F(CharacterListTest, NoListedCharacterIsMadeOutsideThePreviewStates)
