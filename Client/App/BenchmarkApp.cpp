@@ -80,11 +80,6 @@ bool CBenchmarkApp::HasInGameScreen()
     return g_UIManager.GetHudRoot() != nullptr;
 }
 
-void CBenchmarkApp::ShowStatusText(int status)
-{
-    g_UIManager.ShowSystemMessage(GetIndexedText(status), 0);
-}
-
 void CBenchmarkApp::ShowResultText(int code)
 {
     if (const wchar_t* text = GetIndexedText(code))

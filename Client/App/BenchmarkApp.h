@@ -72,7 +72,6 @@ protected:
     bool HasMessageWindow() override;
     void ShowMessageWindowBox(const wchar_t* text) override;
     bool HasInGameScreen() override;
-    void ShowStatusText(int status) override;
     void ShowResultText(int code) override;
 
     // Boot step of the benchmark (a test may make it fail).

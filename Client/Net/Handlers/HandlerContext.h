@@ -26,8 +26,6 @@ public:
     virtual void ShowMessageWindowBox(const wchar_t* /*text*/) {}
     // The UI manager holds its in-game screen (the HUD): friend invitations are shown only then.
     virtual bool HasInGameScreen() { return false; }
-    // Shows the text whose id is the status as an error.
-    virtual void ShowStatusText(int /*status*/) {}
     // Shows the text of a result code as an error, with the kind its text table gives.
     virtual void ShowResultText(int /*code*/) {}
 

@@ -1,6 +1,6 @@
 #pragma once
 // The third run's trade notices: early in the run the first talker asks the player to trade (the
-// client refuses on the player's behalf), a while later the second talker renames its sale, and
+// client answers by itself and accepts), a while later the second talker renames its sale, and
 // later still the third talker shows an offered list of three items, which closes some seconds
 // after. Also the texts the trade shows and its result codes.
 #include "tools/DataBuilder/UI/SamplePopupTexts.h"

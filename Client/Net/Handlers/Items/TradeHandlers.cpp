@@ -112,10 +112,11 @@ void ShowLearned(CSkillBook& book, int32_t slot)
     PlayUISound(kLearnedSound, true);
 }
 
-// The answer sent for the player when a trade request cannot be shown: a refusal.
-void SendRefusal()
+// The answer the client gives by itself when a trade request cannot be shown to the player: an
+// acceptance (answer 1), kept for reply 11/2, which then opens the trade.
+void SendAutomaticAnswer()
 {
-    static const TaskPayloadWord s_Block[2] = {1, 0};
+    static const TaskPayloadWord s_Block[2] = {1, 1};
     S_TASK_MESSAGE request(kTaskRequestRouter, TASK_KIND_DATA, kTradeAnswerRequest, 0, 0, 0, 1,
                            reinterpret_cast<TaskPayloadWord>(s_Block));
     SendTaskMessage(request);
@@ -381,7 +382,7 @@ int CCategory138Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S
     if (context.Host().HasMessageWindow() && character && character->m_Name.text[0] != 0)
         g_EventBus.Fire(kEventTradeAsked, 0);
     else
-        SendRefusal();
+        SendAutomaticAnswer();
     return 1;
 }
 

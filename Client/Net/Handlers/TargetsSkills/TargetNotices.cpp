@@ -33,6 +33,8 @@ namespace {
 constexpr int32_t kTargetCallCommand = 40;
 // The server text goes to its panel as at most 257 units and a terminator.
 constexpr int kPanelTextUnits = 257;
+// The text of an actor's line: at most 255 units.
+constexpr int kActorLineUnits = 255;
 
 void Fire(S_EVENT_ID event)
 {
@@ -164,7 +166,8 @@ int CCategory143Notices::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED&, S
     if (id == gameState.GetOwnPlayerId())
         return 1;
     context.chatLine.senderId = static_cast<int32_t>(id);
-    context.chatLine.SetText(notice.text.text, notice.text.length);
+    // An actor's line keeps one unit less than a chat line of its own.
+    context.chatLine.SetText(notice.text.text, notice.text.length, kActorLineUnits);
     Fire(kEventActorLine);
     return 1;
 }

@@ -57,7 +57,7 @@ int CCategory2Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED& rece
     }
     if (CLocalPlayer* own = context.OwnLocalPlayer())
         own->m_afTimers[0] = 0.0f;
-    context.Host().ShowStatusText(received.status);
+    context.Host().ShowResultText(received.status);
     return 1;
 }
 

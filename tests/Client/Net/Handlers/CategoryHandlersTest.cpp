@@ -115,6 +115,21 @@ TEST_F(CategoryHandlers, OwnPlayerReplyWithStatusZeroStillCompletesAndLeavesTheG
     EXPECT_EQ(std::vector<std::string>{"in-world 1"}, host.calls);
 }
 
+// A refused timed-state reply shows the status's own text as an error with the kind its text
+// table gives, stops the own timer and leaves the request unanswered.
+TEST_F(CategoryHandlers, RefusedTimedStateReplyShowsTheStatusTextAsAnError)
+{
+    CLocalPlayer* own = MakeOwn();
+    ASSERT_NE(own, nullptr);
+    own->m_afTimers[0] = 1.0f;
+    File(8, 102);
+    EXPECT_EQ(1, Receive<S_RES_2_5>(CProtocolRecordWriter::Reply(2, 5, 8, 37).I16(0).Record()));
+    EXPECT_EQ(std::vector<std::string>{"result 37"}, host.calls);
+    EXPECT_FLOAT_EQ(0.0f, own->m_afTimers[0]);
+    EXPECT_TRUE(asker.received.empty());
+    EXPECT_EQ(1u, pending.GetCount());
+}
+
 TEST_F(CategoryHandlers, DetailReplyForAnUnfiledSerialIsNotHandled)
 {
     tools::ActorDetails d;

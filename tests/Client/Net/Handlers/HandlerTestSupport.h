@@ -39,7 +39,7 @@ public:
     void SetAccountValue(int value) override { calls.push_back("account " + std::to_string(value)); }
     void SetInWorld(int on) override { calls.push_back("in-world " + std::to_string(on)); }
     bool HasMessageWindow() override { return messageWindow; }
-    void ShowStatusText(int status) override { calls.push_back("text " + std::to_string(status)); }
+    void ShowResultText(int code) override { calls.push_back("result " + std::to_string(code)); }
 
     std::vector<std::string> calls;
     bool messageWindow = true;

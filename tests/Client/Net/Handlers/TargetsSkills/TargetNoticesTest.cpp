@@ -251,15 +251,15 @@ TEST_F(TargetNotices, ActorLineFillsTheChatLineUnlessTheOwnPlayerSaidIt)
     EXPECT_EQ(7, table.GetChatLine().kind) << "the line's kind is left as it was";
 }
 
-TEST_F(TargetNotices, LongActorLineKeeps256UnitsAndAlwaysEnds)
+TEST_F(TargetNotices, LongActorLineKeeps255UnitsAndAlwaysEnds)
 {
     S_CHAT_LINE& line = table.GetContext().chatLine;
     for (wchar_t& c : line.text)
         c = L'x';
     EXPECT_EQ(1, Receive<S_NTF_143_14>(tools::WriteActorLineNotice(kTalkerIndex, std::string(300, 'a'))));
     EXPECT_EQ(0, line.text[S_CHAT_LINE::kTextUnits]);
-    EXPECT_EQ(static_cast<size_t>(S_CHAT_LINE::kTextUnits), std::wcslen(line.text));
-    EXPECT_EQ(L'a', line.text[S_CHAT_LINE::kTextUnits - 1]);
+    EXPECT_EQ(255u, std::wcslen(line.text));
+    EXPECT_EQ(L'a', line.text[254]);
 }
 
 TEST_F(TargetNotices, StrikeNeedsBothActorsWithTheirDetails)
