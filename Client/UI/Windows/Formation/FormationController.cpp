@@ -1222,8 +1222,10 @@ void CFormationController::FillMemberPart(CUIElement& control, int32_t part, con
         }
         break;
     case B_RANK:
-        if (type == UI_CONTROL_NUMBER_LABEL)
+        if (type == UI_CONTROL_NUMBER_LABEL) {
             static_cast<CUINumberLabel&>(control).SetValue(member.nRank);
+            static_cast<CUINumberLabel&>(control).SetTextColour(colour);
+        }
         break;
     case B_GAUGE1:
     case B_GAUGE2:

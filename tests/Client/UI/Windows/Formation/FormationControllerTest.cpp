@@ -146,6 +146,19 @@ TEST_F(FormationFixture, TheMemberCardsShowTheirCellsBySlotState)
     }
 }
 
+TEST_F(FormationFixture, NameAndRankOfAMemberElsewhereAreGrey)
+{
+    auto* name = controls.Bind(C::Binding(C::B_NAME + 1), new CUILabel());
+    auto* rank = controls.Bind(C::Binding(C::B_RANK + 1), new CUINumberLabel());
+    auto* hereRank = controls.Bind(C::Binding(C::B_RANK + 2), new CUINumberLabel());
+    OwnHeadsGroup0();
+    source.cells[0][1].location = kHereLocation + 1;
+    formation->Rebuild();
+    EXPECT_EQ(0xFF808080u, name->GetTextColour().ToArgb());
+    EXPECT_EQ(0xFF808080u, rank->GetTextColour().ToArgb());
+    EXPECT_EQ(0xFFFFFFFFu, hereRank->GetTextColour().ToArgb());
+}
+
 TEST_F(FormationFixture, AnOfferBlinksForOneSecondAndKeepsEightUnitsOfItsName)
 {
     auto* blink = controls.Bind(C::Binding(C::B_BLINK), new CUIImageButton());
