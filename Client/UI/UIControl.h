@@ -32,6 +32,7 @@ enum EUIControlType : int32_t {
     UI_CONTROL_SLOT = 22,
     UI_CONTROL_SLOT_GRID = 23,
     UI_CONTROL_ICON_SLOT = 24,
+    UI_CONTROL_MEMBER_CARD = 30,    // a cell of the raid formation grid
     UI_CONTROL_KEYED_LIST_ITEM = 33,
     UI_CONTROL_KEYED_LIST = 34,
     UI_CONTROL_SLOT_PANEL = 35,

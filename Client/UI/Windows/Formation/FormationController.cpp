@@ -15,6 +15,7 @@
 #include "Client/UI/UIControl.h"
 #include "Client/UI/UIElement.h"
 #include "Client/UI/UIManager.h"
+#include "Client/UI/Windows/Formation/FormationMemberCard.h"
 #include "Client/UI/Windows/Formation/FormationSkillController.h"
 #include "Client/UI/Windows/Party/PartyController.h"
 #include "Client/UI/Windows/RaidMission/Controller5001D.h"
@@ -1221,8 +1222,10 @@ void CFormationController::FillMemberPart(CUIElement& control, int32_t part, con
         }
         break;
     case B_RANK:
-        if (type == UI_CONTROL_NUMBER_LABEL)
+        if (type == UI_CONTROL_NUMBER_LABEL) {
             static_cast<CUINumberLabel&>(control).SetValue(member.nRank);
+            static_cast<CUINumberLabel&>(control).SetTextColour(colour);
+        }
         break;
     case B_GAUGE1:
     case B_GAUGE2:
@@ -1254,6 +1257,27 @@ void CFormationController::FillMemberPart(CUIElement& control, int32_t part, con
         break;
     default:
         break;
+    }
+}
+
+void CFormationController::FillMemberCard(CFormationMemberCard& card, int row, int column)
+{
+    const IFormationSource& source = GetFormationSource();
+    const int32_t state = source.GetSlotState(row, column);
+    S_FORMATION_MEMBER member;
+    const bool has = GetCellMember(row, column, member);
+    if (state == 1 && has) {
+        const bool head = row == m_nOwnGroup && column == 0;
+        const bool sameArea = member.nLocation == source.GetOwnLocation();
+        const int icon = sameArea && member.nMark >= 1 && member.nMark <= 6 ? kFirstMarkImage + member.nMark : kFarImage;
+        card.ShowMember(member.nId, OrEmpty(member.pName), CColor32::FromArgb(head ? kGreen : kWhite), member.nRank,
+                        icon, m_Ticked.count(member.nId) != 0);
+    } else if (state == 3 || state == 4) {
+        card.ShowLine(GetReservedText(row, column).c_str(), CColor32::FromArgb(kGrey));
+    } else if (state == 0) {
+        card.Clear();
+    } else if (has) {
+        card.ShowLine(OrEmpty(member.pName), CColor32::FromArgb(kGrey));
     }
 }
 
@@ -1347,6 +1371,14 @@ void CFormationController::Notify(int32_t bindingId, int force)
         } else if (n == B_CONFIRM_CLOSE) {
             if (type == UI_CONTROL_MESSAGE_BOX)
                 control.SetVisible(false);
+        } else if (n >= B_SELECTED && n < B_SELECTED + kCells) {
+            if (auto* card = dynamic_cast<CFormationMemberCard*>(&control)) {
+                const int32_t cell = n - B_SELECTED;
+                card->SetCardSelected(m_Selected.row * kColumns + m_Selected.column == cell);
+            }
+        } else if (n >= B_CARD && n < B_CARD + kCells) {
+            if (auto* card = dynamic_cast<CFormationMemberCard*>(&control))
+                FillMemberCard(*card, (n - B_CARD) / kColumns, (n - B_CARD) % kColumns);
         } else if (n >= B_NAME && n < B_TICK_BOX) {
             const int32_t part = B_NAME + ((n - B_NAME) / 26) * 26;
             const int32_t cell = n - part;

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+class CFormationMemberCard;
 class CUIElement;
 class CUIMessageBox;
 
@@ -192,6 +193,8 @@ private:
     bool GetCellMember(int row, int column, S_FORMATION_MEMBER& member) const;
     // Fills by binding range.
     void FillMemberPart(CUIElement& control, int32_t part, const S_FORMATION_MEMBER& member, int32_t state);
+    // The member card of a cell, by the cell's slot state.
+    void FillMemberCard(CFormationMemberCard& card, int row, int column);
     void FillActionButton(CUIElement& control, int32_t n);
     void ShowConfirm(CUIMessageBox& box, int force);
 

@@ -7,6 +7,9 @@
 #include "Client/UI/Controls/UIImageButton.h"
 #include "Client/UI/Dialogs/UIMessageBox.h"
 #include "Client/UI/UIWindow.h"
+#include "Client/UI/Controls/UILabel.h"
+#include "Client/UI/Controls/UINumberLabel.h"
+#include "Client/UI/Windows/Formation/FormationMemberCard.h"
 #include "Client/UI/Windows/Party/PartyController.h"
 #include "Client/UI/Windows/Party/PartyControllerSource.h"
 #include "Client/UI/Windows/RaidMission/Controller5001D.h"
@@ -91,6 +94,69 @@ TEST_F(FormationFixture, AReservedBlockOfThreeCountsItsSlots)
     EXPECT_EQ(L"t3:1454 2", formation->GetReservedText(2, 2));
     EXPECT_EQ(L"t3:1454 3", formation->GetReservedText(2, 3));
     EXPECT_EQ(L"", formation->GetReservedText(2, 0));
+}
+
+TEST_F(FormationFixture, TheMemberCardsShowTheirCellsBySlotState)
+{
+    std::vector<CFormationMemberCard*> cards;
+    std::vector<CFormationMemberCard*> selected;
+    for (int cell = 0; cell < 10; ++cell) {
+        cards.push_back(controls.Bind(C::Binding(C::B_CARD + cell), new CFormationMemberCard()));
+        selected.push_back(controls.Bind(C::Binding(C::B_SELECTED + cell), new CFormationMemberCard()));
+    }
+    source.Put(0, 3, 0x01000203, L"Ilka", 2);
+    source.Put(1, 2, 0, L"", 3);
+    source.Put(1, 3, 0, L"", 4);
+    OwnHeadsGroup0();
+    formation->TickMember(1, true);
+    formation->Rebuild();
+    const uint32_t green = 0xFF00FF00u, white = 0xFFFFFFFFu, grey = 0xFF808080u;
+    const struct {
+        int cell;
+        const wchar_t* name;
+        uint32_t colour;
+        bool rest;
+        bool ticked;
+    } cases[] = {
+        {0, L"Runa", green, true, false},    // the head of the own group
+        {1, L"Tavi", white, true, true},     // ticked into the list
+        {3, L"Ilka", grey, false, false},    // a slot not taken yet
+        {5, L"Brin", white, true, false},    // the head of another group
+        {7, L"t3:1454 1", grey, false, false},
+        {8, L"t3:1454 2", grey, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cell);
+        CFormationMemberCard* card = cards[static_cast<size_t>(c.cell)];
+        EXPECT_STREQ(c.name, card->GetNameLabel()->GetText());
+        EXPECT_EQ(c.colour, card->GetNameLabel()->GetTextColour().ToArgb());
+        EXPECT_FALSE(card->GetNameLabel()->IsOwnHidden());
+        EXPECT_EQ(!c.rest, card->GetRankLabel()->IsOwnHidden());
+        EXPECT_EQ(!c.rest, card->GetCheckBox()->IsOwnHidden());
+        EXPECT_EQ(c.ticked, card->GetCheckBox()->IsChecked());
+    }
+    // An empty slot hides the card's parts.
+    EXPECT_TRUE(cards[4]->GetNameLabel()->IsOwnHidden());
+    EXPECT_TRUE(cards[4]->GetCheckBox()->IsOwnHidden());
+
+    formation->SelectCell(1, 1);
+    for (int cell = 0; cell < 10; ++cell) {
+        SCOPED_TRACE(cell);
+        EXPECT_EQ(cell == 6, selected[static_cast<size_t>(cell)]->IsCardSelected());
+    }
+}
+
+TEST_F(FormationFixture, NameAndRankOfAMemberElsewhereAreGrey)
+{
+    auto* name = controls.Bind(C::Binding(C::B_NAME + 1), new CUILabel());
+    auto* rank = controls.Bind(C::Binding(C::B_RANK + 1), new CUINumberLabel());
+    auto* hereRank = controls.Bind(C::Binding(C::B_RANK + 2), new CUINumberLabel());
+    OwnHeadsGroup0();
+    source.cells[0][1].location = kHereLocation + 1;
+    formation->Rebuild();
+    EXPECT_EQ(0xFF808080u, name->GetTextColour().ToArgb());
+    EXPECT_EQ(0xFF808080u, rank->GetTextColour().ToArgb());
+    EXPECT_EQ(0xFFFFFFFFu, hereRank->GetTextColour().ToArgb());
 }
 
 TEST_F(FormationFixture, AnOfferBlinksForOneSecondAndKeepsEightUnitsOfItsName)

@@ -26,6 +26,7 @@ struct S_FAKE_CELL
     int32_t state = 0;
     int32_t id = 0;
     std::wstring name;
+    uint32_t location = kHereLocation;
 };
 
 class CFakeFormationSource : public IFormationSource {
@@ -44,7 +45,7 @@ public:
         member = S_FORMATION_MEMBER();
         member.nId = cells[row][column].id;
         member.pName = cells[row][column].name.c_str();
-        member.nLocation = kHereLocation;
+        member.nLocation = cells[row][column].location;
         member.nRank = 10;
         return true;
     }
