@@ -227,18 +227,19 @@ void CWorldPostEffects::ReleaseQuad()
 
 void CWorldPostEffects::ReleaseColourTargetForGood()
 {
-    if (m_WorldColour.IsEmpty())
-        return;
-    g_GraphicsTask.GetSurfaceCache().Remove(m_WorldColour);
-    m_WorldColour.Release();
+    CSurfaceCache& cache = g_GraphicsTask.GetSurfaceCache();
+    cache.Release(m_WorldColour);
+    cache.Discard(m_pHeldColour);
+    m_pHeldColour = nullptr;
+    m_nHeldColourFormat = -1;
 }
 
 void CWorldPostEffects::ReleaseDepthTargetForGood()
 {
-    if (m_WorldDepth.IsEmpty())
-        return;
-    g_GraphicsTask.GetSurfaceCache().Remove(m_WorldDepth);
-    m_WorldDepth.Release();
+    CSurfaceCache& cache = g_GraphicsTask.GetSurfaceCache();
+    cache.Release(m_WorldDepth);
+    cache.Discard(m_pHeldDepth);
+    m_pHeldDepth = nullptr;
 }
 
 void CWorldPostEffects::ReleaseAllPostEffects()
@@ -263,6 +264,9 @@ void CWorldPostEffects::ReleaseAllPostEffects()
 
 void CWorldPostEffects::ReleasePostEffects()
 {
+    // Called as the device goes, after the surface cache was emptied: the surfaces the targets
+    // held are gone with it.
+    ForgetHeldTargets();
     if (m_pHdr) {
         m_pHdr->Release();
         m_pHdr = nullptr;
@@ -359,6 +363,23 @@ void CWorldPostEffects::PopWorldTarget(qel2::CDX9GraphicsDevice* device)
     m_bTargetBound = false;
 }
 
+bool CWorldPostEffects::AcquireColourTarget(qel2::CDX9GraphicsDevice* device, uint32_t width, uint32_t height,
+                                            int format, int multiSample)
+{
+    if (!g_GraphicsTask.GetSurfaceCache().Acquire(device, m_WorldColour, width, height, format, multiSample))
+        return false;
+    m_pHeldColour = m_WorldColour.Get();
+    m_nHeldColourFormat = format;
+    return true;
+}
+
+void CWorldPostEffects::ForgetHeldTargets()
+{
+    m_pHeldColour = nullptr;
+    m_nHeldColourFormat = -1;
+    m_pHeldDepth = nullptr;
+}
+
 void CWorldPostEffects::BeginWorldTarget(qel2::CDX9GraphicsDevice* device)
 {
     if (!device)
@@ -375,24 +396,32 @@ void CWorldPostEffects::BeginWorldTarget(qel2::CDX9GraphicsDevice* device)
     MakeChains(device, width, height);
     const bool hdr = m_nMode == POST_EFFECT_HDR && m_pHdr;
     if (antialias > 0 && !hdr) {
-        if (!cache.Acquire(device, m_WorldDepth, width, height, qel2::FORMAT_D24S8, antialias))
+        if (cache.Acquire(device, m_WorldDepth, width, height, qel2::FORMAT_D24S8, antialias))
+            m_pHeldDepth = m_WorldDepth.Get();
+        else
             antialias = 0;
+    } else {
+        // No multisampled depth this frame: the one of earlier frames is not kept for later.
+        ReleaseDepthTargetForGood();
     }
 
     if (hdr) {
         int format = qel2::FORMAT_A16B16G16R16F;
         if (!ChooseHdrFormat(format))
             format = qel2::FORMAT_A16B16G16R16F;
-        if (!cache.Acquire(device, m_WorldColour, width, height, format, 0))
+        if (m_pHeldColour && m_nHeldColourFormat != format)
+            ReleaseColourTargetForGood();
+        if (!AcquireColourTarget(device, width, height, format, 0))
             return;
         BindWorldTarget(device, m_WorldColour.As<qel2::CDX9Surface>(), device->GetDefaultDepthSurface());
         return;
     }
     if (!m_bGlare && antialias == 0 && !(m_nMode == POST_EFFECT_BLOOM_STAR && m_pBloom)) {
-        // The world goes straight to the back buffer.
+        // The world goes straight to the back buffer: no off-screen colour target is kept.
+        ReleaseColourTargetForGood();
         return;
     }
-    if (!cache.Acquire(device, m_WorldColour, width, height, qel2::FORMAT_A8R8G8B8, antialias))
+    if (!AcquireColourTarget(device, width, height, qel2::FORMAT_A8R8G8B8, antialias))
         return;
     qel2::CDX9Surface* depth = m_WorldDepth.As<qel2::CDX9Surface>();
     BindWorldTarget(device, m_WorldColour.As<qel2::CDX9Surface>(), depth ? depth : device->GetDefaultDepthSurface());

@@ -230,6 +230,39 @@ TEST_F(WorldTargetDeviceTest, OnlyGlareAntialiasOrAChainMakeAnOffScreenTarget)
     EXPECT_EQ(1u, g_GraphicsTask.GetSurfaceCache().GetCount());
 }
 
+TEST_F(WorldTargetDeviceTest, AColourTargetTheFrameNoLongerNeedsLeavesTheSurfaceCache)
+{
+    ASSERT_TRUE(g_WorldPostEffects.InitPostEffects(m_pDevice, 0, 0));
+    CSurfaceCache& cache = g_GraphicsTask.GetSurfaceCache();
+    // Glare needs the off-screen target; frame after frame the same surface is lent again.
+    g_WorldPostEffects.SetGlareEnabled(true);
+    TargetFrame();
+    TargetFrame();
+    ASSERT_TRUE(m_bBound);
+    EXPECT_EQ(1u, cache.GetCount());
+    // Without glare the world goes to the back buffer and the target's surface goes for good.
+    g_WorldPostEffects.SetGlareEnabled(false);
+    TargetFrame();
+    EXPECT_FALSE(m_bBound);
+    EXPECT_EQ(0u, cache.GetCount()) << "the unused target stayed in the cache";
+
+    if (g_WorldPostEffects.GetPostEffectsSupported() == 0)
+        return; // no HDR chain without pixel shaders
+    // An HDR target of another format than the one held: the held one goes.
+    g_WorldPostEffects.SetPostEffectMode(2);
+    TargetFrame();
+    ASSERT_NE(nullptr, g_WorldPostEffects.GetHdrEffect());
+    const int first = m_nFormat;
+    const std::size_t withFirst = cache.GetCount();
+    m_pD3D->m_RefusedFormats = {D3DFMT_A16B16G16R16F};
+    TargetFrame();
+    m_pD3D->m_RefusedFormats.clear();
+    EXPECT_EQ(qel2::FORMAT_A8R8G8B8, m_nFormat);
+    if (first != qel2::FORMAT_A8R8G8B8) {
+        EXPECT_EQ(withFirst, cache.GetCount()) << "the target of the first format stayed beside the new one";
+    }
+}
+
 TEST_F(WorldTargetDeviceTest, HdrFallsBackToA8R8G8B8WhenTheDeviceCannotBlendHalfFloats)
 {
     ASSERT_TRUE(g_WorldPostEffects.InitPostEffects(m_pDevice, 0, 0));
