@@ -95,18 +95,6 @@ void CSurfaceCache::Remove(const CResourceRef& ref)
         }
 }
 
-void CSurfaceCache::Discard(const qel2::CResource* surface)
-{
-    if (!surface)
-        return;
-    for (auto it = m_Entries.begin(); it != m_Entries.end(); ++it)
-        if (it->surface.Get() == surface) {
-            if (!it->nInUse)
-                m_Entries.erase(it);
-            return;
-        }
-}
-
 void CSurfaceCache::Clear()
 {
     m_Entries.clear();

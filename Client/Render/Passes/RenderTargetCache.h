@@ -9,7 +9,6 @@
 
 namespace qel2 {
 class CDX9GraphicsDevice;
-class CResource;
 class CDX9Surface;
 } // namespace qel2
 
@@ -49,10 +48,6 @@ public:
     void Release(CResourceRef& ref);
     // Takes the entry out of the cache; the caller's reference stays the caller's.
     void Remove(const CResourceRef& ref);
-    // Takes the entry that holds this surface out of the cache, unless it is lent now, so that
-    // the surface goes when nobody else holds it. For a borrower that gave the surface back
-    // earlier and no longer needs surfaces of its kind.
-    void Discard(const qel2::CResource* surface);
     void Clear();
     std::size_t GetCount() const { return m_Entries.size(); }
 

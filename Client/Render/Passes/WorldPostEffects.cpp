@@ -227,19 +227,18 @@ void CWorldPostEffects::ReleaseQuad()
 
 void CWorldPostEffects::ReleaseColourTargetForGood()
 {
-    CSurfaceCache& cache = g_GraphicsTask.GetSurfaceCache();
-    cache.Release(m_WorldColour);
-    cache.Discard(m_pHeldColour);
-    m_pHeldColour = nullptr;
-    m_nHeldColourFormat = -1;
+    if (m_WorldColour.IsEmpty())
+        return;
+    g_GraphicsTask.GetSurfaceCache().Remove(m_WorldColour);
+    m_WorldColour.Release();
 }
 
 void CWorldPostEffects::ReleaseDepthTargetForGood()
 {
-    CSurfaceCache& cache = g_GraphicsTask.GetSurfaceCache();
-    cache.Release(m_WorldDepth);
-    cache.Discard(m_pHeldDepth);
-    m_pHeldDepth = nullptr;
+    if (m_WorldDepth.IsEmpty())
+        return;
+    g_GraphicsTask.GetSurfaceCache().Remove(m_WorldDepth);
+    m_WorldDepth.Release();
 }
 
 void CWorldPostEffects::ReleaseAllPostEffects()
@@ -264,9 +263,6 @@ void CWorldPostEffects::ReleaseAllPostEffects()
 
 void CWorldPostEffects::ReleasePostEffects()
 {
-    // Called as the device goes, after the surface cache was emptied: the surfaces the targets
-    // held are gone with it.
-    ForgetHeldTargets();
     if (m_pHdr) {
         m_pHdr->Release();
         m_pHdr = nullptr;
@@ -363,23 +359,6 @@ void CWorldPostEffects::PopWorldTarget(qel2::CDX9GraphicsDevice* device)
     m_bTargetBound = false;
 }
 
-bool CWorldPostEffects::AcquireColourTarget(qel2::CDX9GraphicsDevice* device, uint32_t width, uint32_t height,
-                                            int format, int multiSample)
-{
-    if (!g_GraphicsTask.GetSurfaceCache().Acquire(device, m_WorldColour, width, height, format, multiSample))
-        return false;
-    m_pHeldColour = m_WorldColour.Get();
-    m_nHeldColourFormat = format;
-    return true;
-}
-
-void CWorldPostEffects::ForgetHeldTargets()
-{
-    m_pHeldColour = nullptr;
-    m_nHeldColourFormat = -1;
-    m_pHeldDepth = nullptr;
-}
-
 void CWorldPostEffects::BeginWorldTarget(qel2::CDX9GraphicsDevice* device)
 {
     if (!device)
@@ -388,20 +367,18 @@ void CWorldPostEffects::BeginWorldTarget(qel2::CDX9GraphicsDevice* device)
     const uint32_t width = g_GraphicsTask.GetPresentDesc().nWidth;
     const uint32_t height = g_GraphicsTask.GetPresentDesc().nHeight;
     int antialias = g_GraphicsTask.GetAntialiasLevel();
-    // A frame that ended early may still hold last frame's targets: they go back first.
+    // A frame that ended early may still have its target bound and hold its targets.
     PopWorldTarget(device);
-    cache.Release(m_WorldColour);
-    cache.Release(m_WorldDepth);
 
     MakeChains(device, width, height);
     const bool hdr = m_nMode == POST_EFFECT_HDR && m_pHdr;
     if (antialias > 0 && !hdr) {
-        if (cache.Acquire(device, m_WorldDepth, width, height, qel2::FORMAT_D24S8, antialias))
-            m_pHeldDepth = m_WorldDepth.Get();
-        else
+        // A depth surface still held goes back first, so that the lookup lends it again instead
+        // of leaving its entry lent for good.
+        cache.Release(m_WorldDepth);
+        if (!cache.Acquire(device, m_WorldDepth, width, height, qel2::FORMAT_D24S8, antialias))
             antialias = 0;
     } else {
-        // No multisampled depth this frame: the one of earlier frames is not kept for later.
         ReleaseDepthTargetForGood();
     }
 
@@ -409,19 +386,23 @@ void CWorldPostEffects::BeginWorldTarget(qel2::CDX9GraphicsDevice* device)
         int format = qel2::FORMAT_A16B16G16R16F;
         if (!ChooseHdrFormat(format))
             format = qel2::FORMAT_A16B16G16R16F;
-        if (m_pHeldColour && m_nHeldColourFormat != format)
+        const qel2::CDX9Surface* held = m_WorldColour.As<qel2::CDX9Surface>();
+        if (held && held->GetFormat() != format)
             ReleaseColourTargetForGood();
-        if (!AcquireColourTarget(device, width, height, format, 0))
+        else
+            cache.Release(m_WorldColour);
+        if (!cache.Acquire(device, m_WorldColour, width, height, format, 0))
             return;
         BindWorldTarget(device, m_WorldColour.As<qel2::CDX9Surface>(), device->GetDefaultDepthSurface());
         return;
     }
     if (!m_bGlare && antialias == 0 && !(m_nMode == POST_EFFECT_BLOOM_STAR && m_pBloom)) {
-        // The world goes straight to the back buffer: no off-screen colour target is kept.
+        // The world goes straight to the back buffer.
         ReleaseColourTargetForGood();
         return;
     }
-    if (!AcquireColourTarget(device, width, height, qel2::FORMAT_A8R8G8B8, antialias))
+    cache.Release(m_WorldColour);
+    if (!cache.Acquire(device, m_WorldColour, width, height, qel2::FORMAT_A8R8G8B8, antialias))
         return;
     qel2::CDX9Surface* depth = m_WorldDepth.As<qel2::CDX9Surface>();
     BindWorldTarget(device, m_WorldColour.As<qel2::CDX9Surface>(), depth ? depth : device->GetDefaultDepthSurface());

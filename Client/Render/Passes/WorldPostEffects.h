@@ -144,14 +144,10 @@ private:
     void ReleaseQuad();
     // Takes the built-in programs from the installed source once its effect programs exist.
     bool PickUpPrograms();
-    // The target, held or given back, leaves the surface cache altogether and is released.
+    // A target still held (a frame that ended before giving it back) leaves the surface cache
+    // altogether and is released.
     void ReleaseColourTargetForGood();
     void ReleaseDepthTargetForGood();
-    // Lends the colour target from the surface cache and remembers which surface it holds.
-    bool AcquireColourTarget(qel2::CDX9GraphicsDevice* device, uint32_t width, uint32_t height, int format,
-                             int multiSample);
-    // The surface cache was emptied or the targets given up: nothing of earlier frames is kept.
-    void ForgetHeldTargets();
     bool BindWorldTarget(qel2::CDX9GraphicsDevice* device, qel2::CDX9Surface* colour, qel2::CDX9Surface* depth);
     void PopWorldTarget(qel2::CDX9GraphicsDevice* device);
     void MakeChains(qel2::CDX9GraphicsDevice* device, uint32_t width, uint32_t height);
@@ -170,12 +166,6 @@ private:
     qel2::CPostEffectBloomStar* m_pBloom = nullptr;
     CResourceRef m_WorldColour;
     CResourceRef m_WorldDepth;
-    // The surfaces the two targets last held (compared, never used): they go back to the surface
-    // cache at the end of each frame and stay there for the next, until a frame no longer needs
-    // one of their kind and takes it out of the cache altogether.
-    const qel2::CResource* m_pHeldColour = nullptr;
-    int m_nHeldColourFormat = -1;
-    const qel2::CResource* m_pHeldDepth = nullptr;
     qel2::CDX9VertexDeclaration* m_pQuadDeclaration = nullptr;
     qel2::CDX9VertexStream* m_pQuadStream = nullptr;
     S_SCREEN_QUAD_PROGRAMS m_Programs;
