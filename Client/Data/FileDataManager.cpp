@@ -57,6 +57,14 @@ bool CFileDataManager::OpenIndexTables(const std::wstring& programFolder)
                                                                 true, &m_nScanResult);
 }
 
+int CFileDataManager::FindUnreadIndexTable() const
+{
+    for (int i = 0; i < datafile::kArchiveCount; ++i)
+        if (m_anTableResults[i] != DATAFILE_OK || m_aTables[i].GetIdCount() == 0)
+            return i + 1;
+    return 0;
+}
+
 CFileIndexTable* CFileDataManager::GetIndexTable(std::uint32_t id)
 {
     return datafile::IsArchiveId(id) ? &m_aTables[datafile::ArchiveOfId(id) - 1] : nullptr;

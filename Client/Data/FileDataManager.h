@@ -34,6 +34,9 @@ public:
         return archive >= 1 && archive <= 6 ? m_anTableResults[archive - 1] : DATAFILE_OK;
     }
     int GetDescriptorScanResult() const { return m_nScanResult; }
+    // The first archive (1..6) whose index table could not be read whole or lists no file at
+    // all (a zero-length table reads as empty), 0 when every table was read and lists files.
+    int FindUnreadIndexTable() const;
 
     int Load(std::uint32_t id, IFileRequest* request) override;
     CSizedInputStream* Open(std::uint32_t id) override;

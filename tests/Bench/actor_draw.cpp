@@ -69,7 +69,7 @@ int main(int argc, char** argv)
         return 1;
     std::unique_ptr<CGameActorRenderModule> module(
         static_cast<CGameActorRenderModule*>(CreateGameActorModule(ACTOR_VARIANT_SM2)));
-    if (!module) {
+    if (!module || !module->Init()) {
         std::fprintf(stderr, "no actor module\n");
         return 1;
     }

@@ -72,12 +72,12 @@ int main(int argc, char** argv)
         return 1;
     std::unique_ptr<CGameActorRenderModule> module(
         static_cast<CGameActorRenderModule*>(CreateGameActorModule(ACTOR_VARIANT_SM2)));
-    if (!module) {
+    if (!module || !module->Init()) {
         std::fprintf(stderr, "no actor module\n");
         return 1;
     }
     std::unique_ptr<CShadowMapModule> shadow(static_cast<CShadowMapModule*>(CreateGameShadowMapModule()));
-    if (!shadow) {
+    if (!shadow || !shadow->Init()) {
         std::fprintf(stderr, "no shadow-map module\n");
         return 1;
     }

@@ -1,5 +1,7 @@
 #include "Client/Actor/Drawing/BlobShadowModule.h"
 
+#include <new>
+
 #include "Client/3D_Engine/Scene/Camera.h"
 #include "Client/3D_Engine/Device/DX9Buffers.h"
 #include "Client/3D_Engine/Device/DX9GraphicsDevice.h"
@@ -272,7 +274,6 @@ bool CBlobShadowModule::Draw(int32_t cameraSlot, CActorRenderModule* actors, CFi
 
 CShadowModule* CreateGameBlobShadowModule()
 {
-    auto module = std::make_unique<CBlobShadowModule>();
-    module->Init();
-    return module.release();
+    // Only built: the scene render task runs Init once the engine is there.
+    return new (std::nothrow) CBlobShadowModule();
 }

@@ -73,6 +73,6 @@ private:
     uint32_t m_nDrawn = 0;
 };
 
-// The game's blob-shadow module, made and initialised (it is kept even when the program or its
-// texture is missing: it then draws nothing).
+// The game's blob-shadow module, made and not yet initialised (Init; the module is kept even when
+// the program or its texture is missing: it then draws nothing); null when out of memory.
 CShadowModule* CreateGameBlobShadowModule();

@@ -1,5 +1,7 @@
 #include "Client/Actor/Drawing/GameActorDrawHost.h"
 
+#include <new>
+
 #include "Client/3D_Engine/Device/DX9GraphicsDevice.h"
 #include "Client/3D_Engine/Device/DX9System.h"
 #include "Client/Actor/ActorTask.h"
@@ -42,10 +44,9 @@ CGameActorDrawHost& GetGameActorDrawHost()
 
 CRenderModule* CreateGameActorModule(EActorModuleVariant variant)
 {
-    auto module = std::make_unique<CGameActorRenderModule>(variant, GetGameActorDrawHost());
-    if (!module->Init())
-        return nullptr;
-    return module.release();
+    // Only built: the scene render task runs Init once the engine is there, and keeps the module
+    // when that fails.
+    return new (std::nothrow) CGameActorRenderModule(variant, GetGameActorDrawHost());
 }
 
 bool CGameActorDrawHost::HasDevice()

@@ -55,6 +55,6 @@ private:
 
 // The one host the game's actor modules draw through.
 CGameActorDrawHost& GetGameActorDrawHost();
-// The game's actor module of a variant, made and initialised against the game's host; null
-// when that fails. The game set-up hands it to the render-module factory.
+// The game's actor module of a variant, made against the game's host and not yet initialised
+// (Init); null when out of memory. The game set-up hands it to the render-module factory.
 CRenderModule* CreateGameActorModule(EActorModuleVariant variant);

@@ -1,6 +1,7 @@
 #include "Client/Actor/Drawing/GameMarkerDrawHost.h"
 
 #include <cmath>
+#include <new>
 
 #include "Client/3D_Engine/Scene/Camera.h"
 #include "Client/3D_Engine/Device/DX9GraphicsDevice.h"
@@ -279,8 +280,6 @@ public:
 
 CRenderModule* CreateGameMarkerModule(bool fixedFunction)
 {
-    auto module = std::make_unique<CHostedMarkerModule>(fixedFunction);
-    if (!module->Init())
-        return nullptr;
-    return module.release();
+    // Only built: the scene render task runs Init once the engine is there.
+    return new (std::nothrow) CHostedMarkerModule(fixedFunction);
 }

@@ -81,7 +81,7 @@ private:
     int32_t m_nDrawn = 0;
 };
 
-// The game's marker module of a shader variant (fixed function or not), made and initialised
-// against a host of its own; null when that fails. The game set-up hands it to the render-module
-// factory.
+// The game's marker module of a shader variant (fixed function or not), made against a host of
+// its own and not yet initialised (Init); null when out of memory. The game set-up hands it to
+// the render-module factory.
 CRenderModule* CreateGameMarkerModule(bool fixedFunction);

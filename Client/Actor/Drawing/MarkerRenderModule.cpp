@@ -46,7 +46,7 @@ CGameMarkerRenderModule::~CGameMarkerRenderModule()
 
 bool CGameMarkerRenderModule::Init()
 {
-    // The maker initialises a new module and the scene render task does again: once is enough.
+    // A second Init keeps what the first loaded.
     if (!m_bLoaded)
         m_bLoaded = m_Host.LoadMarkers();
     return m_bLoaded;

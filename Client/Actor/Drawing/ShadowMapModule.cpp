@@ -1,5 +1,7 @@
 #include "Client/Actor/Drawing/ShadowMapModule.h"
 
+#include <new>
+
 #include "Client/3D_Engine/Device/DX9GraphicsDevice.h"
 #include "Client/3D_Engine/Device/DX9Surface.h"
 #include "Client/3D_Engine/Device/DX9System.h"
@@ -370,8 +372,6 @@ void CShadowMapModule::FillEmptyTexels(int32_t cameraSlot)
 
 CRenderModule* CreateGameShadowMapModule()
 {
-    auto module = std::make_unique<CShadowMapModule>();
-    if (!module->Init())
-        return nullptr;
-    return module.release();
+    // Only built: the scene render task runs Init once the engine is there.
+    return new (std::nothrow) CShadowMapModule();
 }

@@ -133,6 +133,6 @@ private:
     uint32_t m_nSubmitted = 0;
 };
 
-// The game's shadow-map module, made and initialised; null when that fails. The game set-up
-// hands it to the render-module factory.
+// The game's shadow-map module, made and not yet initialised (Init); null when out of memory.
+// The game set-up hands it to the render-module factory.
 CRenderModule* CreateGameShadowMapModule();

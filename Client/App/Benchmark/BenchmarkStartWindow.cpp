@@ -9,6 +9,7 @@
 #include "Client/UI/Controls/UIImageButton.h"
 #include "Client/UI/Input/UIInput.h"
 #include "Client/UI/Draw/UIRenderer.h"
+#include "Client/UI/Windows/SystemMenu/SystemMenuWindow.h"
 
 #include <new>
 
@@ -225,5 +226,10 @@ void CBenchmarkStartWindow::OpenExitWindow()
     AddChild(m_pExit);
     m_pExit->Build();
     m_pExit->Show();
+    // The exit screen is the program's last: the system menu, drawn above the start screen's
+    // windows, closes and opens no more over it, as the exit screen keeps every key.
+    S_TASK_MESSAGE closeMenu(kTaskSystemMenu, TASK_KIND_DATA, SYSMENU_HIDE);
+    SendTaskMessage(closeMenu);
+    m_pExit->SetStateWordBits(UI_WORD_CONSUMES_KEYS, true);
     SetFocus(m_pExit, true);
 }

@@ -4,6 +4,8 @@
 #include "Client/App/Benchmark/BenchmarkReport.h"
 #include "Client/App/Benchmark/ImageButton.h"
 #include "Client/App/Benchmark/PresetInfoPanel.h"
+#include "Client/Data/FileDataManager.h"
+#include "Client/Data/Formats/DataFileFormat.h"
 #include "Client/Data/TextTables.h"
 #include "Client/Data/UserOptions.h"
 #include "Client/Replay/PacketRecorder.h"
@@ -53,8 +55,37 @@ const S_BUTTON_DESC kButtons[CPresetChooserWindow::BUTTON_COUNT] = {
 };
 
 const CDisplayModeList* s_pModes = nullptr;
+const CFileDataManager* s_pFiles = nullptr;
+
+const CFileDataManager* PresetDataFiles()
+{
+    if (s_pFiles != nullptr)
+        return s_pFiles;
+    CBenchmarkApp* app = GetBenchmarkApp();
+    return app != nullptr ? &app->GetFileDataManager() : nullptr;
+}
+
+// The message for an index table the runs cannot do without, naming it as it lies in the
+// program folder; empty when every table was read.
+std::wstring UnreadTableText()
+{
+    const CFileDataManager* files = PresetDataFiles();
+    const int archive = files != nullptr ? files->FindUnreadIndexTable() : 0;
+    if (archive == 0)
+        return std::wstring();
+    std::wstring text = L"The benchmark cannot start: ";
+    for (const char* part : {datafile::kDataFolderName, "\\", datafile::kIndexTableNames[archive - 1]})
+        for (const char* c = part; *c != '\0'; ++c)
+            text += static_cast<wchar_t>(*c);
+    return text + L" could not be read.";
+}
 
 } // namespace
+
+void SetPresetDataFiles(const CFileDataManager* files)
+{
+    s_pFiles = files;
+}
 
 void SetPresetDisplayModes(const CDisplayModeList* list)
 {
@@ -187,6 +218,14 @@ void CPresetChooserWindow::ChoosePreset(int preset)
     const int index = FindFullScreenMode(p.nWidth, p.nHeight);
     if (index < 0) {
         ShowMessage(GetText1(kNoModeText), "start-no-mode-ok");
+        return;
+    }
+    // Every archive holds files the runs read (their streams, the characters, the world, the
+    // sounds): with a table that did not load they would play with parts missing and end with a
+    // score that compares with nothing.
+    const std::wstring unread = UnreadTableText();
+    if (!unread.empty()) {
+        ShowMessage(unread.c_str(), "start-no-runs-ok");
         return;
     }
     // What the preset changes, kept to give the screen back as it was when the runs cannot start.

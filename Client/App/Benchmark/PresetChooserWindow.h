@@ -1,12 +1,14 @@
 #pragma once
 // The chooser of the start screen (8, 0x40002): the three preset buttons, the summary panel and
 // the exit button. A preset click checks the hardware and the display mode, applies the preset
-// and starts the benchmark (or, when the recorded runs cannot be read, puts the previous display
-// mode and options back, says why and leaves the buttons usable); the exit button asks first and
+// and starts the benchmark (or, when an index table did not load, says which and starts nothing; when
+// the recorded runs cannot be read, puts the previous display mode and options back, says why and
+// leaves the buttons usable); the exit button asks first and
 // then hands the exit to the start window.
 #include "Client/Base/DisplaySettings.h"
 #include "Client/UI/UIWindow.h"
 
+class CFileDataManager;
 class CImageButton;
 class CPresetInfoPanel;
 
@@ -31,6 +33,9 @@ enum EStartScreenCommand : int32_t {
 // The display-mode list the presets look in (the application's unless a test gives another).
 void SetPresetDisplayModes(const CDisplayModeList* list);
 const CDisplayModeList& GetPresetDisplayModes();
+// The data files whose index tables a preset checks before the runs start (the application's
+// unless a test gives others).
+void SetPresetDataFiles(const CFileDataManager* files);
 // The index of the first full-screen entry of that size among as many entries as the resolution
 // option offers; -1 when there is none (index 0 is a real mode).
 int FindFullScreenMode(int width, int height);

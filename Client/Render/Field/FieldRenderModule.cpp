@@ -107,12 +107,11 @@ bool CFieldRenderModule::EnsureBoxTables()
 
 namespace {
 
+// Only built here: the scene render task runs Create once the engine is there, and keeps the
+// module when that fails.
 CRenderModule* CreateFieldModule(EFieldVariant variant)
 {
-    auto module = std::make_unique<CFieldRenderModule>(variant, GetGameFieldHost());
-    if (!module->Create())
-        return nullptr;
-    return module.release();
+    return new (std::nothrow) CFieldRenderModule(variant, GetGameFieldHost());
 }
 
 } // namespace

@@ -79,8 +79,8 @@ private:
     CFieldBoxTable m_BoxTable2;
 };
 
-// The game's field modules, made by the render-module factory: each is created and initialised
-// against the game's field host; null when that fails.
+// The game's field modules, made by the render-module factory against the game's field host and
+// not yet created (Create makes their renderers); null when out of memory.
 CRenderModule* CreateFieldModuleShader2();
 CRenderModule* CreateFieldModuleFixed();
 CRenderModule* CreateFieldModuleShader3();

@@ -167,8 +167,12 @@ bool CSceneRenderTask::CreateModule(int32_t type)
             m_pSky->Create();
         return true;
     case RENDER_MODULE_FIELD:
-        // The field modules are set up against the game's field when they are made.
-        return Replace(made, m_pField, CMD_DESTROY_FIELD);
+        if (!Replace(made, m_pField, CMD_DESTROY_FIELD))
+            return false;
+        // A module whose renderers cannot all be made stays: its missing parts draw nothing.
+        if (engine)
+            m_pField->Create();
+        return true;
     case RENDER_MODULE_ACTOR:
         if (!Replace(made, m_pActors, CMD_DESTROY_ACTORS))
             return false;

@@ -367,22 +367,30 @@ void CWorldPostEffects::BeginWorldTarget(qel2::CDX9GraphicsDevice* device)
     const uint32_t width = g_GraphicsTask.GetPresentDesc().nWidth;
     const uint32_t height = g_GraphicsTask.GetPresentDesc().nHeight;
     int antialias = g_GraphicsTask.GetAntialiasLevel();
-    // A frame that ended early may still hold last frame's targets: they go back first.
+    // A frame that ended early may still have its target bound and hold its targets.
     PopWorldTarget(device);
-    cache.Release(m_WorldColour);
-    cache.Release(m_WorldDepth);
 
     MakeChains(device, width, height);
     const bool hdr = m_nMode == POST_EFFECT_HDR && m_pHdr;
     if (antialias > 0 && !hdr) {
+        // A depth surface still held goes back first, so that the lookup lends it again instead
+        // of leaving its entry lent for good.
+        cache.Release(m_WorldDepth);
         if (!cache.Acquire(device, m_WorldDepth, width, height, qel2::FORMAT_D24S8, antialias))
             antialias = 0;
+    } else {
+        ReleaseDepthTargetForGood();
     }
 
     if (hdr) {
         int format = qel2::FORMAT_A16B16G16R16F;
         if (!ChooseHdrFormat(format))
             format = qel2::FORMAT_A16B16G16R16F;
+        const qel2::CDX9Surface* held = m_WorldColour.As<qel2::CDX9Surface>();
+        if (held && held->GetFormat() != format)
+            ReleaseColourTargetForGood();
+        else
+            cache.Release(m_WorldColour);
         if (!cache.Acquire(device, m_WorldColour, width, height, format, 0))
             return;
         BindWorldTarget(device, m_WorldColour.As<qel2::CDX9Surface>(), device->GetDefaultDepthSurface());
@@ -390,8 +398,10 @@ void CWorldPostEffects::BeginWorldTarget(qel2::CDX9GraphicsDevice* device)
     }
     if (!m_bGlare && antialias == 0 && !(m_nMode == POST_EFFECT_BLOOM_STAR && m_pBloom)) {
         // The world goes straight to the back buffer.
+        ReleaseColourTargetForGood();
         return;
     }
+    cache.Release(m_WorldColour);
     if (!cache.Acquire(device, m_WorldColour, width, height, qel2::FORMAT_A8R8G8B8, antialias))
         return;
     qel2::CDX9Surface* depth = m_WorldDepth.As<qel2::CDX9Surface>();

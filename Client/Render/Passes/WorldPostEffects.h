@@ -144,6 +144,8 @@ private:
     void ReleaseQuad();
     // Takes the built-in programs from the installed source once its effect programs exist.
     bool PickUpPrograms();
+    // A target still held (a frame that ended before giving it back) leaves the surface cache
+    // altogether and is released.
     void ReleaseColourTargetForGood();
     void ReleaseDepthTargetForGood();
     bool BindWorldTarget(qel2::CDX9GraphicsDevice* device, qel2::CDX9Surface* colour, qel2::CDX9Surface* depth);

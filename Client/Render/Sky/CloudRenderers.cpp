@@ -187,6 +187,15 @@ bool CHighQualityCloudRenderer::Create(qel2::CDX9GraphicsDevice* device, qel2::C
     return streams && handles && !m_Textures.GetRef().IsEmpty() && m_pQuad;
 }
 
+void CHighQualityCloudRenderer::ReturnPrePassTargets()
+{
+    if (!m_Target.texture.IsEmpty())
+        g_GraphicsTask.GetAuxTargetCache().Release(m_Target.texture);
+    m_Target.pSurface = nullptr;
+    if (!m_Depth.IsEmpty())
+        g_GraphicsTask.GetSurfaceCache().Release(m_Depth);
+}
+
 bool CHighQualityCloudRenderer::RenderPrePass(qel2::CDX9GraphicsDevice* device, const S_CLOUD_DRAW_INPUT& in)
 {
     const CShaderPair* pair = PairOf(kCloudPrePassSlot);
@@ -267,10 +276,8 @@ bool CHighQualityCloudRenderer::Draw(qel2::CDX9GraphicsDevice* device, const S_C
     device->SetIndexStream(m_pIndices);
     device->DrawIndexed(kTriangleStrip, 0, static_cast<uint32_t>(m_pLayer->Mesh.nVertexCount), 0,
                         static_cast<uint32_t>(m_pLayer->Mesh.nIndexCount));
-    if (pre) {
-        g_GraphicsTask.GetAuxTargetCache().Release(m_Target.texture);
-        g_GraphicsTask.GetSurfaceCache().Release(m_Depth);
-    }
     device->SetTexContext(1, nullptr);
+    // Taken by the pre-pass even when it could not draw into them: they go back either way.
+    ReturnPrePassTargets();
     return true;
 }

@@ -102,7 +102,11 @@ public:
     float GetPreFlag() const { return m_fPreFlag; }
 
 private:
+    // Draws the cover into the 512 x 512 target; the targets it took stay held until the main
+    // pass has drawn, drawn into or not.
     bool RenderPrePass(qel2::CDX9GraphicsDevice* device, const S_CLOUD_DRAW_INPUT& in);
+    // The pre-pass targets back to their caches (nothing when none is held).
+    void ReturnPrePassTargets();
 
     // Main pass: vertex g_matL2W, g_matW2V, g_matV2C, g_vColor, g_vTexMove; pixel
     // g_vCloudVariable, g_vAnimateSpd, g_vSunPosition.

@@ -119,7 +119,10 @@ public:
         ++m_anMade[type & 7];
         switch (type) {
         case RENDER_MODULE_SKY: return new RecordingSky;
-        case RENDER_MODULE_FIELD: return new RecordingField(m_Host);
+        case RENDER_MODULE_FIELD:
+            if (m_bPlainField)
+                return new CFieldRenderModule(FIELD_VARIANT_SM2, m_Host);
+            return new RecordingField(m_Host);
         case RENDER_MODULE_ACTOR: {
             auto* actors = new RecordingActors;
             actors->m_pTask = m_pTask;
@@ -137,6 +140,7 @@ public:
     CWorldOverlay* CreateOverlay() override { return new RecordingOverlay; }
 
     field_fixtures::FakeHost m_Host;
+    bool m_bPlainField = false; // the field module itself over the fixture host, not a recording one
     CSceneRenderTask* m_pTask = nullptr;
     RecordingActors* m_pActors = nullptr;
     int m_anMade[8] = {};
@@ -289,6 +293,26 @@ TEST_F(SceneRenderTaskTest, HiddenFieldAndEnvironmentSkipTheirPasses)
     for (const std::string& line : s_vLog)
         EXPECT_EQ(std::string::npos, line.find("field")) << line;
     EXPECT_NE(s_vLog.end(), std::find(s_vLog.begin(), s_vLog.end(), "moon"));
+}
+
+TEST_F(SceneRenderTaskTest, AFieldRendererWhoseCreateFailsStaysInPlace)
+{
+    // The field module itself, over a host that gives its map objects no scene context: the
+    // module's Create, which the task runs once the engine is there, fails.
+    m_Source.m_bPlainField = true;
+    m_Source.m_Host.m_bContext = false;
+    m_Task.OnCommand(Command(0));
+    CFieldRenderModule* field = m_Task.GetFieldRenderer();
+    ASSERT_NE(nullptr, field) << "the module went with its failed Create";
+    EXPECT_NE(nullptr, field->GetTerrainRenderer()) << "the task did not create the module's renderers";
+    EXPECT_NE(nullptr, field->GetMapObjectRenderer()) << "the task did not create the module's renderers";
+    EXPECT_FALSE(field->Create()) << "the module's Create succeeds: the test shows nothing";
+    // A frame draws with it in place.
+    m_Task.SetCameraSlot(0);
+    DrawFrame();
+    EXPECT_EQ(field, m_Task.GetFieldRenderer());
+    m_Task.OnCommand(Command(10));
+    EXPECT_EQ(nullptr, m_Task.GetFieldRenderer());
 }
 
 TEST_F(SceneRenderTaskTest, NextCameraCommandWrapsFromSixToZero)

@@ -23,6 +23,9 @@
 #include "Client/Render/Environment/EnvironmentTask.h"
 #include "Client/Render/Sky/GradientSkyModule.h"
 #include "Client/Render/GraphicsTask.h"
+#include "Client/Render/Passes/RenderTargetCache.h"
+#include "Client/Render/Sky/CloudRenderers.h"
+#include "Client/3D_Engine/Device/DX9GraphicsDevice.h"
 #include "Client/Render/Sky/StarField.h"
 #include "Client/Base/TaskMessage.h"
 #include "Support/CountingDirect3D.h"
@@ -275,6 +278,57 @@ TEST_F(SkyDrawTest, TheCloudsOfACloudySkyCoverSomeOfTheDome)
     for (size_t i = 0; i < clear.size(); ++i)
         changed += std::abs(Sum(clear[i]) - Sum(clouded[i])) > 12;
     EXPECT_GT(changed, static_cast<int>(clear.size()) / 10) << "the clouds show";
+}
+
+TEST_F(SkyDrawTest, HighQualityCloudsGiveThePrePassTargetsBackAlsoWhenTheyCouldNotBeBound)
+{
+    // The cloud textures come through the program's resource manager, as in the game.
+    struct S_GAME_RESOURCES {
+        S_RESOURCE_FACTORIES factories;
+        std::unique_ptr<CGradientSkyModule>& sky;
+        S_GAME_RESOURCES(CFileDataManager& files, std::unique_ptr<CGradientSkyModule>& s) : sky(s)
+        {
+            g_ResourceManager.Init(&files, kResourceTypeCount);
+            factories.RegisterAll(g_ResourceManager);
+        }
+        ~S_GAME_RESOURCES()
+        {
+            sky.reset();
+            g_ResourceManager.ClearAll();
+            g_ResourceManager.Shutdown();
+        }
+    } resources(m_Files, m_pSky);
+    g_UserOptions.OptionBytes[kCloudQualityOptionByte] = 1;
+    m_pSky = std::make_unique<CGradientSkyModule>(true, m_Environment);
+    m_pSky->Create();
+    ASSERT_NE(nullptr, m_pSky->GetCloudRenderer());
+    ASSERT_TRUE(m_pSky->GetCloudRenderer()->IsHighQuality());
+    m_Environment.SetWeather(2);
+    Frame(0.0f);
+    LookAt(0.0f, 1.2f);
+    qel2::CDX9GraphicsDevice* device = g_GraphicsTask.GetDevice();
+    CRenderTargetCache& targets = g_GraphicsTask.GetAuxTargetCache();
+    CSurfaceCache& surfaces = g_GraphicsTask.GetSurfaceCache();
+    // In 2D mode the device binds no target: the pre-pass takes its two targets and cannot draw.
+    const struct {
+        const char* pszWhat;
+        bool b2D;
+    } cases[] = {{"pre-pass drawn", false}, {"pre-pass targets not bound", true}};
+    for (const auto& c : cases) {
+        for (int frame = 0; frame < 3; ++frame) {
+            ASSERT_TRUE(g_GraphicsTask.BeginScene());
+            if (c.b2D) {
+                ASSERT_TRUE(device->Begin2D());
+            }
+            m_pSky->DrawMoon(0);
+            if (c.b2D)
+                device->End2D();
+            g_GraphicsTask.EndScene();
+        }
+        // One 512 x 512 target and one depth surface, lent again frame after frame.
+        EXPECT_EQ(1u, targets.GetCount()) << c.pszWhat;
+        EXPECT_EQ(1u, surfaces.GetCount()) << c.pszWhat;
+    }
 }
 
 } // namespace

@@ -230,6 +230,55 @@ TEST_F(WorldTargetDeviceTest, OnlyGlareAntialiasOrAChainMakeAnOffScreenTarget)
     EXPECT_EQ(1u, g_GraphicsTask.GetSurfaceCache().GetCount());
 }
 
+TEST_F(WorldTargetDeviceTest, AColourTargetStillHeldThatTheNextFrameCannotUseLeavesTheSurfaceCache)
+{
+    ASSERT_TRUE(g_WorldPostEffects.InitPostEffects(m_pDevice, 0, 0));
+    CSurfaceCache& cache = g_GraphicsTask.GetSurfaceCache();
+    // A frame that ends before its colour target goes back: begun and its chain run only.
+    auto heldFrame = [&] {
+        ASSERT_TRUE(g_GraphicsTask.BeginScene());
+        g_WorldPostEffects.BeginWorldTarget(m_pDevice);
+        if (!g_WorldPostEffects.IsHdrMode())
+            g_WorldPostEffects.ApplyPostEffects(m_pDevice);
+        g_GraphicsTask.EndScene();
+        ASSERT_FALSE(g_WorldPostEffects.GetWorldColourTarget().IsEmpty());
+    };
+    g_WorldPostEffects.SetGlareEnabled(true);
+    heldFrame();
+    // Still needed: the held surface is lent again.
+    TargetFrame();
+    EXPECT_TRUE(m_bBound);
+    EXPECT_EQ(1u, cache.GetCount());
+    // Not needed: the world goes to the back buffer and the held surface goes for good.
+    heldFrame();
+    g_WorldPostEffects.SetGlareEnabled(false);
+    TargetFrame();
+    EXPECT_FALSE(m_bBound);
+    EXPECT_TRUE(g_WorldPostEffects.GetWorldColourTarget().IsEmpty());
+    EXPECT_EQ(0u, cache.GetCount()) << "the held target went back to the cache";
+
+    if (g_WorldPostEffects.GetPostEffectsSupported() == 0)
+        return; // no HDR chain without pixel shaders
+    // An HDR frame whose held target has another format than the one chosen now.
+    g_WorldPostEffects.SetPostEffectMode(2);
+    heldFrame();
+    ASSERT_NE(nullptr, g_WorldPostEffects.GetHdrEffect());
+    const qel2::CDX9Surface* held = g_WorldPostEffects.GetWorldColourTarget().As<qel2::CDX9Surface>();
+    ASSERT_NE(nullptr, held);
+    if (held->GetFormat() == qel2::FORMAT_A8R8G8B8)
+        return; // the device blends into no half-float target: one format only
+    m_pD3D->m_RefusedFormats = {D3DFMT_A16B16G16R16F};
+    ASSERT_TRUE(g_GraphicsTask.BeginScene());
+    g_WorldPostEffects.BeginWorldTarget(m_pDevice); // takes the held frame's target off the device too
+    const qel2::CDX9Surface* colour = g_WorldPostEffects.GetWorldColourTarget().As<qel2::CDX9Surface>();
+    EXPECT_EQ(qel2::FORMAT_A8R8G8B8, colour ? colour->GetFormat() : -1);
+    EXPECT_EQ(1u, cache.GetCount()) << "the held target of the first format stayed in the cache";
+    g_WorldPostEffects.ApplyPostEffects(m_pDevice);
+    ReturnTargets();
+    g_GraphicsTask.EndScene();
+    m_pD3D->m_RefusedFormats.clear();
+}
+
 TEST_F(WorldTargetDeviceTest, HdrFallsBackToA8R8G8B8WhenTheDeviceCannotBlendHalfFloats)
 {
     ASSERT_TRUE(g_WorldPostEffects.InitPostEffects(m_pDevice, 0, 0));

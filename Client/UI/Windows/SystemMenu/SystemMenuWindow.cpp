@@ -23,26 +23,33 @@ constexpr int kWorldState = 5;
 // raises itself behind an open menu (a preset's summary shown on hover) stays below it.
 constexpr uint8_t kMenuLayer = 8;
 
-// Whether a shown modal element (a message box or another question) lies in the tree below p.
-bool HasOpenQuestionBelow(const CUIElement* p)
+bool IsShownChild(const CUIElement* child)
+{
+    return child != nullptr && !child->IsOwnHidden() && !(child->GetStateBits() & UI_STATE_CLOSED);
+}
+
+// Whether a shown modal element (a message box or another question) lies in the tree below p,
+// leaving out the subtree of except.
+bool HasOpenQuestionBelow(const CUIElement* p, const CUIElement* except)
 {
     for (int32_t i = 0; i < p->GetChildCount(); ++i) {
         const auto* child = dynamic_cast<const CUIElement*>(p->GetChildAt(i));
-        if (child == nullptr || child->IsOwnHidden() || (child->GetStateBits() & UI_STATE_CLOSED))
+        if (!IsShownChild(child) || child == except)
             continue;
-        if ((child->GetStateWord() & (UI_WORD_MODAL4 | UI_WORD_MODAL8)) || HasOpenQuestionBelow(child))
+        if ((child->GetStateWord() & (UI_WORD_MODAL4 | UI_WORD_MODAL8)) || HasOpenQuestionBelow(child, except))
             return true;
     }
     return false;
 }
 
-// Whether any window of the UI waits for the answer to a box it opened.
-bool IsQuestionOpen(const CUIElement* from)
+// Whether any window of the UI (but the subtree of except) waits for the answer to a box it
+// opened.
+bool IsQuestionOpen(const CUIElement* from, const CUIElement* except = nullptr)
 {
     const CUIElement* top = from;
     while (top->GetParent() != nullptr)
         top = top->GetParent();
-    return HasOpenQuestionBelow(top);
+    return HasOpenQuestionBelow(top, except);
 }
 } // namespace
 
@@ -109,6 +116,21 @@ void CSystemMenuWindow::Hide()
     if (m_pPanel != nullptr)
         m_pPanel->Hide();
     CUIWindow::Hide();
+}
+
+void CSystemMenuWindow::UpdateState()
+{
+    CUIWindow::UpdateState();
+    // A box that another window opened while the menu is up lies under the menu's layer, unseen,
+    // yet it dims its window and takes the keys: the menu steps aside so the question shows.
+    // (DisplaySystemMenu opens it again once the question is answered.)
+    if (IsOwnHidden() || !IsQuestionOpen(this, this))
+        return;
+    for (int32_t i = 0; i < GetChildCount(); ++i)
+        if (IsShownChild(dynamic_cast<const CUIElement*>(GetChildAt(i)))) {
+            Hide();
+            return;
+        }
 }
 
 void CSystemMenuWindow::OpenOptionWindow(COptionWindow* pWindow)

@@ -2,7 +2,8 @@
 // The system menu (8, 2): an invisible container for the menu panel of command buttons (8, 3),
 // the option windows (8, 4) and (8, 5) and the key configuration window (8, 6). It keeps the
 // option backup, the copy of the user option block each option window restores on Cancel, and
-// opens its panel when the key action DisplaySystemMenu is pressed while the panel is hidden.
+// opens its panel when the key action DisplaySystemMenu is pressed while the panel is hidden and no
+// box waits for an answer; a box that opens elsewhere while the menu shows closes the menu.
 #include "Client/Data/UserOptions.h"
 #include "Client/UI/UIWindow.h"
 
@@ -34,6 +35,8 @@ public:
     // ---- Virtual slots ----
     void Show() override;
     void Hide() override;
+    // Closes the menu when a box opens in another window while the menu shows.
+    void UpdateState() override;
     int HandleMessage(const S_TASK_MESSAGE& msg) override;
     int OnKeyInput(S_UI_INPUT_EVENT& ev) override;
 

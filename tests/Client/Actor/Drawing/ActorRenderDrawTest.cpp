@@ -95,6 +95,7 @@ protected:
     {
         m_pModule.reset(static_cast<CGameActorRenderModule*>(CreateGameActorModule(variant)));
         ASSERT_NE(nullptr, m_pModule);
+        ASSERT_TRUE(m_pModule->Init());
     }
 
     // One frame of the actor passes; the pixels not black.

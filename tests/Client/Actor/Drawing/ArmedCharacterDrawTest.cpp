@@ -66,6 +66,7 @@ protected:
                        static_cast<float>(kPictureWidth) / kPictureHeight, 1.0f);
         m_pModule.reset(static_cast<CGameActorRenderModule*>(CreateGameActorModule(ACTOR_VARIANT_SM2)));
         ASSERT_NE(nullptr, m_pModule);
+        ASSERT_TRUE(m_pModule->Init());
     }
     void TearDown() override
     {

@@ -18,6 +18,8 @@
 #include "Client/Base/GameClock.h"
 #include "Client/Render/Field/GameFieldHost.h"
 #include "Client/Render/GraphicsTask.h"
+#include "Client/Render/Passes/RenderModules.h"
+#include "Client/Render/Passes/SceneRenderTask.h"
 #include "Client/Render/Resources/ModelResource.h"
 #include "Support/SampleDataFolder.h"
 #include "Support/FieldDrawSupport.h"
@@ -209,6 +211,28 @@ TEST_F(MarkerRenderDrawTest, WithoutTheMarkerMotionsTheModuleDoesNotStart)
     EXPECT_FALSE(m_pHost->IsMarkerLoaded(0));
     m_pHost->target.Set(kTargetId);
     EXPECT_EQ(0, DrawFrame().count);
+}
+
+TEST_F(MarkerRenderDrawTest, TheSceneRenderTaskKeepsTheGameMarkerModuleThatCouldNotStart)
+{
+    // The game's maker through the render-module table, as the game set-up installs it.
+    m_Factories.motions.SetBuilder(nullptr);
+    SetMarkerModuleCreator(CreateGameMarkerModule);
+    CSceneRenderTask task;
+    task.SetCameraLookup([](int) -> qel2::CCamera* { return &s_Camera; });
+    constexpr int32_t kCreateMarkers = 5, kDestroyMarkers = 15; // the scene render task's commands
+    task.OnCommand(S_TASK_MESSAGE(kTaskSceneRender, TASK_KIND_DATA, kCreateMarkers));
+    CMarkerRenderModule* markers = task.GetMarkers();
+    EXPECT_NE(nullptr, markers) << "the module went with its failed Init";
+    // A frame draws it: without its models it draws nothing.
+    if (markers != nullptr) {
+        EXPECT_TRUE(g_GraphicsTask.BeginScene());
+        markers->DrawMarkers(0);
+        g_GraphicsTask.EndScene();
+    }
+    task.OnCommand(S_TASK_MESSAGE(kTaskSceneRender, TASK_KIND_DATA, kDestroyMarkers));
+    EXPECT_EQ(nullptr, task.GetMarkers());
+    SetMarkerModuleCreator(nullptr);
 }
 
 // The actor world of a game state: only the target selector's pending ground action is asked.

@@ -103,6 +103,7 @@ TEST_F(ShadowModulesDrawTest, TheShadowMapHoldsTheCastersSilhouetteAndItsTargets
     ASSERT_TRUE(model->HasModelData());
     m_pMap.reset(static_cast<CShadowMapModule*>(CreateGameShadowMapModule()));
     ASSERT_NE(nullptr, m_pMap);
+    ASSERT_TRUE(m_pMap->Init());
 
     size_t targets = 0, surfaces = 0;
     for (int frame = 0; frame < 3; ++frame) {
@@ -313,6 +314,7 @@ TEST_F(ShadowModulesDrawTest, APlacedWallCastsIntoTheMapButFlatWaterAndDecalObje
         IFieldScene* previous = SetFieldScene(&scene);
         m_pMap.reset(static_cast<CShadowMapModule*>(CreateGameShadowMapModule()));
         ASSERT_NE(nullptr, m_pMap);
+        ASSERT_TRUE(m_pMap->Init());
 
         auto shadowedTexels = [&] {
             EXPECT_TRUE(g_GraphicsTask.BeginScene());

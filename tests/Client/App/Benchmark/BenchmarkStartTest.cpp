@@ -7,6 +7,7 @@
 #include "Client/App/Benchmark/PresetInfoPanel.h"
 #include "Client/Replay/PacketRecorder.h"
 #include "Client/Render/GraphicsTask.h"
+#include "Client/Data/FileDataManager.h"
 #include "Client/Data/UserOptions.h"
 #include "Client/Base/DisplaySettings.h"
 #include "Client/UI/Controls/UIImage.h"
@@ -24,6 +25,7 @@
 #include "Support/CountingDirect3D.h"
 #include "Support/NullReplayHost.h"
 #include "Support/TestWindow.h"
+#include "tools/DataWriters/DataFolderWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +33,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <utility>
 #include <string>
@@ -321,6 +324,73 @@ TEST_F(BenchmarkStartTest, APresetWhoseRunsCannotBeReadPutsTheScreenBackAndSaysW
     ASSERT_NE(nullptr, box);
     ASSERT_NE(nullptr, box->GetTextView());
     EXPECT_NE(std::wstring::npos, box->GetTextView()->GetText().find(L"recorded runs could not be read"));
+}
+
+TEST_F(BenchmarkStartTest, APresetWithAnIndexTableThatDidNotLoadNamesItAndStartsNothing)
+{
+    UseModes({ModeEntry(0, 800, 600)});
+    enum EBreak { WHOLE, EMPTY, CUT };
+    const struct {
+        const char* pszRow;
+        int nArchive; // the table broken
+        EBreak eBreak;
+        const wchar_t* pszText;
+    } cases[] = {
+        {"every table read", 0, WHOLE, nullptr},
+        {"characters' table of zero bytes", 1, EMPTY, L"The benchmark cannot start: Data\\0001.tbl could not be read."},
+        {"master table cut in half", 4, CUT, L"The benchmark cannot start: Data\\0004.tbl could not be read."},
+        {"sound table of zero bytes", 6, EMPTY, L"The benchmark cannot start: Data\\0006.tbl could not be read."},
+    };
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    for (const auto& c : cases) {
+        const std::string row = c.pszRow;
+        const std::filesystem::path root =
+            std::filesystem::path(temp) / (L"calyxo_tables_" + std::to_wstring(GetCurrentProcessId()));
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
+        {
+            // Three files in each archive, so that a table holds several records.
+            tools::CDataFolderWriter writer(root.string());
+            for (uint32_t archive = 1; archive <= 6; ++archive)
+                for (uint32_t group = 1; group <= 3; ++group)
+                    if (!(c.eBreak == EMPTY && archive == static_cast<uint32_t>(c.nArchive)))
+                        writer.AddFile(archive << 24 | group << 16 | 1, tools::Bytes{1, 2, 3, 4});
+            std::string error;
+            ASSERT_TRUE(writer.Finish(error)) << error;
+        }
+        if (c.eBreak == CUT) {
+            const std::filesystem::path table = root / L"Data" / (L"000" + std::to_wstring(c.nArchive) + L".tbl");
+            std::filesystem::resize_file(table, std::filesystem::file_size(table) / 2);
+        }
+        CFileDataManager files;
+        ASSERT_TRUE(files.OpenIndexTables(root.wstring())) << row;
+        SetPresetDataFiles(&files);
+        CPresetChooserWindow chooser;
+        chooser.Build();
+        targets.calls.clear();
+        const std::vector<int> shown = PresetBytes();
+
+        chooser.GetButton(CPresetChooserWindow::BUTTON_800)->Click();
+
+        const std::vector<CUIMessageBox*> boxes = MessageBoxesOf(&chooser);
+        if (c.pszText == nullptr) {
+            EXPECT_TRUE(boxes.empty()) << row;
+            EXPECT_TRUE(IsPacketPlaying()) << row;
+        } else {
+            ASSERT_EQ(1u, boxes.size()) << row;
+            EXPECT_EQ(c.pszText, BoxText(boxes[0])) << row;
+            EXPECT_FALSE(IsPacketPlaying()) << row << ": the runs started without their data";
+            EXPECT_TRUE(targets.calls.empty()) << row;
+            EXPECT_EQ(shown, PresetBytes()) << row;
+            for (int i = 0; i < CPresetChooserWindow::BUTTON_COUNT; ++i)
+                EXPECT_FALSE(chooser.GetButton(i)->GetStateWord() & UI_WORD_DISABLED) << row << ", button " << i;
+        }
+        CPacketRecorder::Instance().StopPlayback();
+        SetPresetDataFiles(nullptr);
+        files.GetMainPackList().Clear();
+        std::filesystem::remove_all(root, ec);
+    }
 }
 
 TEST_F(BenchmarkStartTest, ThePromptGoesOnAKeyAndTheChooserComes)

@@ -109,6 +109,18 @@ protected:
         ASSERT_FALSE(chooser->IsOwnHidden()) << "the chooser did not come";
     }
 
+    // The start screen's system menu and the chooser already shown.
+    void FindChooser(CSystemMenuWindow*& menu, CPresetChooserWindow*& chooser)
+    {
+        auto* start = dynamic_cast<CBenchmarkStartWindow*>(panel->GetChildWindow(MENU_WINDOW_START));
+        menu = dynamic_cast<CSystemMenuWindow*>(panel->FindInTree(kTaskSystemMenu.nClassCode, kTaskSystemMenu.nId));
+        ASSERT_NE(nullptr, start);
+        ASSERT_NE(nullptr, menu);
+        chooser = start->GetChooser();
+        ASSERT_NE(nullptr, chooser);
+        ASSERT_FALSE(chooser->IsOwnHidden());
+    }
+
     // The texts the preset summary shows, and whether it is shown.
     std::vector<std::wstring> Summary(const CPresetChooserWindow* chooser) const
     {
@@ -236,8 +248,86 @@ TEST_F(StartScreenMenuDeviceTest, AMenuDimmedUnderItsOwnBoxStillCoversThePresetB
     EXPECT_EQ(1u, MessageBoxesOf(menu).size()) << "the menu's box went";
 }
 
-// The exit question (text 431, Yes and No) is answered after J: No leaves the start screen as it was, so J then opens
-// the menu; Yes still exits.
+// With the menu up, a click on the part of a chooser button that the menu leaves free opens the
+// chooser's box: the menu closes so that the box shows before a key answers it. Yes to the exit
+// question closes the menu for good: J and clicks open nothing over the exit screen.
+TEST_F(StartScreenMenuDeviceTest, ABoxOpenedBesideTheOpenMenuClosesTheMenuAndShowsBeforeKeysAnswerIt)
+{
+    const struct {
+        const char* pszRow;
+        int nButton;
+        bool bNo1280Mode; // the 1280 preset then has no mode and says so
+    } cases[] = {{"no mode for the preset", CPresetChooserWindow::BUTTON_1280, true},
+                 {"exit question", CPresetChooserWindow::BUTTON_EXIT, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszRow);
+        CSystemMenuWindow* menu = nullptr;
+        CPresetChooserWindow* chooser = nullptr;
+        if (&c == &cases[0])
+            ASSERT_NO_FATAL_FAILURE(OpenChooser(menu, chooser));
+        else
+            ASSERT_NO_FATAL_FAILURE(FindChooser(menu, chooser));
+        auto* start = dynamic_cast<CBenchmarkStartWindow*>(panel->GetChildWindow(MENU_WINDOW_START));
+        CSystemMenuPanel* menuPanel = menu->GetPanel();
+        if (c.bNo1280Mode) {
+            modes = {ModeEntry(0, 1024, 768), ModeEntry(0, 800, 600)};
+            g_DisplayModeOptions.labels.assign(modes.size(), L"");
+            g_DisplayModeOptions.nCount = static_cast<uint32_t>(modes.size());
+        }
+        PostKey('J');
+        ASSERT_TRUE(menuPanel->IsVisible()) << "J did not open the system menu";
+        Frames(5);
+
+        // A point of the button that no part of the menu covers.
+        CImageButton* button = chooser->GetButton(c.nButton);
+        CUIPoint uncovered;
+        bool found = false;
+        for (float fy = 0.1f; fy < 1.0f && !found; fy += 0.2f)
+            for (float fx = 0.02f; fx < 1.0f && !found; fx += 0.04f) {
+                const CUIPoint p = PointIn(button, fx, fy);
+                if (manager.FindMouseTarget(p, false) == button) {
+                    uncovered = p;
+                    found = true;
+                }
+            }
+        ASSERT_TRUE(found) << "the menu covers the whole button";
+        PostClick(uncovered);
+        const std::vector<CUIMessageBox*> boxes = MessageBoxesOf(chooser);
+        ASSERT_EQ(1u, boxes.size()) << "the click opened no box";
+        CUIMessageBox* box = boxes[0];
+        EXPECT_FALSE(menuPanel->IsVisible()) << "the menu stayed over the box";
+        for (int i = 0; i < box->GetButtonCount(); ++i)
+            EXPECT_EQ(box->GetButton(i), manager.FindMouseTarget(PointIn(box->GetButton(i), 0.5f, 0.5f), false))
+                << "something lies over the box's button " << i;
+        const std::wstring name = L"start_screen_box_beside_menu_" + std::to_wstring(c.nButton) + L".bmp";
+        const std::wstring path = SaveArtefact(ReadBackBuffer(), name.c_str());
+        std::printf("the box opened beside the menu saved to %ls\n", path.c_str());
+        // J opens no menu over it.
+        PostKey('J');
+        EXPECT_FALSE(menuPanel->IsVisible()) << "J opened the menu over the box";
+
+        if (c.nButton != CPresetChooserWindow::BUTTON_EXIT) {
+            // The message's only button answers Enter.
+            PostKey(VK_RETURN);
+            EXPECT_TRUE(MessageBoxesOf(chooser).empty()) << "Enter did not answer the box";
+            PostKey('J');
+            EXPECT_TRUE(menuPanel->IsVisible()) << "J opened no menu once the box was answered";
+            continue;
+        }
+        // Tab and Enter answer Yes: the exit screen comes, and the menu stays closed over it.
+        PostKey(VK_TAB);
+        PostKey(VK_RETURN);
+        ASSERT_NE(nullptr, start->GetExitWindow()) << "Tab and Enter did not answer Yes";
+        EXPECT_FALSE(menu->IsVisible());
+        PostKey('J');
+        EXPECT_FALSE(menuPanel->IsVisible()) << "J opened the menu over the exit screen";
+        PostClick(PointIn(menuPanel->GetButton(3), 0.5f, 0.5f));
+        EXPECT_TRUE(MessageBoxesOf(menu).empty()) << "the menu's gamepad entry took a click over the exit screen";
+    }
+}
+
+// The exit question (text 431, Yes and No) is answered after J: No leaves the start screen as it
+// was, so J then opens the menu; Yes still exits.
 class StartScreenExitQuestionTest : public StartScreenMenuDeviceTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(StartScreenExitQuestionTest, JOpensNoMenuOverTheExitQuestionWhichStillAnswers)

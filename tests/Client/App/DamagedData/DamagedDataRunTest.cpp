@@ -1,7 +1,7 @@
 // The built program on a Data folder broken one file at a time, as a user would meet it. A zone
 // table or the start screen's button pictures it cannot read end the start-up with the 3D
-// system's failure message and a failing exit code; recorded runs it cannot read leave the start screen usable: a preset says why in the
-// screen's message box, and the presets and the exit answer again. A program of its own: each
+// system's failure message and a failing exit code; recorded runs or an index table it cannot read leave the start screen usable: a
+// preset says why in the screen's message box, and the presets and the exit answer again. A program of its own: each
 // case starts the real program in a folder of its own with the whole sample data.
 #include <cstdint>
 #include <filesystem>
@@ -30,7 +30,8 @@ constexpr DWORD kAnswerMs = 20000; // a click's answer, a message box, the end a
 enum class EDamage {
     Removed,
     Random,   // filled with random bytes of its own size
-    CutInHalf // its first half kept
+    CutInHalf, // its first half kept
+    Emptied    // zero bytes long
 };
 
 struct S_DAMAGE {
@@ -73,12 +74,12 @@ protected:
         const uintmax_t size = std::filesystem::file_size(m_Broken);
         std::filesystem::rename(m_Broken, m_Kept);
         if (damage.eHow != EDamage::Removed) {
-            std::vector<char> bytes(static_cast<size_t>(size));
+            std::vector<char> bytes(damage.eHow == EDamage::Emptied ? 0 : static_cast<size_t>(size));
             if (damage.eHow == EDamage::Random) {
                 std::mt19937 random(0xDA7A);
                 for (char& b : bytes)
                     b = static_cast<char>(random());
-            } else {
+            } else if (damage.eHow == EDamage::CutInHalf) {
                 std::ifstream kept(m_Kept, std::ios::binary);
                 ASSERT_TRUE(kept.read(bytes.data(), static_cast<std::streamsize>(bytes.size())));
                 bytes.resize(bytes.size() / 2);
@@ -137,6 +138,10 @@ TEST_F(DamagedDataRun, UnreadableRecordedRunsLeaveAStartScreenThatSaysWhyAndAnsw
     const S_DAMAGE cases[] = {
         {"runs' pack missing", L"05_02.pak", EDamage::Removed},
         {"runs' index table missing", L"0005.tbl", EDamage::Removed},
+        // The characters' and the sounds' tables: without them the runs would play with nothing
+        // drawn or heard and still end with a score.
+        {"characters' index table of zero bytes", L"0001.tbl", EDamage::Emptied},
+        {"sounds' index table of zero bytes", L"0006.tbl", EDamage::Emptied},
     };
     for (const S_DAMAGE& damage : cases) {
         SCOPED_TRACE(damage.pszWhat);
