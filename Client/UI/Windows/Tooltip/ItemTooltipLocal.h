@@ -1,11 +1,12 @@
 #pragma once
-// The small helpers the item windows share: text-table texts, the shared scratch buffer,
+// The small helpers the item and skill windows share: text-table texts, the shared scratch buffer,
 // colours, placing and hiding children, and the stat-row vocabulary of the item table.
 #include "Client/Data/DataTableRegistry.h"
 #include "Client/Data/TextTables.h"
 #include "Client/UI/Draw/TextFormatter.h"
 #include "Client/UI/UIElement.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace itemtip {
@@ -131,6 +132,18 @@ inline const wchar_t* FormatStatValue(const S_ITEM_STAT& s, int32_t v)
         return Format(IsSignRow(s) && !(value > 0.0) ? s.nNegativeText : s.nText, value);
     }
     return Format(IsSignRow(s) && v < 1 ? s.nNegativeText : s.nText, v);
+}
+
+// Copies text into a buffer of `units` UTF-16 units, cut to fit and always terminated.
+inline void CopyCut(wchar_t* out, size_t units, const wchar_t* text)
+{
+    size_t n = 0;
+    if (text != nullptr)
+        while (n + 1 < units && text[n] != 0) {
+            out[n] = text[n];
+            ++n;
+        }
+    out[n] = L'\0';
 }
 
 } // namespace itemtip

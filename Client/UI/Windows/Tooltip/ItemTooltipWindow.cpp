@@ -49,18 +49,6 @@ constexpr int kPercentPositive = 1276;
 constexpr int kPercentOther = 1278;
 constexpr int kSeparatorText = 539;
 
-// Copies text into a buffer of `units` UTF-16 units, cut to fit and always terminated.
-void CopyCut(wchar_t* out, size_t units, const wchar_t* text)
-{
-    size_t n = 0;
-    if (text != nullptr)
-        while (n + 1 < units && text[n] != 0) {
-            out[n] = text[n];
-            ++n;
-        }
-    out[n] = L'\0';
-}
-
 } // namespace
 
 CItemTooltipWindow::CItemTooltipWindow()

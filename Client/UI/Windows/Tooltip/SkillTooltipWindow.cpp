@@ -9,6 +9,7 @@
 #include "Client/UI/Draw/TextFormatter.h"
 #include "Client/UI/Draw/UIImageTable.h"
 #include "Client/UI/UIWindow.h"
+#include "Client/UI/Windows/Tooltip/ItemTooltipLocal.h"
 #include "Client/UI/Windows/Popups/PopupGameSource.h"
 #include "Client/UI/Windows/Popups/SkillInfoCard.h"
 #include "Client/UI/Windows/Tooltip/TooltipPopup.h"
@@ -35,18 +36,6 @@ float Height(const CUIElement* e)
 float Width(const CUIElement* e)
 {
     return e != nullptr ? e->GetSize().GetPixelX() : 0.0f;
-}
-
-// Copies text into a buffer of `units` UTF-16 units, cut to fit and always terminated.
-void CopyCut(wchar_t* out, size_t units, const wchar_t* text)
-{
-    size_t n = 0;
-    if (text != nullptr)
-        while (n + 1 < units && text[n] != 0) {
-            out[n] = text[n];
-            ++n;
-        }
-    out[n] = L'\0';
 }
 
 } // namespace
@@ -172,7 +161,7 @@ float CSkillTooltipWindow::FillHeader(const S_SKILL_ITEM& item, float& w, float 
     };
     if (m_pSubtitle != nullptr) {
         wchar_t subtitle[kSubtitleUnits + 1];
-        CopyCut(subtitle, kSubtitleUnits + 1, item.pszSubtitle);
+        itemtip::CopyCut(subtitle, kSubtitleUnits + 1, item.pszSubtitle);
         place(m_pSubtitle, subtitle, x);
         w = std::max(w, Width(m_pSubtitle));
         y += Height(m_pSubtitle) + 2;
@@ -180,7 +169,7 @@ float CSkillTooltipWindow::FillHeader(const S_SKILL_ITEM& item, float& w, float 
     float nameHeight = 0.0f;
     if (m_pName != nullptr) {
         wchar_t name[kShortTextUnits + 1];
-        CopyCut(name, kShortTextUnits + 1, item.pszName);
+        itemtip::CopyCut(name, kShortTextUnits + 1, item.pszName);
         place(m_pName, name, m_pSubtitle != nullptr ? m_pSubtitle->GetPosition().GetPixelX() : x);
         w = std::max(w, Width(m_pName));
         x += Width(m_pName) + 14;
@@ -188,7 +177,7 @@ float CSkillTooltipWindow::FillHeader(const S_SKILL_ITEM& item, float& w, float 
     }
     if (m_pCategory != nullptr) {
         wchar_t categoryName[kShortTextUnits + 1];
-        CopyCut(categoryName, kShortTextUnits + 1, item.pszCategory);
+        itemtip::CopyCut(categoryName, kShortTextUnits + 1, item.pszCategory);
         wchar_t category[UI_TEXT_CAPACITY];
         FormatText(category, GetText3(kCategoryText), static_cast<const wchar_t*>(categoryName));
         place(m_pCategory, category, x);

@@ -12,6 +12,7 @@
 #include "Client/Actor/Models/ActorModel.h"
 #include "Client/Data/GameTableSet.h"
 #include "tools/DataBuilder/Characters/SampleLooks.h"
+#include "Client/Actor/ModelVisualTestSupport.h"
 
 namespace CALYXO_TEST_FILE {
 
@@ -32,23 +33,6 @@ public:
         int32_t group, id, mode, user;
     };
     std::vector<S_GIVEN> played;
-};
-
-// Hands the test's model to the character in place of a model from the actor task.
-class CModelVisual : public IActorVisual {
-public:
-    explicit CModelVisual(CActorModel* model) : m_pModel(model) {}
-    int32_t Create(CActor&) override { return 1; }
-    int32_t Release(CActor&, int32_t) override { return 1; }
-    int32_t StartStateEffect(CActor&, uint16_t, uint16_t) override { return 0; }
-    int32_t StopStateEffect(CActor&) override { return 0; }
-    int32_t SetOpacity(CActor&, int32_t) override { return 1; }
-    bool HasModel() const override { return m_pModel != nullptr; }
-    void ClearModel() override { m_pModel = nullptr; }
-    CActorModel* GetModel() const override { return m_pModel; }
-
-private:
-    CActorModel* m_pModel;
 };
 
 class CScriptedRules : public IActionMotionRules {

@@ -10,6 +10,7 @@
 #include "Client/Actor/Collision/MapCollision.h"
 #include "Client/Render/Passes/RenderQueue.h"
 #include "Client/Actor/ModelTestSupport.h"
+#include "Client/Actor/ModelVisualTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -181,23 +182,6 @@ TEST_F(ActorModelFrameTest, WithoutItsEngineModelOrLightContextAModelKeepsItsSta
     EXPECT_GT(model->m_fOpacity, 0.25f);
 }
 
-// An actor's visual holder that hands out a model the test owns.
-class CHeldModel : public IActorVisual {
-public:
-    explicit CHeldModel(CActorModel* model) : m_pModel(model) {}
-    int32_t Create(CActor&) override { return 1; }
-    int32_t Release(CActor&, int32_t) override { return 1; }
-    int32_t StartStateEffect(CActor&, uint16_t, uint16_t) override { return 0; }
-    int32_t StopStateEffect(CActor&) override { return 1; }
-    int32_t SetOpacity(CActor&, int32_t) override { return 1; }
-    bool HasModel() const override { return m_pModel != nullptr; }
-    void ClearModel() override { m_pModel = nullptr; }
-    CActorModel* GetModel() const override { return m_pModel; }
-
-private:
-    CActorModel* m_pModel;
-};
-
 // The own player, the actors by id and the own current target.
 class CLookWorld : public IActorWorld {
 public:
@@ -246,7 +230,7 @@ TEST_F(ActorModelFrameTest, ANonPlayerTurnsItsHeadToTheOwnPlayerAndTheOwnPlayerO
     auto npcModel = makeAt(kNpcId, 0.0f, 0.0f, 0);
     auto playerModel = makeAt(kPlayerId, 0.0f, 0.0f, 0);
     auto objectModel = makeAt(kObjectId, 0.0f, 0.0f, 0);
-    CHeldModel ownHeld(ownModel.get()), npcHeld(npcModel.get()), playerHeld(playerModel.get()),
+    CModelVisual ownHeld(ownModel.get()), npcHeld(npcModel.get()), playerHeld(playerModel.get()),
         objectHeld(objectModel.get());
     own.m_pVisual = &ownHeld;
     npc.m_pVisual = &npcHeld;

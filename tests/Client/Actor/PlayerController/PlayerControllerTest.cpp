@@ -23,6 +23,7 @@
 #include "Client/GameState/GameStateTestSupport.h"
 #include "Client/Net/NetTestSupport.h"
 #include "Client/TaskTestSupport.h"
+#include "Client/Actor/ModelVisualTestSupport.h"
 
 // Reaches the controller's state fields for the checks.
 class CPlayerControllerAccess {
@@ -77,22 +78,6 @@ private:
 constexpr int32_t kOwnId = 0x00000100;
 constexpr int32_t kOtherId = 0x00000200;
 constexpr float kSubStep = 1.0f / 30.0f;
-
-class CModelVisual : public IActorVisual {
-public:
-    explicit CModelVisual(CActorModel* model) : m_pModel(model) {}
-    int32_t Create(CActor&) override { return 1; }
-    int32_t Release(CActor&, int32_t) override { return 1; }
-    int32_t StartStateEffect(CActor&, uint16_t, uint16_t) override { return 0; }
-    int32_t StopStateEffect(CActor&) override { return 0; }
-    int32_t SetOpacity(CActor&, int32_t) override { return 1; }
-    bool HasModel() const override { return m_pModel != nullptr; }
-    void ClearModel() override { m_pModel = nullptr; }
-    CActorModel* GetModel() const override { return m_pModel; }
-
-private:
-    CActorModel* m_pModel;
-};
 
 // Records the move motions the controller starts.
 class CMoveLog : public IActionController {
