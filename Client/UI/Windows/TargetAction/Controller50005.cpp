@@ -268,7 +268,11 @@ int CController50005::OnBoundControl(const S_BINDING_ENTRY& entry)
     }
     case kEntryStop:
         SendRequest(kRequestStop, kReplyStop, nullptr, 0);
-        if (panel != nullptr)
+        // Only the stop control goes off: the window itself must still take input when the run
+        // ends, and nothing would enable it again.
+        if (auto* window = dynamic_cast<CRecipeWindow*>(panel))
+            window->SetProgressButtonDisabled(1);
+        else if (panel != nullptr)
             panel->SetDisabled(true);
         ShowInfo(GetText3(kTextStopped), 1);
         return 1;

@@ -375,6 +375,27 @@ TEST_F(RecipeWindowTest, StartAndEndOfAnActionLockAndReleaseTheBag)
     EXPECT_TRUE(Panel().IsVisible());
 }
 
+TEST_F(RecipeWindowTest, StoppingDisablesOnlyTheStopButtonAndTheWindowTakesInputAfterTheRun)
+{
+    source.bag = {{kHerb, 100}};
+    controller.Notify(0x030001, 0);
+    ASSERT_EQ(9001, controller.GetSelectedRecordKey());
+    Command(0x60003, 1);   // the start request's reply: success
+    CUITextButton* stop = window->GetProgressPanel()->GetProgressButton();
+    ASSERT_NE(nullptr, stop);
+    ASSERT_FALSE(Off(stop));
+
+    // The stop button's click, with the entry the window gave it.
+    controller.OnBoundControl(stop->GetNotifyBinding(UI_BUTTON_NOTIFY_CLICK));
+    EXPECT_TRUE(Off(stop));
+    EXPECT_FALSE(Off(window));
+
+    Command(0x60004, 1);   // the stop request's reply: the run ends
+    EXPECT_FALSE(Off(window));
+    EXPECT_FALSE(Off(&Panel()));
+    EXPECT_FALSE(Off(stop));
+}
+
 TEST_F(RecipeWindowTest, BindingStartsNothingAndShowsNoResult)
 {
     CRecipeWindow* other = new CRecipeWindow(kTaskClassWindow, kWindowId + 20);
