@@ -268,9 +268,12 @@ int CUIManager::SetDrag(const S_UI_IMAGE& image, int32_t kind, int32_t value, in
         mode.Clear(UI_MODE_DRAG);
     } else {
         mode.Set(UI_MODE_DRAG, true);
+        // The icon wears the frame and count mode of the dragged kind; a count below 1 shows
+        // no number.
+        m_pDragIcon->SetFrameKind(kind);
         m_pDragIcon->SetIcon(image);
         m_pDragIcon->SetSize(CUIPoint(float(image.nWidth), float(image.nHeight)));
-        m_pDragIcon->SetCount(count < 1 ? 0 : count);
+        m_pDragIcon->SetCount(count < 1 ? -1 : count);
         m_pDragIcon->Show();
         m_nDragging = 1;
     }

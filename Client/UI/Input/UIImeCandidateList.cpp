@@ -60,7 +60,9 @@ void CUIImeCandidateList::OnOpen()
     S_UI_IME_CANDIDATES candidates;
     if (m_Ime.GetCandidates(candidates) && !candidates.aTexts.empty()) {
         Reset();
-        m_Pages.Reset();
+        // The page size of the list shown before stays: the new list's page start is found
+        // with it until the rows are rebuilt.
+        m_Pages.Restart();
     } else {
         Hide();
     }
@@ -95,10 +97,11 @@ void CUIImeCandidateList::Refresh()
     const int32_t count = static_cast<int32_t>(candidates.aTexts.size());
     const int32_t selection = std::min(static_cast<int32_t>(candidates.uSelection), count - 1);
     const int32_t pageSize = static_cast<int32_t>(std::min<uint32_t>(candidates.uPageSize, 0x7FFFFFFF));
-    const int32_t countBefore = m_Pages.GetCount();
+    // A new count clears the rows; the list then stands at the page start it had.
+    if (count != m_Pages.GetCount())
+        Reset();
+    ScrollToRow(m_Pages.GetPageStart());
     if (m_Pages.SyncPage(m_Ime, count, selection)) {
-        if (count != countBefore)
-            Reset();
         Show();
         size_t longest = 0;
         const wchar_t* cutMark = GetText3(kCutMarkText);

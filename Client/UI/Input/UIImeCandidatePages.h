@@ -25,6 +25,8 @@ public:
     bool SyncPage(CUIIme& ime, int32_t count, int32_t selection);
     void SetPageSize(int32_t pageSize) { m_nPageSize = pageSize; }
     void Reset() { m_nCount = 0; m_nPageStart = 0; m_nPageSize = 0; }
+    // A newly opened list: no count and the first page, the page size kept.
+    void Restart() { m_nCount = 0; m_nPageStart = 0; }
 
     int32_t GetCount() const { return m_nCount; }
     int32_t GetPageStart() const { return m_nPageStart; }

@@ -328,6 +328,39 @@ TEST_F(UIImeTest, TheCandidateListShowsOnePageWithLongCandidatesCut)
     g_UIIme.SetApi(nullptr);
 }
 
+// A list opened again without being closed keeps the page size it had: the input method learns
+// the page of a selection that opens on a later page.
+TEST_F(UIImeTest, AListOpenedAgainFindsThePageOfItsSelectionWithThePageSizeItHad)
+{
+    g_UIIme.SetApi(&m_Api);
+    g_UIIme.Init(kWindow);
+    g_UIIme.SetFocusState(true);
+    CUIImeWindow window;
+    ASSERT_TRUE(window.BuildParts());
+    CUIImeCandidateList* list = window.GetCandidateList();
+    ASSERT_NE(list, nullptr);
+
+    std::vector<std::wstring> texts;
+    for (int i = 0; i < 12; ++i)
+        texts.push_back(std::wstring(1, wchar_t(L'a' + i)));
+    intptr_t lParam = 0;
+    m_Api.candidates = CFakeImeApi::CandidateList(texts, 0, 9);
+    window.OnImeMessage(CUIIme::kMsgNotify, CUIIme::kNotifyOpenCandidate, lParam);
+    EXPECT_TRUE(m_Api.notified.empty());
+    EXPECT_EQ(list->GetPages().GetPageSize(), 9);
+
+    texts.pop_back();
+    m_Api.candidates = CFakeImeApi::CandidateList(texts, 10, 9);
+    window.OnImeMessage(CUIIme::kMsgNotify, CUIIme::kNotifyOpenCandidate, lParam);
+    ASSERT_EQ(m_Api.notified.size(), 1u);
+    EXPECT_EQ(m_Api.notified[0].action, CUIIme::kActionSetCandidatePageStart);
+    EXPECT_EQ(m_Api.notified[0].value, 9u);
+    EXPECT_EQ(list->GetItemCount(), 11);
+    EXPECT_EQ(list->GetSelectedRow(), 10);
+    window.DestroyWindow();
+    g_UIIme.SetApi(nullptr);
+}
+
 } // namespace
 
 namespace {

@@ -5,6 +5,7 @@
 #include "Client/UI/Input/KeyBindings.h"
 #include "Client/UI/UIControl.h"
 #include "Client/UI/Dialogs/UIHelpBalloon.h"
+#include "Client/UI/Controls/UIImageButton.h"
 #include "Client/UI/Controls/UITextView.h"
 #include "Client/UI/UIWindow.h"
 #include "UIManagerTestSupport.h"
@@ -135,6 +136,40 @@ TEST_F(UIManagerFixture, ARightClickWhileDraggingEndsTheDragAndSwallowsItsReleas
     EXPECT_EQ(CountKind(target->mouseKinds, uiinput::KIND_RIGHT_UP), 0);
     // The source heard of the end by its pair.
     EXPECT_EQ(source->Count(UI_EVENT_DRAG_ENDED), 1);
+}
+
+// The drag icon wears the frame and count mode of the dragged kind, and a count below 1 shows
+// no number on it.
+TEST_F(UIManagerFixture, TheDragIconTakesTheFrameOfItsKindAndShowsOnlyACountAboveZero)
+{
+    struct S_CASE {
+        int32_t kind;
+        int32_t count;
+        float frameW, frameH;
+        int32_t shownCount; // -1: no number
+        bool countHidden;
+    };
+    const S_CASE cases[] = {
+        {4, 3, 42.0f, 42.0f, 3, false},
+        {4, 0, 42.0f, 42.0f, -1, false},
+        {18, -1, 38.0f, 38.0f, -1, false},
+        {12, 5, 32.0f, 30.0f, 5, true},
+        {17, 2, 0.0f, 0.0f, 2, false},
+    };
+    S_UI_IMAGE image = g_EmptyUIImage;
+    image.nTextureId = 0x03000000;
+    image.nWidth = image.nHeight = 32;
+    for (const S_CASE& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " count " << c.count);
+        ASSERT_EQ(manager.SetDrag(image, c.kind, 1, c.count, 10, 7), c.kind);
+        const CUIImageButton* icon = manager.GetDragIcon();
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(icon->GetFrameImageSize().GetPixelX(), c.frameW);
+        EXPECT_EQ(icon->GetFrameImageSize().GetPixelY(), c.frameH);
+        EXPECT_EQ(icon->GetCount(), c.shownCount);
+        EXPECT_EQ(icon->HasControlState(UI_IMAGE_BUTTON_HIDE_COUNT), c.countHidden);
+        manager.CancelDrag();
+    }
 }
 
 TEST_F(UIManagerFixture, HidingTheOnlyWindowLeavesNoActiveWindowAndKeysReachOnlyListeners)
