@@ -9,6 +9,7 @@
 #include "Client/3D_Engine/Shaders/ShaderConstMap.h"
 #include "Client/3D_Engine/Shaders/ShaderStateManager.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace qel2 {
@@ -510,9 +511,9 @@ void CShader::BindSamplers(S_SHADER_BINDING_TABLE* table)
             stage = 64 - stage;
         if (coord == -1)
             coord = 8;
-        // Stages and coordinate slots index 16-entry arrays from a base of at most 8.
-        if (stage < 0 || stage > 8 || coord < 0 || coord > 8)
-            continue;
+        // A negative relative stage names a stage below the named ones (an extra stage of the
+        // pass); stores that land outside the stage arrays are refused when the bindings are
+        // applied.
         const int32_t slots[2] = {r[i].nSlotA, r[i].nSlotB != r[i].nSlotA ? r[i].nSlotB : 0};
         for (int k = 0; k < 2; ++k) {
             const int32_t id = slots[k];
@@ -525,7 +526,7 @@ void CShader::BindSamplers(S_SHADER_BINDING_TABLE* table)
             b.nRelativeStage = stage;
             b.nCoordSlot = coord;
             if (coord + 1 > table->nHighestCoord)
-                table->nHighestCoord = static_cast<int16_t>(coord + 1);
+                table->nHighestCoord = static_cast<int16_t>(coord < INT16_MAX ? coord + 1 : INT16_MAX);
             table->nEmpty = 0;
         }
     }

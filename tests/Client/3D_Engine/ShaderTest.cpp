@@ -487,6 +487,32 @@ TEST_F(ShaderTest, ALayerPastTheTextureSetAndSlotsOutsideTheTableBindNothing)
     m_pShader->End();
 }
 
+TEST_F(ShaderTest, ASlotBoundBelowTheNamedStagesGetsItsTextureOnTheExtraStage)
+{
+    // The pass uses one stage beyond its three texture stages; the sampler table puts slot 5
+    // one stage below the named stages, on that extra stage.
+    const std::vector<uint8_t> bytes = testing_support::LoadBuiltShaderFile("BelowBaseShader");
+    ASSERT_FALSE(bytes.empty()) << "shader file was not packed";
+    CShaderFile* file = LoadFile(bytes);
+    ASSERT_NE(file, nullptr);
+    CShader* shader = CShader::Create<CByteMatchShader>(m_pDevice, nullptr, file, m_pManager, true);
+    ASSERT_NE(shader, nullptr);
+    MakeTextures(0xFFFFFFFF);
+    ASSERT_TRUE(shader->Begin());
+    S_SHADER_TEXTURE_LAYERS l = Layers(2, 1, 0);
+    l.aLayers[1] = {0, 0, 5, 0, 0, 0};
+    shader->SetTextureLayers(&l, m_pTextures, 0);
+    ASSERT_TRUE(shader->SetPass(0));
+    shader->Commit();
+    EXPECT_EQ(shader->GetNamedStageBase(), 4);
+    EXPECT_EQ(shader->GetStageTexture(3), m_pTextures->GetEntry(0));
+    EXPECT_EQ(BoundTexture(3), m_pTextures->GetEntry(0)->pTexture);
+    shader->End();
+    m_pDevice->SetTexContext(3, nullptr);
+    EXPECT_EQ(shader->Release(), 0);
+    EXPECT_EQ(file->Release(), 0);
+}
+
 TEST_F(ShaderTest, ALitTexturedQuadAndASkinnedOneAreDrawnThroughTheShaders)
 {
     MakeTextures(0xFF4080C0);
