@@ -68,18 +68,22 @@ void CGameEffectFamilies::ClearAll()
 
 void CGameEffectFamilies::ReleaseAll()
 {
+    // The task ends the actor lights first; then the state sounds, the beams, the placed
+    // emitters, the character effects, the effect sets, the decals with the placement markers,
+    // the item glows, the markers, and last the actor effects with the projectiles and the
+    // area marker.
     m_StateEffects.Clear();
-    m_StateEffects.Reset();
-    m_ActorEffects.Clear();
-    m_Markers.ResetAreaMarker();
-    m_Projectiles.Clear();
-    m_Glows.Reset();
-    m_Decals.ResetDecals();
-    ClearPlacedEmitters();
     m_Beams.DestroyAllBeams();
+    ClearPlacedEmitters();
     m_CharacterEffects.Reset();
     m_EffectSets.Clear();
+    m_Decals.ResetDecals();
+    m_StateEffects.Reset();
+    m_Glows.Reset();
     m_Markers.Reset();
+    m_ActorEffects.Clear();
+    m_Projectiles.Clear();
+    m_Markers.ResetAreaMarker();
     m_Points.Clear();
 }
 
