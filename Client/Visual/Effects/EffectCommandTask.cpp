@@ -254,8 +254,8 @@ void CEffectCommandTask::UpdateState()
     UpdateOverlays(dt);
 
     m_EffectList.UpdateEffectLists(dt);
-    Families().UpdateAll(dt);
     m_ActorLights.Update(dt);
+    Families().UpdateAll(dt);
 
     const bool effectsOn = IsOptionalEffectsOn();
     for (auto it = m_HandleMap.begin(); it != m_HandleMap.end();) {

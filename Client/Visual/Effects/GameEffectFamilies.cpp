@@ -22,29 +22,34 @@ int CGameEffectFamilies::LoadAttachmentPointMap(IFileDataManager* files)
 
 void CGameEffectFamilies::InitAll()
 {
-    m_StateEffects.Init();
+    // The item glows, the markers, the actor effects with the area marker, the decals with the
+    // placement markers, the effect sets, the character effects; then the placed emitters and
+    // the beams start empty.
     m_Glows.Load(m_pFiles);
+    m_Markers.Init();
     m_ActorEffects.Init();
     m_Markers.InitAreaMarker();
     m_Decals.InitDecals();
+    m_StateEffects.Init();
+    m_EffectSets.Init();
+    m_CharacterEffects.Init(m_pFiles);
     ClearPlacedEmitters();
     m_Beams.DestroyAllBeams();
-    m_CharacterEffects.Init(m_pFiles);
-    m_EffectSets.Init();
-    m_Markers.Init();
 }
 
 void CGameEffectFamilies::UpdateAll(float dt)
 {
+    // The state sounds finish the actor lights' turn (the task runs the lights just before);
+    // the actor effects come last, their area marker first.
     m_StateEffects.Update(dt);
-    m_ActorEffects.Update(dt);
-    m_Markers.UpdateAreaMarker(dt);
     m_Beams.UpdateBeams(dt);
     GetGamePlacedEmitters().UpdatePlacedEmitters(dt);
     m_ObjectSounds.UpdateObjectLoopSounds();
-    m_CharacterEffects.Update(dt);
     m_EffectSets.Update(dt);
+    m_CharacterEffects.Update(dt);
     m_Markers.Update(dt);
+    m_Markers.UpdateAreaMarker(dt);
+    m_ActorEffects.Update(dt);
 }
 
 void CGameEffectFamilies::ClearAll()
@@ -63,18 +68,22 @@ void CGameEffectFamilies::ClearAll()
 
 void CGameEffectFamilies::ReleaseAll()
 {
+    // The task ends the actor lights first; then the state sounds, the beams, the placed
+    // emitters, the character effects, the effect sets, the decals with the placement markers,
+    // the item glows, the markers, and last the actor effects with the projectiles and the
+    // area marker.
     m_StateEffects.Clear();
-    m_StateEffects.Reset();
-    m_ActorEffects.Clear();
-    m_Markers.ResetAreaMarker();
-    m_Projectiles.Clear();
-    m_Glows.Reset();
-    m_Decals.ResetDecals();
-    ClearPlacedEmitters();
     m_Beams.DestroyAllBeams();
+    ClearPlacedEmitters();
     m_CharacterEffects.Reset();
     m_EffectSets.Clear();
+    m_Decals.ResetDecals();
+    m_StateEffects.Reset();
+    m_Glows.Reset();
     m_Markers.Reset();
+    m_ActorEffects.Clear();
+    m_Projectiles.Clear();
+    m_Markers.ResetAreaMarker();
     m_Points.Clear();
 }
 
