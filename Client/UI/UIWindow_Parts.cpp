@@ -213,17 +213,20 @@ void CUIWindow::ShowError(const wchar_t* text, int type, bool asBox)
         OpenMessageBox(nullptr, text, -1, 255);
         return;
     }
-    // Types 1 and 2 are system messages of kinds 3 and 4; the error sound plays whatever the type.
-    GetUIServices().ShowSystemMessage(text, type == 2 ? 4 : 3);
+    // Types 1 and 2 are system messages of kinds 3 and 4, any other type shows nothing; the error
+    // sound plays whatever the type.
+    if (type == 1 || type == 2)
+        GetUIServices().ShowSystemMessage(text, type + 2);
     PlayUISound(UI_SOUND_ERROR, false);
 }
 
 void CUIWindow::ShowInfo(const wchar_t* text, int type, bool asBox)
 {
+    // Types 1 and 2 are system messages of kinds 1 and 2; any other type shows nothing.
     if (asBox)
         OpenMessageBox(nullptr, text, -1, 255);
-    else
-        GetUIServices().ShowSystemMessage(text, type == 2 ? 2 : 1);
+    else if (type == 1 || type == 2)
+        GetUIServices().ShowSystemMessage(text, type);
 }
 
 // ---------------------------------------------------------------- unique message

@@ -135,7 +135,8 @@ void CCharacterCardPanel::RefreshName()
 
 void CCharacterCardPanel::Draw()
 {
-    const CColor32 colour = GetDrawColour(CColor32::FromArgb(0xFFFFFFFFu));
+    // The element's image drawing applies the input and opacity alpha itself.
+    const CColor32 colour = CColor32::FromArgb(0xFFFFFFFFu);
     if (m_nStep >= kSkinStep)
         DrawImage(g_UIImageTable.GetImage(kSkinImage), CUIPoint(0.0f, 0.0f), GetSize(), colour);
     CUIWindow::Draw();

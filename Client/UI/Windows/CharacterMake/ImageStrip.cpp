@@ -42,6 +42,9 @@ void CImageStrip::UpdateState()
     CUIControl::UpdateState();
     if (m_nShown >= static_cast<int32_t>(m_Images.size()))
         return;
+    // A strip that slides in starts growing once it stands at its place.
+    if (GetSlideProgress() < 1.0f)
+        return;
     m_fElapsed += g_afFrameDelta[0];
     while (m_fElapsed >= kStepSeconds && m_nShown < static_cast<int32_t>(m_Images.size())) {
         m_fElapsed -= kStepSeconds;

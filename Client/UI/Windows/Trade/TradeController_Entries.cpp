@@ -16,6 +16,7 @@
 #include "Client/UI/Draw/TextFormatter.h"
 #include "Client/UI/Lists/UIPagedList.h"
 #include "Client/UI/UIControl.h"
+#include "Client/UI/UIWindow.h"
 #include "Client/Base/RootTask.h"
 
 #include <cwchar>
@@ -44,16 +45,23 @@ CUIElement* ElementOf(int32_t classCode, int32_t id)
     return dynamic_cast<CUIElement*>(g_RootTask.FindTask(classCode, id));
 }
 
+// Windows are opened and closed by their window commands, so that they play their open and
+// close sounds and a window class sees the command.
+void SendWindowCommand(CUIElement* control, int32_t command)
+{
+    control->HandleMessage(S_TASK_MESSAGE(control->GetClassCode(), control->GetId(), TASK_KIND_DATA, command));
+}
+
 void ShowWindow(CUIElement* control)
 {
     if (control->GetTypeCode() == UI_CONTROL_WINDOW && control->IsOwnHidden())
-        control->Show();
+        SendWindowCommand(control, UI_CMD_OPEN);
 }
 
 void CloseWindow(CUIElement* control)
 {
     if (control->GetTypeCode() == UI_CONTROL_WINDOW && !control->IsOwnHidden())
-        control->Hide();
+        SendWindowCommand(control, UI_CMD_CLOSE);
 }
 
 void CentreOn(CUIElement* control, const CUIElement* on)

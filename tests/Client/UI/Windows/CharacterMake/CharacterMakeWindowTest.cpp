@@ -25,6 +25,7 @@
 #include "Client/UI/Windows/MainMenu/MainMenuServices.h"
 #include "FakeMakeSource.h"
 #include "../MenuTestSupport.h"
+#include "../../UIDrawTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -530,6 +531,28 @@ TEST(PresetPickerKeys, CursorKeysWrapBetweenOneAndEightAndConfirmChooses)
     EXPECT_EQ(CCharacterPreviewTask::PREVIEW_OP_CHOOSE_PRESET, PostedQueueBegin()->msg.nSubId);
     EXPECT_EQ(4, PostedQueueBegin()->msg.anParam[0]);
     PostedQueueClear();
+}
+
+TEST_F(CharacterMakeWindowTest, WhileTheResetQuestionIsUpTheCardDrawsItsImagesAtSixTenthsAlpha)
+{
+    uitest::CRecordingScope scope;
+    for (int id = 1570; id <= 1576; ++id)
+        g_UIImageTable.SetImage(id, uitest::MakeImage(0, 0, 16, 16));
+    BuildWindow();
+    Command(panel, MAKE_CMD_CARD_VIEW);
+    CCharacterCardPanel* card = panel->GetCard();
+    ASSERT_TRUE(card->IsVisible());
+    g_afFrameDelta[0] = 0.125f;
+    for (int i = 0; i < CCharacterCardPanel::kSteps; ++i)
+        card->UpdateState();
+    // The question box blocks the make panel and with it the card.
+    Command(panel, MAKE_CMD_RESET);
+    ASSERT_NE(0, card->GetDisableReason());
+    scope.recorder.quads.clear();
+    card->Draw();
+    ASSERT_FALSE(scope.recorder.quads.empty());
+    for (const S_UI_QUAD& quad : scope.recorder.quads)
+        EXPECT_EQ(153, quad.aColours[0].a);
 }
 
 TEST(CharacterCardOpening, EachStepDrawsItsRunOfFrameImages)

@@ -518,6 +518,30 @@ TEST_F(TradeControllerTest, TheSaleEntriesShowAndCloseTheirWindows)
     EXPECT_TRUE(windows[1]->IsVisible());
 }
 
+std::vector<int> s_Sounds;
+void RecordSound(int soundId)
+{
+    s_Sounds.push_back(soundId);
+}
+
+TEST_F(TradeControllerTest, TheSaleWindowsOpenAndCloseWithTheirWindowSounds)
+{
+    s_Sounds.clear();
+    services.SetSoundPlayer(&RecordSound);
+    auto* opened = Register(0x16, new CUIWindow(kTaskClassWindow, 0x7E16));
+    auto* closed = Register(0x17, new CUIWindow(kTaskClassWindow, 0x7E17));
+    opened->Hide();
+    closed->Show();
+    ResetUISoundFlags();
+    controller->Notify(Binding(0x16), 1);
+    ResetUISoundFlags();
+    controller->Notify(Binding(0x17), 1);
+    services.SetSoundPlayer(nullptr);
+    EXPECT_TRUE(opened->IsVisible());
+    EXPECT_FALSE(closed->IsVisible());
+    EXPECT_EQ(s_Sounds, (std::vector<int>{UI_SOUND_WINDOW_OPEN, UI_SOUND_WINDOW_CLOSE}));
+}
+
 TEST_F(TradeControllerTest, OnlyAWindowWithItsSalePartClosesTheOtherOffer)
 {
     auto* withPart = new CSaleWindow(0x7E21);
