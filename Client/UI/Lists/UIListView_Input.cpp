@@ -25,10 +25,11 @@ void CUIListView::PlaceTooltipAtRow(int32_t row)
     IUIServices& services = GetUIServices();
     if (row < 0 || GetTooltipElement() != this || !services.IsPopupShown(GetPopupKind()))
         return;
-    // Beside the row: at the list's right edge, level with the row's top. The popup panel keeps
-    // itself on the screen when it lays itself out.
+    // Beside the row: at the list's right edge, level with the row's top; the popup's own layout
+    // then keeps it on the screen.
     const CUIPoint screen = GetScreenPosition();
-    services.ShowPopup(GetPopupKind(), screen.x + GetSize().GetPixelX(), screen.y + RowTop(row));
+    if (services.ShowPopup(GetPopupKind(), screen.x + GetSize().GetPixelX(), screen.y + RowTop(row)))
+        services.LayoutPopup(GetPopupKind());
 }
 
 int CUIListView::OnMouse(S_UI_INPUT_EVENT& ev, const CUIPoint& local, int nFlag)
