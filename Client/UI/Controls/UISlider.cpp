@@ -283,7 +283,11 @@ int CUISlider::OnMouse(S_UI_INPUT_EVENT& ev, const CUIPoint& local, int nFlag)
     default:
         break;
     }
-    return CUIGauge::OnMouse(ev, local, nFlag);
+    // Everything else (releases, other buttons, moves while not dragged) belongs to the parent.
+    CUIElement* parent = GetParent();
+    if (parent == nullptr)
+        return 0;
+    return parent->OnMouse(ev, parent->ConvertPoint(local, this), nFlag);
 }
 
 int CUISlider::OnKeyInput(S_UI_INPUT_EVENT& ev)

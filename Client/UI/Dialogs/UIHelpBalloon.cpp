@@ -1,6 +1,7 @@
 #include "Client/UI/Dialogs/UIHelpBalloon.h"
 
 #include "Client/Data/TextTables.h"
+#include "Client/Data/Formats/UITextTable.h"
 #include "Client/UI/Draw/UIImageTable.h"
 #include "Client/UI/Controls/UILabel.h"
 #include "Client/UI/Controls/UIScrollBar.h"
@@ -80,7 +81,8 @@ bool CUIHelpBalloon::IsShowingText(const wchar_t* text) const
 void CUIHelpBalloon::ShowText(int32_t textId, const CUIPoint& anchorPos, const CUIPoint& anchorSize)
 {
     const wchar_t* text = GetText3(textId);
-    if (m_pTextView == nullptr || text == nullptr || *text == 0)
+    // An id the table does not hold yields the fallback text: that is no help text to show.
+    if (m_pTextView == nullptr || text == nullptr || *text == 0 || text == GetFallbackText())
         return;
     Hide();
     m_nShownTextId = textId;

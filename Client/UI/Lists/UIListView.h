@@ -133,6 +133,7 @@ public:
 protected:
     CUITextListSource* TextSource() const;
     void FireRow(int n, int32_t row, bool bWithRect);
+    void PlaceTooltipAtRow(int32_t row);
     bool CanDragRow(int32_t row) const;
     void DrawCells();
 

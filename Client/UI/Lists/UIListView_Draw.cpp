@@ -60,6 +60,8 @@ void CUIListView::Draw()
     }
     g_UIRenderer.PopClipRect();
     SetHitRect(CUIPoint(m_fMarginLeft, m_fMarginTop), CUIPoint(clientW, clientH));
+    // The shown row tooltip follows its row as the list scrolls.
+    PlaceTooltipAtRow(m_nTooltipRow);
     if (GetFocus() == this)
         DrawGlow();
 }

@@ -20,6 +20,18 @@ constexpr int kDragSound = 128;
 
 } // namespace
 
+void CUIListView::PlaceTooltipAtRow(int32_t row)
+{
+    IUIServices& services = GetUIServices();
+    if (row < 0 || GetTooltipElement() != this || !services.IsPopupShown(GetPopupKind()))
+        return;
+    // Beside the row: at the list's right edge, level with the row's top; the popup's own layout
+    // then keeps it on the screen.
+    const CUIPoint screen = GetScreenPosition();
+    if (services.ShowPopup(GetPopupKind(), screen.x + GetSize().GetPixelX(), screen.y + RowTop(row)))
+        services.LayoutPopup(GetPopupKind());
+}
+
 int CUIListView::OnMouse(S_UI_INPUT_EVENT& ev, const CUIPoint& local, int nFlag)
 {
     const int32_t row = RowAt(local);
@@ -33,6 +45,8 @@ int CUIListView::OnMouse(S_UI_INPUT_EVENT& ev, const CUIPoint& local, int nFlag)
             m_nTooltipRow = row;
             FireRow(0, row, false);
         }
+        if (row >= 0)
+            PlaceTooltipAtRow(row);
         m_nHover = bEnabledRow ? row : -1;
         if (row < 0 && GetTooltipElement() == this)
             GetUIServices().HidePopup(GetPopupKind());
@@ -264,6 +278,7 @@ int CUIListView::OnKeyInput(S_UI_INPUT_EVENT& ev)
                     m_nTooltipRow = n;
                     FireRow(0, n, false);
                 }
+                PlaceTooltipAtRow(n);
             }
             UpdateScrollBar();
         }

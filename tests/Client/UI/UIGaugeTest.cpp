@@ -196,6 +196,21 @@ TEST_F(UIGaugeTest, APressOnTheTrackSetsTheValueUnderIt)
     EXPECT_FLOAT_EQ(slider->GetValue(), 10.0f);
 }
 
+TEST_F(UIGaugeTest, MouseEventsTheSliderDoesNotUseReachItsParent)
+{
+    auto* parent = new CRecordingElement(kTaskClassWindow, 0x40078);
+    Add(parent, 100, 100, 300, 100);
+    auto* slider = new CUISlider();
+    Add(slider, 10, 10, 150, 20, parent);
+    slider->InitDefaults();
+    slider->SetMaxFloat(10.0f);
+    Mouse(slider, uiinput::KIND_RIGHT_UP, 30, 5);
+    Mouse(slider, uiinput::KIND_LEFT_UP, 30, 5);
+    Mouse(slider, uiinput::KIND_MOVE, 30, 5);
+    const std::vector<uint8_t> expected = {uiinput::KIND_RIGHT_UP, uiinput::KIND_LEFT_UP, uiinput::KIND_MOVE};
+    EXPECT_EQ(parent->mouseKinds, expected);
+}
+
 TEST_F(UIGaugeTest, HiddenArrowsPutTheTrackAtTheEdges)
 {
     CUISlider* slider = MakeSlider(150.0f);

@@ -170,6 +170,23 @@ public:
 
 // A text-and-image cell draws its text and then its image, at the image's own size, 10 pixels
 // right of the cell's x and 2 pixels above the row's top.
+TEST_F(UIListViewTest, TheRowTooltipStandsBesideItsRowAndFollowsItWhenTheListScrolls)
+{
+    uitest::CRecordingScope scope;
+    CUITextList* list = MakeList(10);
+    list->SetPopupKind(3);
+    g_afFrameDelta[0] = 1.0f;  // the pointer has rested long enough for the tooltip
+    Mouse(list, uiinput::KIND_POSITION, 20, 2 * 19 + 5);
+    ASSERT_EQ(CUIElement::GetTooltipElement(), list);
+    // The list stands at (10, 10), 200 wide, without a top margin: row 2 starts 38 below its top.
+    EXPECT_FLOAT_EQ(services.lastX, 210.0f);
+    EXPECT_FLOAT_EQ(services.lastY, 48.0f);
+    list->SetScrollOffset(19.0f);
+    list->Draw();
+    EXPECT_FLOAT_EQ(services.lastX, 210.0f);
+    EXPECT_FLOAT_EQ(services.lastY, 29.0f);
+}
+
 TEST_F(UIListViewTest, ATextAndImageCellDrawsItsImageBesideTheText)
 {
     uitest::CRecordingScope scope;

@@ -394,6 +394,20 @@ TEST_F(UIManagerFixture, TheBalloonShowsAWindowsHelpTextAndHidesOnlyForThatText)
     EXPECT_FALSE(manager.GetHelpBalloon()->IsVisible());
 }
 
+TEST_F(UIManagerFixture, TheBalloonIgnoresAHelpTextIdTheTableDoesNotHold)
+{
+    CUIHelpBalloon* balloon = manager.GetHelpBalloon();
+    ASSERT_NE(balloon, nullptr);
+    ASSERT_NE(balloon->GetTextView(), nullptr);
+    manager.ShowBalloonText(L"How this window works", CUIPoint(100, 100), CUIPoint(20, 20));
+    ASSERT_TRUE(balloon->IsVisible());
+    manager.ShowBalloon(999999, CUIPoint(300, 300), CUIPoint(20, 20));
+    EXPECT_TRUE(balloon->IsVisible());
+    EXPECT_EQ(balloon->GetShownTextId(), 0);
+    EXPECT_EQ(balloon->GetTextView()->GetText(), L"How this window works");
+    EXPECT_TRUE(balloon->IsShowingText(L"How this window works"));
+}
+
 namespace {
 
 // What the player control (11, 0) is told: the sub-ids and first payload bytes of its messages.

@@ -1,5 +1,7 @@
 // The popup host's build: the text popup, then the maker's windows in kind order; a window whose
 // build step fails is destroyed and its kind stays empty, so showing that kind does nothing.
+#include "Client/Base/GameClock.h"
+#include "Client/UI/Lists/UITextList.h"
 #include "Client/UI/UIPanel.h"
 #include "Client/UI/UIPopupHost.h"
 #include "Client/UI/UIPopupMaker.h"
@@ -91,6 +93,34 @@ TEST_F(UIPopupHostTest, AFailedBuildLeavesItsKindEmptyAndShowingItDoesNothing)
     EXPECT_FALSE(g_UIPopupHost.IsShown(6));
     // Showing the empty kind still puts the popup shown before away.
     EXPECT_FALSE(g_UIPopupHost.IsShown(5));
+}
+
+TEST_F(UIPopupHostTest, ARowTooltipOfAListAtTheRightScreenEdgeStaysOnTheScreen)
+{
+    CUIElement* popup = g_UIPopupHost.GetPopup(3);
+    ASSERT_NE(popup, nullptr);
+    popup->SetSize(CUIPoint(100, 60));
+    CUIPoint screenEnd;
+    popup->GetAnchorPoint(2, &screenEnd);
+    const float screenRight = screenEnd.GetPixelX();
+    auto* list = new CUITextList();
+    manager.AddChild(list);
+    ASSERT_TRUE(list->Create());
+    list->SetMargins(1, 0, 1, 0);
+    list->SetPosition(CUIPoint(screenRight - 210.0f, 100));
+    list->SetSize(CUIPoint(200, 100));
+    for (int i = 0; i < 5; ++i)
+        list->AddRow(100 + i, L"row");
+    list->SetPopupKind(3);
+    list->Show();
+    Frame();
+    g_afFrameDelta[0] = 1.0f;  // the pointer has rested long enough for the tooltip
+    S_UI_INPUT_EVENT ev{};
+    ev.uKind = uiinput::KIND_POSITION;
+    CUIElement::DeliverMouseEvent(list, ev, CUIPoint(20, 2 * 19 + 5));
+    g_afFrameDelta[0] = 0.0f;
+    ASSERT_TRUE(g_UIPopupHost.IsShown(3));
+    EXPECT_LE(popup->GetScreenPosition().GetPixelX() + 100.0f, screenRight);
 }
 
 TEST_F(UIManagerFixture, WithoutAPopupMakerOnlyTheTextPopupIsBuilt)
