@@ -245,6 +245,13 @@ void CBenchmarkApp::RestoreWindowMode(CWnd* window, int fullScreen, int width, i
                    outer.bottom - outer.top, SWP_SHOWWINDOW);
 }
 
+void CBenchmarkApp::SaveWindowPosition(CWnd* window)
+{
+    RECT rc;
+    if (window && ::GetWindowRect(window->GetSafeHwnd(), &rc))
+        m_SavedWindow = {rc.left, rc.top};
+}
+
 int CBenchmarkApp::StartSystems(CWnd* window, int& error)
 {
     int width, height, fullScreen;
@@ -287,11 +294,8 @@ int CBenchmarkApp::StartSystems(CWnd* window, int& error)
     m_ResourceFactories.RegisterAll(g_ResourceManager);
     SetFieldTextureLevel(MapGraphicsOptionA());
 
-    if (!fullScreen) {
-        RECT rc;
-        ::GetWindowRect(wnd, &rc);
-        m_SavedWindow = {rc.left, rc.top};
-    }
+    if (!fullScreen)
+        SaveWindowPosition(window);
     ::SetWindowPos(wnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
     RestoreWindowMode(window, fullScreen, width, height);
     return 1;

@@ -56,6 +56,8 @@ public:
 
     void SetWindowMode(CWnd* window, int fullScreen, int width, int height);
     void RestoreWindowMode(CWnd* window, int fullScreen, int width, int height);
+    // Keeps the window's left and top, where RestoreWindowMode puts it back in windowed mode.
+    void SaveWindowPosition(CWnd* window);
 
     // 0 normally; 2 or 3 when the user left through one of the two web-page exits.
     int GetExitAction() const { return m_nExitAction; }

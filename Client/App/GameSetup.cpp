@@ -344,6 +344,8 @@ void RemoveWorldQueries()
     SetMotionEngine(nullptr);
 }
 
+} // namespace
+
 // What the graphics task asks of the camera, the cursor and the main window around a reset.
 void InstallGraphicsHooks()
 {
@@ -359,6 +361,10 @@ void InstallGraphicsHooks()
         if (CBenchmarkApp* app = GetBenchmarkApp())
             app->RestoreWindowMode(app->m_pMainWnd, fullScreen, width, height);
     };
+    hooks.pfnSaveWindowPosition = [] {
+        if (CBenchmarkApp* app = GetBenchmarkApp())
+            app->SaveWindowPosition(app->m_pMainWnd);
+    };
     hooks.pfnLoadMapBlocks = [](uint32_t terrainBlockSet, uint32_t objectBlockSet) {
         g_MapCollisionManager.Clear();
         if (g_MapCollisionManager.LoadMainCollision(terrainBlockSet))
@@ -372,6 +378,8 @@ void InstallGraphicsHooks()
     g_EnvironmentTask.SetServices(&GetGameEnvironmentHost());
     g_SceneRenderTask.SetCameraLookup([](int slot) -> qel2::CCamera* { return g_CameraTask.GetCamera(slot); });
 }
+
+namespace {
 
 // The window controllers built so far, one row each: a window's feature adds the row of its
 // controller class here. The controller hub makes them when the UI manager builds its table;

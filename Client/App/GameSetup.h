@@ -14,6 +14,9 @@ extern CNetRequestTask g_NetRequestTask;
 // where one applies (17 font, 18 cursor; 0 when the player-control task refuses to start).
 int BuildGameTaskTree(int& error);
 int BuildGameTaskTreeWith(IFileDataManager& files, int& error);
+// What the graphics task asks of the camera, the cursor, the main window and the sound around
+// a device reset and a zone entry (the set-up installs them).
+void InstallGraphicsHooks();
 // Shut-down: file loads cancelled, data tables, cursor, event bus, task tree, text tables.
 void UnloadGameData();
 

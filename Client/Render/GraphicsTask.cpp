@@ -195,7 +195,8 @@ int CGraphicsTask::Create(const S_GRAPHICS_STARTUP& startup)
     {
         CResourceManager* resources = m_pResources ? m_pResources : &g_ResourceManager;
         m_ShaderTable.SetSources(m_pSystem, m_pDevice, resources->GetFileDataManager());
-        m_ShaderTable.Build();
+        if (!m_ShaderTable.Build())
+            return 9;
     }
     for (int i = 0; i < kGraphicsPassCount; ++i)
         m_pScene->SetPassName(i, kGraphicsPassNames[i]);

@@ -60,6 +60,17 @@ const S_MATRIX44* ReferenceMatrix(const qel2::CModelData* geometry, const qel2::
     return from && from->GetMatrices() && n < from->GetMatrixCount() ? from->GetMatrices() + n : nullptr;
 }
 
+// The skinning mode's extra key of an alpha-form group: word 2 of the cloth record the group draws
+// (its count of 48-byte entries), 0 without that record. The key is a byte: larger counts stay
+// non-zero.
+uint8_t ClothSkinningKey(const qel2::CModelData& geometry, uint32_t record)
+{
+    const qel2::S_MODEL_CLOTH* cloth = geometry.GetCloth(record);
+    if (!cloth)
+        return 0;
+    return static_cast<uint8_t>(cloth->anData[2] > 0xFF ? 0xFF : cloth->anData[2]);
+}
+
 }  // namespace
 
 void ResetPartDrawCache(S_PART_DRAW_STATE* state)
@@ -108,7 +119,7 @@ void CModelPartDrawer::Draw(S_PART_DRAW_STATE* state, qel2::CDX9GraphicsDevice* 
         externalLeft = inputs.nExternalCount > group->nPaletteOffset ? inputs.nExternalCount - group->nPaletteOffset : 0;
         external += size_t(group->nPaletteOffset < inputs.nExternalCount ? group->nPaletteOffset : 0) * 12;
     }
-    const uint8_t alphaKey = alpha ? static_cast<uint8_t>(group->nWord5) : 0;
+    const uint8_t alphaKey = alpha ? ClothSkinningKey(*geometry, group->nWord5) : 0;
 
     for (uint32_t s = 0; s < group->nSubmeshCount; ++s) {
         const qel2::S_MODEL_SUBMESH* batch = geometry->GetSubmesh(group->GetSubmeshes()[s]);

@@ -31,9 +31,15 @@
 #include "Client/Data/Formats/ZoneTable.h"
 #include "Client/Render/Passes/SceneRenderTask.h"
 #include "../TaskTestSupport.h"
+#include "Client/App/Services/GameMenuServices.h"
+#include "Client/Base/DisplaySettings.h"
+#include "Client/UI/Windows/Options/DisplayModeOption.h"
+#include "Support/TestWindow.h"
 #include "tools/DataWriters/World/FieldDataWriters.h"
 
 #include <vector>
+
+#include <d3d9.h>
 
 int restest::CCountedObject::s_nDestroyed = 0;
 int restest::CCountedObject::s_nCreated = 0;
@@ -334,6 +340,56 @@ TEST_F(CGameSetupTest, TheInstalledCursorContextAnswersTheApplicationsClockSampl
     }
     SetAppTimeMs(saved);
     UnloadGameData();
+}
+
+// The resolution page's choice of another windowed size, with the set-up's hooks on the graphics
+// task: the window comes back after the device reset where the user had moved it, not where it
+// stood when the program started.
+TEST(GameSetupDisplayMode, AWindowedSizeChangeKeepsTheWindowWhereTheUserMovedIt)
+{
+    const S_USER_OPTIONS saved = g_UserOptions;
+    g_UserOptions.DisplayFormat = D3DFMT_X8R8G8B8;
+    g_UserOptions.FullScreen = 0;
+    g_UserOptions.DisplayWidth = 64;
+    g_UserOptions.DisplayHeight = 48;
+    CBenchmarkApp app;
+    ASSERT_EQ(&app, GetBenchmarkApp());
+    testing_support::TestWindow window(64, 48, L"Calyxo window position test");
+    CWnd frame(window.Handle());
+    app.m_pMainWnd = &frame;
+    ASSERT_EQ(0, g_GraphicsTask.Create({window.Handle(), 0, 64, 48, 1}));
+    InstallGraphicsHooks();
+
+    ::SetWindowPos(window.Handle(), nullptr, 130, 70, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    testing_support::TestWindow::PumpMessages();
+    IDisplayModeDevice& device = GetGraphicsDisplayDevice();
+    S_DISPLAY_MODE_ENTRY first{};
+    first.nWindowed = 1;
+    first.nOne = 1;
+    first.combo.nWidth = 64;
+    first.combo.nHeight = 48;
+    first.combo.nFormat = D3DFMT_X8R8G8B8;
+    S_DISPLAY_MODE_ENTRY second = first;
+    second.combo.nWidth = 80;
+    second.combo.nHeight = 60;
+    const CDisplayModeList list = {first, second};
+    BuildDisplayModeOptions(list, &device);
+    g_DisplayModeOptions.nSelected = 1;
+    ApplyDisplayModeOption(list, &device);
+    g_GraphicsTask.UpdateState();
+    testing_support::TestWindow::PumpMessages();
+
+    EXPECT_FALSE(g_GraphicsTask.IsResetPending());
+    RECT rc = {};
+    ASSERT_TRUE(::GetWindowRect(window.Handle(), &rc));
+    EXPECT_EQ(130, rc.left);
+    EXPECT_EQ(70, rc.top);
+
+    g_GraphicsTask.Shutdown();
+    g_GraphicsTask.SetHooks(S_GRAPHICS_HOOKS{});
+    FreeDisplayModeOptions();
+    app.m_pMainWnd = nullptr;
+    g_UserOptions = saved;
 }
 
 }  // namespace CALYXO_TEST_FILE

@@ -657,6 +657,63 @@ TEST_F(QueueDrawTest, ASubmeshWithoutSkinningIsDrawnWithNoBonesYetFillsThePalett
     }
 }
 
+// An alpha-form item draws a cloth record of its model: the skinning mode gets that record's
+// word 2 (its count of 48-byte entries) as its extra key, not the record's number. A record with
+// such entries picks the shader's skinning entry that needs the key; one without, the plain entry.
+TEST_F(QueueDrawTest, AnAlphaFormItemKeysItsSkinningWithItsClothRecordsWordTwo)
+{
+    const std::vector<uint8_t> bytes = testing_support::LoadBuiltShaderFile("ClothKeyShader");
+    ASSERT_FALSE(bytes.empty()) << "shader file was not packed";
+    qel2::CByteArrayInputStream stream;
+    ASSERT_TRUE(stream.Open(bytes.data(), 0, static_cast<uint32_t>(bytes.size())));
+    qel2::CShaderFile* file = qel2::CShaderFile::Load(&stream, &m_pDevice->GetPool());
+    ASSERT_NE(file, nullptr);
+    struct Case {
+        const char* what;
+        uint32_t record;
+        uint32_t flags;
+    };
+    const Case cases[] = {
+        {"record 0, one 48-byte entry", 0, 0x20},
+        {"record 1, no 48-byte entries", 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CModelPartDrawer::ResetStats();
+        CCountingShader* shader = qel2::CShader::Create<CCountingShader>(m_pDevice, nullptr, file, m_pManager, true);
+        ASSERT_NE(shader, nullptr);
+        qel2::CModelData* data = LoadModel({}, {{"STD", {0}}}, 1, {{0, 1, 1}}, [&c](tools::S_M1G_MODEL& m) {
+            m.submeshes[0].words[4] = 2;
+            m.groups[0].items[0].nWord5 = c.record;
+            m.bCloth = true;
+            for (uint32_t entries : {1u, 0u}) {
+                tools::S_M1G_CLOTH cloth;
+                cloth.positions.push_back({0.0f, 0.0f, 0.0f, 1.0f});
+                cloth.neighbours.resize(24);
+                cloth.mArray.resize(48u * entries);
+                m.cloth.push_back(cloth);
+            }
+        });
+        ASSERT_NE(data, nullptr);
+        ASSERT_EQ(data->GetClothCount(), 2u);
+        qel2::CModelInstance* model = Instance(data);
+        CRenderQueue q;
+        ASSERT_TRUE(q.Init(&m_pDevice->GetPool(), 2, 8, 8));
+        ASSERT_TRUE(q.Begin(-1, -1));
+        ASSERT_EQ(1, q.Push(model, 0, QUEUE_KIND_ALPHA_ONLY, 0, 0, 0, nullptr));
+        q.End();
+        auto view = MakeView();
+        view->SetShader(kStd, shader);
+        q.Draw(*view);
+        view->EndCurrentShader();
+        EXPECT_GT(CModelPartDrawer::GetStats().nDraws, 0u);
+        EXPECT_EQ(shader->GetSkinningSet().nFlags & 0x20u, c.flags);
+        EXPECT_EQ(shader->GetSkinningSet().nBones, 20u);
+        shader->Release();
+    }
+    file->Release();
+}
+
 TEST_F(QueueDrawTest, EntriesWithoutShaderOrDrawItemDrawNothingAndLeaveTheCullModeAlone)
 {
     qel2::CModelData* data = LoadModel({{"STD-W1", {0}}}, {});
