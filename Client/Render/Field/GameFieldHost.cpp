@@ -11,6 +11,7 @@
 #include "Client/3D_Engine/Shaders/ShaderFile.h"
 #include "Client/3D_Engine/Shaders/ShaderStateManager.h"
 #include "Client/3D_Engine/Scene/SceneContext.h"
+#include "Client/Base/StartupSwitches.h"
 #include "Client/Render/GraphicsTask.h"
 #include "Client/Render/Environment/LightPresets.h"
 #include "Client/Render/Field/ModelPartDrawer.h"
@@ -26,8 +27,10 @@ namespace {
 
 PFN_FIELD_CAMERA s_pfnCamera = nullptr;
 
-// Material colour sources of the terrain layers.
+// Material colour sources of the terrain layers: with specular, and without it in the safe
+// graphics mode.
 constexpr uint32_t kMaterialMask = 290;
+constexpr uint32_t kSafeMaterialMask = 34;
 // The engine's primitive index of triangle strips.
 constexpr uint32_t kTriangleStrip = 4;
 // Two directional lights, one hemisphere light and the ambient colour.
@@ -331,7 +334,7 @@ void CGameFieldHost::BeginLayerPass(uint32_t index)
         CModelPartDrawer::UploadBonePalette(manager->GetBlock(qel2::SSB_TRANSFORMS), 0, 1);
         manager->SetColourScale(kWhite[0]);
     }
-    m_pLayerShader->SetMaterialSources(kMaterialMask, kWhite);
+    m_pLayerShader->SetMaterialSources(IsSafeGraphicsMode() ? kSafeMaterialMask : kMaterialMask, kWhite);
 }
 
 void CGameFieldHost::EndLayerPass() {}

@@ -62,7 +62,11 @@ void DrawDecalQueue(IMapQueue& queue, IMapStateSink& s)
     queue.DrawRange(true);
 }
 
-// Translucent objects: depth first so that only their front surfaces blend.
+// Translucent objects: depth first so that only their front surfaces blend. Both colour passes
+// draw without the alpha test, so that every texel of a fading object is blended, soft edges
+// included: its alpha carries the fade, and a test against the depth pass's 180 would drop the
+// whole object once it has faded below that (the alpha function is set with the test off, so
+// it decides nothing).
 void DrawFadedQueue(IMapQueue& queue, IMapStateSink& s)
 {
     s.SetColourWrite(false, false);
@@ -78,7 +82,6 @@ void DrawFadedQueue(IMapQueue& queue, IMapStateSink& s)
     s.SetBlending(true);
     s.SetAlphaTest(false);
     queue.DrawRange(false);
-    s.SetAlphaTest(true);
     s.SetAlphaFunc(kCmpGreater, 180);
     queue.DrawRange(true);
 }

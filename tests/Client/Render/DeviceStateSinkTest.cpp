@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "Client/Data/UserOptions.h"
 #include "Client/Render/Field/DeviceStateSink.h"
 #include "Client/Render/Field/GameFieldHost.h"
+#include "Client/Render/Field/MapObjectQueues.h"
 #include "Client/Render/GraphicsTask.h"
 #include "Support/TestWindow.h"
 
@@ -99,6 +101,70 @@ TEST_F(DeviceStateSinkTest, TheFieldAndActorHostsSetTheirStatesOnTheGraphicsTask
     RunStateCases("the field host", field.GetStates(), [&field] { field.RestoreDefaultStates(); });
     CGameActorDrawHost& actors = GetGameActorDrawHost();
     RunStateCases("the actor host", actors.GetStates(), [&actors] { actors.RestoreDefaultStates(); });
+}
+
+// A queue that notes, at each range draw, the Direct3D states the draw meets.
+class StateNotingQueue : public IMapQueue {
+public:
+    struct S_DRAW {
+        bool bAlpha;
+        DWORD nColourWrite, nZWrite, nAlphaTest, nBlend;
+    };
+
+    explicit StateNotingQueue(IDirect3DDevice9* device) : m_pDevice(device) {}
+    bool Begin(int32_t) override { return true; }
+    int32_t Push(const S_FIELD_MODEL_PART&, uint32_t, int32_t, int32_t) override { return 1; }
+    void End() override {}
+    bool IsOpen() const override { return false; }
+    int32_t GetEntryCapacity() const override { return 8192; }
+    int32_t GetUsedEntries() const override { return 1; }
+    void DrawRange(bool alpha) override
+    {
+        S_DRAW d = {alpha, 0, 0, 0, 0};
+        m_pDevice->GetRenderState(D3DRS_COLORWRITEENABLE, &d.nColourWrite);
+        m_pDevice->GetRenderState(D3DRS_ZWRITEENABLE, &d.nZWrite);
+        m_pDevice->GetRenderState(D3DRS_ALPHATESTENABLE, &d.nAlphaTest);
+        m_pDevice->GetRenderState(D3DRS_ALPHABLENDENABLE, &d.nBlend);
+        m_Draws.push_back(d);
+    }
+    void Release() override {}
+
+    std::vector<S_DRAW> m_Draws;
+
+private:
+    IDirect3DDevice9* m_pDevice;
+};
+
+TEST_F(DeviceStateSinkTest, TheFadedObjectQueuesWriteDepthFirstThenBlendBothRangesWithoutAlphaTest)
+{
+    // Translucent objects: their solid texels lay down depth without colour, then both ranges
+    // are blended over it in colour without an alpha test, soft edges and faded texels included.
+    const DWORD rgba = D3DCOLORWRITEENABLE_RED | D3DCOLORWRITEENABLE_GREEN | D3DCOLORWRITEENABLE_BLUE |
+                       D3DCOLORWRITEENABLE_ALPHA;
+    const StateNotingQueue::S_DRAW expected[4] = {
+        {false, 0, TRUE, FALSE, FALSE},
+        {true, 0, TRUE, TRUE, TRUE},
+        {false, rgba, FALSE, FALSE, TRUE},
+        {true, rgba, FALSE, FALSE, TRUE},
+    };
+    CGameFieldHost& field = GetGameFieldHost();
+    for (int index : {8, 9, 10}) {
+        SCOPED_TRACE("queue " + std::to_string(index));
+        field.RestoreDefaultStates();
+        StateNotingQueue queue(m_pD3DDevice);
+        DrawMapQueueStates(index, queue, field.GetStates(), 0);
+        ASSERT_EQ(4u, queue.m_Draws.size());
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE("draw " + std::to_string(i));
+            const StateNotingQueue::S_DRAW& d = queue.m_Draws[i];
+            EXPECT_EQ(expected[i].bAlpha, d.bAlpha);
+            EXPECT_EQ(expected[i].nColourWrite, d.nColourWrite);
+            EXPECT_EQ(expected[i].nZWrite, d.nZWrite);
+            EXPECT_EQ(expected[i].nAlphaTest, d.nAlphaTest);
+            EXPECT_EQ(expected[i].nBlend, d.nBlend);
+        }
+    }
+    field.RestoreDefaultStates();
 }
 
 } // namespace
