@@ -242,9 +242,9 @@ void CInventoryController::FillEquipmentSlot(CUIElement* control, int32_t e)
     else
         button->SetIconTintNormal();
     if (state.uFlags & SLOT_TINT_CLEAR)
-        button->SetIconDisabledColour(CColor32::FromArgb(0x00000000u));
+        button->SetIconTint(CColor32::FromArgb(0x00000000u));
     if (state.uFlags & SLOT_TINT_MARKED)
-        button->SetIconDisabledColour(CColor32::FromArgb(CUIIconButton::kMarkColour));
+        button->SetIconTint(CColor32::FromArgb(CUIIconButton::kMarkColour));
     if ((state.uFlags & SLOT_RELEASE) && !(state.uFlags & SLOT_NO_ITEM)) {
         static_cast<CUIControl*>(control)->SetControlState(0);
         SetTakesInput(control, true);

@@ -99,7 +99,7 @@ public:
     }
     int32_t GetNoticeSlot() override { return 0; }
     bool GetNoticeFlag() override { return false; }
-    bool GetSlotStateFlag(int32_t) override { return true; }
+    bool GetSlotStateFlag(int32_t e) override { return e < 0 || e > 1 || slotStateFlag[e]; }
     bool IsStorageOpen() override { return false; }
     bool IsCooldownRunning() override { return false; }
     bool GetSlotCooldown(int32_t, float& total, float& remaining) override
@@ -149,6 +149,8 @@ public:
     bool previewRecords = false;
     int32_t previewPairMax[71] = {};
     bool sortMoves = true;
+    // The state flags of equipment slots 0 and 1.
+    bool slotStateFlag[2] = {true, true};
     std::vector<std::string> calls;
 };
 
@@ -788,6 +790,30 @@ TEST_F(InventoryControllerTest, ACellNotifyLeavesControlsOfOtherTypesUnchanged)
     EXPECT_TRUE(grid->IsVisible());
     EXPECT_FLOAT_EQ(grid->GetSize().GetPixelY(), 40.0f);
     EXPECT_TRUE(list->IsVisible());
+}
+
+// The equipment-changed notice recolours the first two equipment slots: the tinted pass over the
+// icon is clear while the inventory's state flag of the slot is set and the red mark colour while
+// it is not.
+TEST_F(InventoryControllerTest, TheFirstTwoEquipmentSlotsAreTintedRedWhileTheirStateFlagIsClear)
+{
+    source.Put(0, 50, -1, L"Sword");
+    source.Put(1, 51, -1, L"Shield");
+    CUIIconSlot* slots[2] = {IconSlot(0x4E), IconSlot(0x4F)};
+    const struct {
+        int32_t slot;
+        bool flag;
+        uint32_t tint;
+    } cases[] = {
+        {0, false, 0x80FF0000u}, {0, true, 0x00000000u}, {1, false, 0x80FF0000u}, {1, true, 0x00000000u},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.slot * 2 + (c.flag ? 1 : 0));
+        source.slotStateFlag[c.slot] = c.flag;
+        Command(CInventoryController::CMD_EQUIPMENT_CHANGED);
+        EXPECT_EQ(Button(slots[c.slot])->GetIconTint().ToArgb(), c.tint);
+        EXPECT_EQ(Button(slots[c.slot])->GetItemIconId(), 150 + c.slot);
+    }
 }
 
 TEST_F(InventoryControllerTest, ListRowsShowTheItemOrThePredictionAndDisableBusyCells)
