@@ -195,9 +195,7 @@ void CInventoryController::FillCell(CUIElement* control, int32_t page, int32_t c
         button->SetIconTintDimmed();
     else
         button->SetIconTintNormal();
-    if (predicted)
-        return;
-    if (state.uFlags & CELL_COOLDOWN_REFRESH) {
+    if (!predicted && (state.uFlags & CELL_COOLDOWN_REFRESH)) {
         float total = 0.0f, remaining = 0.0f;
         if (view.bHasItem && Source().GetSlotCooldown(slot, total, remaining)) {
             button->StartCooldown(total, remaining);

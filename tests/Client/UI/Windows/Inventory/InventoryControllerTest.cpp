@@ -101,11 +101,12 @@ public:
     bool GetNoticeFlag() override { return false; }
     bool GetSlotStateFlag(int32_t e) override { return e < 0 || e > 1 || slotStateFlag[e]; }
     bool IsStorageOpen() override { return false; }
-    bool IsCooldownRunning() override { return false; }
+    bool IsCooldownRunning() override { return cooldownTotal > 0.0f; }
     bool GetSlotCooldown(int32_t, float& total, float& remaining) override
     {
-        total = remaining = 0.0f;
-        return false;
+        total = cooldownTotal;
+        remaining = cooldownRemaining;
+        return cooldownTotal > 0.0f;
     }
     uint32_t GetMoney() override { return money; }
     uint32_t GetFeeAmount() override { return fee; }
@@ -151,6 +152,9 @@ public:
     bool sortMoves = true;
     // The state flags of equipment slots 0 and 1.
     bool slotStateFlag[2] = {true, true};
+    // One cooldown group for every item, running while its total is above 0.
+    float cooldownTotal = 0.0f;
+    float cooldownRemaining = 0.0f;
     std::vector<std::string> calls;
 };
 
@@ -814,6 +818,26 @@ TEST_F(InventoryControllerTest, TheFirstTwoEquipmentSlotsAreTintedRedWhileTheirS
         EXPECT_EQ(Button(slots[c.slot])->GetIconTint().ToArgb(), c.tint);
         EXPECT_EQ(Button(slots[c.slot])->GetItemIconId(), 150 + c.slot);
     }
+}
+
+// When the last cooldown ends every cell's sweep stops, also in a cell that shows a prediction
+// at that moment.
+TEST_F(InventoryControllerTest, WhenTheCooldownsEndThePredictedCellsStopTheirSweepToo)
+{
+    source.Put(11, 7, 3, L"Herb");
+    source.Put(12, 8, 2, L"Salve");
+    CUIIconSlot* slots[2] = {IconSlot(0x01), IconSlot(0x02)};
+    source.cooldownTotal = 10.0f;
+    source.cooldownRemaining = 4.0f;
+    controller->UpdateState();
+    for (CUIIconSlot* slot : slots)
+        ASSERT_GT(Button(slot)->GetSweepSpeed(), 0.0f);
+
+    controller->SetPredictedSlot(12, 9, 5, L"Potion");
+    source.cooldownTotal = 0.0f;
+    controller->UpdateState();
+    for (CUIIconSlot* slot : slots)
+        EXPECT_EQ(Button(slot)->GetSweepSpeed(), 0.0f);
 }
 
 TEST_F(InventoryControllerTest, ListRowsShowTheItemOrThePredictionAndDisableBusyCells)
