@@ -165,8 +165,8 @@ void CInventoryController::FillCell(CUIElement* control, int32_t page, int32_t c
     if (type == UI_CONTROL_LIST_VIEW) {
         CUIKeyedEntrySource& source = m_aPageSources[page];
         if (predicted) {
-            source.SetEntry(slot, state.nPredictedIcon != 0 ? CUIKeyedEntrySource::kIconBase + state.nPredictedIcon : 0,
-                            state.nPredictedCount, state.szPredictedName);
+            // The row draws its own image as UI image 414 + n, as an icon slot draws item icon n.
+            source.SetEntry(slot, state.nPredictedIcon, state.nPredictedCount, state.szPredictedName);
         } else {
             std::copy(std::begin(view.item.szName), std::end(view.item.szName) - 1, state.szShownName);
             state.szShownName[kNameUnits] = L'\0';

@@ -862,7 +862,10 @@ TEST_F(InventoryControllerTest, ListRowsShowTheItemOrThePredictionAndDisableBusy
 
     controller->SetPredictedSlot(11, 9, 5, L"Potion");
     EXPECT_EQ(row->nCustom, 1);
-    EXPECT_EQ(row->nOwnImage, 414 + 9);
+    EXPECT_EQ(row->nOwnImage, 9);
+    // The row draws the same UI image as an icon slot showing icon 9.
+    int32_t style = 0;
+    EXPECT_EQ(rows.GetCell(0, 0, &style), 414 + 9);
     EXPECT_EQ(row->nOwnNumber, 5);
     EXPECT_STREQ(row->awcText, L"Potion");
     EXPECT_EQ(row->nEnabled, 0);
