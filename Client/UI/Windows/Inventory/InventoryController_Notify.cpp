@@ -165,8 +165,8 @@ void CInventoryController::FillCell(CUIElement* control, int32_t page, int32_t c
     if (type == UI_CONTROL_LIST_VIEW) {
         CUIKeyedEntrySource& source = m_aPageSources[page];
         if (predicted) {
-            source.SetEntry(slot, state.nPredictedIcon != 0 ? CUIKeyedEntrySource::kIconBase + state.nPredictedIcon : 0,
-                            state.nPredictedCount, state.szPredictedName);
+            // The row draws its own image as UI image 414 + n, as an icon slot draws item icon n.
+            source.SetEntry(slot, state.nPredictedIcon, state.nPredictedCount, state.szPredictedName);
         } else {
             std::copy(std::begin(view.item.szName), std::end(view.item.szName) - 1, state.szShownName);
             state.szShownName[kNameUnits] = L'\0';
@@ -195,9 +195,7 @@ void CInventoryController::FillCell(CUIElement* control, int32_t page, int32_t c
         button->SetIconTintDimmed();
     else
         button->SetIconTintNormal();
-    if (predicted)
-        return;
-    if (state.uFlags & CELL_COOLDOWN_REFRESH) {
+    if (!predicted && (state.uFlags & CELL_COOLDOWN_REFRESH)) {
         float total = 0.0f, remaining = 0.0f;
         if (view.bHasItem && Source().GetSlotCooldown(slot, total, remaining)) {
             button->StartCooldown(total, remaining);
@@ -242,9 +240,9 @@ void CInventoryController::FillEquipmentSlot(CUIElement* control, int32_t e)
     else
         button->SetIconTintNormal();
     if (state.uFlags & SLOT_TINT_CLEAR)
-        button->SetIconDisabledColour(CColor32::FromArgb(0x00000000u));
+        button->SetIconTint(CColor32::FromArgb(0x00000000u));
     if (state.uFlags & SLOT_TINT_MARKED)
-        button->SetIconDisabledColour(CColor32::FromArgb(CUIIconButton::kMarkColour));
+        button->SetIconTint(CColor32::FromArgb(CUIIconButton::kMarkColour));
     if ((state.uFlags & SLOT_RELEASE) && !(state.uFlags & SLOT_NO_ITEM)) {
         static_cast<CUIControl*>(control)->SetControlState(0);
         SetTakesInput(control, true);

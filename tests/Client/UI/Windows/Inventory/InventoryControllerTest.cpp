@@ -99,13 +99,14 @@ public:
     }
     int32_t GetNoticeSlot() override { return 0; }
     bool GetNoticeFlag() override { return false; }
-    bool GetSlotStateFlag(int32_t) override { return true; }
+    bool GetSlotStateFlag(int32_t e) override { return e < 0 || e > 1 || slotStateFlag[e]; }
     bool IsStorageOpen() override { return false; }
-    bool IsCooldownRunning() override { return false; }
+    bool IsCooldownRunning() override { return cooldownTotal > 0.0f; }
     bool GetSlotCooldown(int32_t, float& total, float& remaining) override
     {
-        total = remaining = 0.0f;
-        return false;
+        total = cooldownTotal;
+        remaining = cooldownRemaining;
+        return cooldownTotal > 0.0f;
     }
     uint32_t GetMoney() override { return money; }
     uint32_t GetFeeAmount() override { return fee; }
@@ -149,6 +150,11 @@ public:
     bool previewRecords = false;
     int32_t previewPairMax[71] = {};
     bool sortMoves = true;
+    // The state flags of equipment slots 0 and 1.
+    bool slotStateFlag[2] = {true, true};
+    // One cooldown group for every item, running while its total is above 0.
+    float cooldownTotal = 0.0f;
+    float cooldownRemaining = 0.0f;
     std::vector<std::string> calls;
 };
 
@@ -790,6 +796,50 @@ TEST_F(InventoryControllerTest, ACellNotifyLeavesControlsOfOtherTypesUnchanged)
     EXPECT_TRUE(list->IsVisible());
 }
 
+// The equipment-changed notice recolours the first two equipment slots: the tinted pass over the
+// icon is clear while the inventory's state flag of the slot is set and the red mark colour while
+// it is not.
+TEST_F(InventoryControllerTest, TheFirstTwoEquipmentSlotsAreTintedRedWhileTheirStateFlagIsClear)
+{
+    source.Put(0, 50, -1, L"Sword");
+    source.Put(1, 51, -1, L"Shield");
+    CUIIconSlot* slots[2] = {IconSlot(0x4E), IconSlot(0x4F)};
+    const struct {
+        int32_t slot;
+        bool flag;
+        uint32_t tint;
+    } cases[] = {
+        {0, false, 0x80FF0000u}, {0, true, 0x00000000u}, {1, false, 0x80FF0000u}, {1, true, 0x00000000u},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.slot * 2 + (c.flag ? 1 : 0));
+        source.slotStateFlag[c.slot] = c.flag;
+        Command(CInventoryController::CMD_EQUIPMENT_CHANGED);
+        EXPECT_EQ(Button(slots[c.slot])->GetIconTint().ToArgb(), c.tint);
+        EXPECT_EQ(Button(slots[c.slot])->GetItemIconId(), 150 + c.slot);
+    }
+}
+
+// When the last cooldown ends every cell's sweep stops, also in a cell that shows a prediction
+// at that moment.
+TEST_F(InventoryControllerTest, WhenTheCooldownsEndThePredictedCellsStopTheirSweepToo)
+{
+    source.Put(11, 7, 3, L"Herb");
+    source.Put(12, 8, 2, L"Salve");
+    CUIIconSlot* slots[2] = {IconSlot(0x01), IconSlot(0x02)};
+    source.cooldownTotal = 10.0f;
+    source.cooldownRemaining = 4.0f;
+    controller->UpdateState();
+    for (CUIIconSlot* slot : slots)
+        ASSERT_GT(Button(slot)->GetSweepSpeed(), 0.0f);
+
+    controller->SetPredictedSlot(12, 9, 5, L"Potion");
+    source.cooldownTotal = 0.0f;
+    controller->UpdateState();
+    for (CUIIconSlot* slot : slots)
+        EXPECT_EQ(Button(slot)->GetSweepSpeed(), 0.0f);
+}
+
 TEST_F(InventoryControllerTest, ListRowsShowTheItemOrThePredictionAndDisableBusyCells)
 {
     source.Put(11, 7, 3, L"Herb");
@@ -812,7 +862,10 @@ TEST_F(InventoryControllerTest, ListRowsShowTheItemOrThePredictionAndDisableBusy
 
     controller->SetPredictedSlot(11, 9, 5, L"Potion");
     EXPECT_EQ(row->nCustom, 1);
-    EXPECT_EQ(row->nOwnImage, 414 + 9);
+    EXPECT_EQ(row->nOwnImage, 9);
+    // The row draws the same UI image as an icon slot showing icon 9.
+    int32_t style = 0;
+    EXPECT_EQ(rows.GetCell(0, 0, &style), 414 + 9);
     EXPECT_EQ(row->nOwnNumber, 5);
     EXPECT_STREQ(row->awcText, L"Potion");
     EXPECT_EQ(row->nEnabled, 0);
