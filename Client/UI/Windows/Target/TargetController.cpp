@@ -587,7 +587,7 @@ void CTargetController::FillInspectedSlot(CUIElement* control, int32_t index, bo
         int32_t flag0 = 0, flag1 = 0;
         source.GetInspectedSlotFlags(flag0, flag1);
         const int32_t flag = equipment == 0 ? flag0 : flag1;
-        button->SetIconDisabledColour(CColor32::FromArgb(flag != 0 ? 0x00000000u : CUIIconButton::kMarkColour));
+        button->SetIconTint(CColor32::FromArgb(flag != 0 ? 0x00000000u : CUIIconButton::kMarkColour));
     }
 }
 

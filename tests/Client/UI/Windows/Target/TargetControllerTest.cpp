@@ -321,6 +321,37 @@ TEST_F(TargetControllerTest, InspectedEquipmentSlotsShowTheirItemsInBindingOrder
         EXPECT_EQ(0, buttons[i]->GetItemIconId());
 }
 
+// The first two inspected equipment slots (bindings 0x130021 and 0x130022) take the clear tint
+// over their icon while the inspected slot's state flag is set and the red mark tint while it is
+// clear.
+TEST_F(TargetControllerTest, TheFirstTwoInspectedSlotsAreTintedRedWhileTheirStateFlagIsClear)
+{
+    CUIIconButton* buttons[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        auto* slot = new CUIIconSlot();
+        ASSERT_TRUE(slot->Create());
+        controls.Bind(B(0x21 + i), slot);
+        buttons[i] = static_cast<CUIIconButton*>(slot->GetButton());
+    }
+    source.equipment[0] = S_INSPECTED_ITEM{20, 1, {0, 0}};
+    source.equipment[1] = S_INSPECTED_ITEM{21, 1, {0, 0}};
+    source.inspectedId = 45;
+    const struct {
+        int32_t slot;
+        int32_t flag;
+        uint32_t tint;
+    } cases[] = {
+        {0, 0, 0x80FF0000u}, {0, 1, 0x00000000u}, {1, 0, 0x80FF0000u}, {1, 1, 0x00000000u},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.slot * 2 + c.flag);
+        source.slotFlags[c.slot] = c.flag;
+        Command(CTargetController::CMD_INSPECTION_ARRIVED);
+        EXPECT_EQ(c.tint, buttons[c.slot]->GetIconTint().ToArgb());
+        EXPECT_EQ(20 + c.slot, buttons[c.slot]->GetItemIconId());
+    }
+}
+
 } // namespace
 
 }  // namespace CALYXO_TEST_FILE
