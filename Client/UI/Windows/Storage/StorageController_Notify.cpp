@@ -130,8 +130,8 @@ void CStorageController::FillSlot(CUIElement* control, int32_t slot)
     const int32_t type = control->GetTypeCode();
     if (type == UI_CONTROL_LIST_VIEW) {
         if (preview) {
-            m_ListSource.SetEntry(slot, m_anPreviewIcons[slot] != 0 ? CUIKeyedEntrySource::kIconBase + m_anPreviewIcons[slot] : 0,
-                                  m_anPreviewCounts[slot], m_aPreviewNames[slot].szText);
+            // The row draws its own image as UI image 414 + n, as an icon slot draws item icon n.
+            m_ListSource.SetEntry(slot, m_anPreviewIcons[slot], m_anPreviewCounts[slot], m_aPreviewNames[slot].szText);
         } else {
             S_NAME& shown = m_aShownNames[slot];
             std::copy(std::begin(view.item.szName), std::begin(view.item.szName) + kNameUnits, shown.szText);

@@ -10,6 +10,7 @@
 #include "Client/UI/Controls/UISlot.h"
 #include "Client/UI/Controls/UITextButton.h"
 #include "Client/UI/Draw/UIImageTable.h"
+#include "Client/UI/Lists/UIListView.h"
 #include "Client/UI/UIControl.h"
 #include "Client/UI/UIPopupHost.h"
 #include "Client/UI/Windows/Inventory/InventoryController.h"
@@ -343,6 +344,44 @@ TEST_F(StorageControllerTest, MovingPartOfAStackPredictsBothSlotsAndSendsTheMove
     EXPECT_EQ(5, controller->GetPreviewCount(4));
     EXPECT_EQ(C::SLOT_PENDING | C::SLOT_PREVIEW, controller->GetSlotFlags(4));
     EXPECT_FALSE(manager.IsDragging());
+}
+
+// In the list presentation a previewed slot's row draws the previewed item's icon, the same UI
+// image an icon slot draws for it, and the moved stack's count and name.
+TEST_F(StorageControllerTest, ListRowsOfPreviewedSlotsDrawThePreviewedIcon)
+{
+    auto* list = Register(0x3D, new CUIListView());
+    controller->Notify(Binding(0x3D), 0);
+    CUIKeyedEntrySource& rows = controller->GetListSource();
+    ASSERT_EQ(list->GetDataSource(), &rows);
+    ASSERT_EQ(rows.GetCount(), 50);
+    g_UIControllerManager.GetRegistry().Insert(Binding(0x01 + 3), list);
+    g_UIControllerManager.GetRegistry().Insert(Binding(0x01 + 4), list);
+    CUIIconSlot* cell = IconSlot(0x01 + 4);
+    Open();
+    storage.Put(3, 7, 20);
+    Drag(C::DRAG_STORAGE_PART, 3, 5);
+    Entry(0x02, {0, 0, 0, 4});
+    ASSERT_EQ(1, Requests(kStorageRequestMove));
+    ASSERT_EQ(107, controller->GetPreviewIcon(4));
+    const struct {
+        int32_t slot;
+        int32_t count;
+        const wchar_t* name;
+    } cases[] = {{3, 15, L""}, {4, 5, L"Herb"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.slot);
+        const CUIKeyedEntrySource::S_ENTRY* row = rows.FindEntryByKey(c.slot);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->nCustom, 1);
+        EXPECT_EQ(row->nOwnImage, 107);
+        int32_t style = 0;
+        EXPECT_EQ(rows.GetCell(c.slot, 0, &style), 414 + 107);
+        EXPECT_EQ(row->nOwnNumber, c.count);
+        EXPECT_STREQ(row->awcText, c.name);
+        EXPECT_EQ(row->nEnabled, 0);
+    }
+    EXPECT_EQ(static_cast<CUIIconButton*>(cell->GetButton())->GetItemIconId(), 107);
 }
 
 TEST_F(StorageControllerTest, QuantityDialogOpensOnlyForStacksAndDragsWhatItConfirms)
