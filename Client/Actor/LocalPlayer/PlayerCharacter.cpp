@@ -9,7 +9,7 @@
 #include <algorithm>
 
 namespace {
-constexpr uint32_t kSkillTableId = 0xCCCDE191u;
+constexpr uint32_t kConditionSkillTableId = 0xCCCDE191u;
 } // namespace
 
 CPlayerCharacter::CPlayerCharacter(int32_t kind, int32_t id) : CCharacter(kind, id)
@@ -139,7 +139,7 @@ void CPlayerCharacter::SetConditions(int32_t sourceId, const int32_t* slots, con
 {
     // A condition of the special ranges shows on a loaded player at once: its motion on an add,
     // the rest motion when it goes.
-    const CDataTable* skills = g_DataTableRegistry.GetTable(kSkillTableId);
+    const CDataTable* skills = g_DataTableRegistry.GetTable(kConditionSkillTableId);
     if (AreDetailsLoaded() && skills && skills->GetKeyColumnCount() == 1 && count > 0 && skillIds &&
         IsSpecialActionId(skillIds[0])) {
         IActionController* controller = GetActionController();
