@@ -73,6 +73,14 @@ struct vce_socket_calls
 // while the kit holds no connection. The table must outlive that use.
 void vce_set_socket_calls(const vce_socket_calls* calls);
 
+// The kit's log lines (a connection's failed key exchange, refused or failed blocks, refused
+// data). Logging is off until switched on; while it is on, each line goes to the sink as one
+// NUL-terminated text without a line end.
+typedef void (*vce_log_sink_t)(const char* line);
+void vce_set_logging(int on);
+// Puts the sink in place (null: the default again, which writes each line to the debugger output).
+void vce_set_log_sink(vce_log_sink_t sink);
+
 // A connection handle: three words checked by vce_conn_is_valid. Copied freely; a closed
 // connection's handle stays invalid for ever (its serial is not reused).
 struct vce_conn_t

@@ -1,5 +1,6 @@
 #include "Platform/VCE/VceCipher.h"
 
+#include "Platform/VCE/VceLog.h"
 #include "Platform/VCE/VceRandom.h"
 
 // The kit needs the low-level block calls: the build leaves out the legacy provider that the
@@ -567,8 +568,10 @@ int keyex_server_step(vce_keyex* keyex, const char* generatorHex, const char* mo
     if (in->used < 4)
         return 0;
     const uint32_t x = ReadU32(in->data);
-    if (x > VCE_KEYEX_TEXT_MAX)
+    if (x > VCE_KEYEX_TEXT_MAX) {
+        vce_log("Note:10330 key exchange: bad client public key length: %d", static_cast<int32_t>(x));
         return VCE_KEYEX_E_REFUSED;
+    }
     if (static_cast<uint32_t>(in->used) < 4 + x)
         return 0;
     Bn clientValue = ReadNumber(in->data + 4, static_cast<int>(x));

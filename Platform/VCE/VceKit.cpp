@@ -3,6 +3,7 @@
 #include "Platform/VCE/Vce.h"
 
 #include "Platform/VCE/VceCipher.h"
+#include "Platform/VCE/VceLog.h"
 
 #include <winsock2.h>
 #include <ws2tcpip.h>
@@ -84,6 +85,12 @@ struct Connection
     std::vector<uint8_t>& WriteBytes() { return keyex ? plainSend : send; }
     int& WriteUsed() { return keyex ? nPlainPending : nPending; }
 };
+
+// The socket's number as the log lines give it.
+int SocketNumber(const Connection& c)
+{
+    return static_cast<int>(c.hSocket);
+}
 
 vce_stream StreamOf(std::vector<uint8_t>& bytes, int used)
 {
@@ -319,6 +326,7 @@ int Parse(uint32_t slot, uint32_t serial, int count)
             return -1;   // closed from inside the callback
         Connection& after = s_pKit->connections[slot];
         if (used < 0) {
+            vce_log("Note:10326 conn_t detected protocol error on fd %d error code: %d", SocketNumber(after), used);
             CloseByKit(slot, VCE_CLOSE_PROTOCOL);
             return -1;
         }
@@ -353,6 +361,7 @@ bool Service(uint32_t slot)
             vce_stream out = StreamOf(c.send, c.nPending);
             const int rc = vce_encoder_for(vce_keyex_cipher_kind(c.keyex.get()))(c.keyex.get(), &plain, &out);
             if (rc < 0) {
+                vce_log("Note:10325 conn_t detected encoding error on fd %d error code: %d", SocketNumber(c), rc);
                 CloseByKit(slot, VCE_CLOSE_ENCODER);
                 return true;
             }
@@ -407,6 +416,8 @@ bool Service(uint32_t slot)
             vce_stream out = StreamOf(c.send, c.nPending);
             const int rc = keyex_client_step(c.keyex.get(), &in, &out);
             if (rc < 0) {
+                vce_log("Note:10323 conn_t detected encryption negotiation error on fd %d error code:%d",
+                        SocketNumber(c), rc);
                 Release(c);
                 return true;
             }
@@ -423,6 +434,7 @@ bool Service(uint32_t slot)
         if (c.IsEnciphered() && c.IsKeyed()) {
             moved = Decipher(c, parseCount == INT_MAX ? INT_MAX : parseCount + 1);
             if (moved < 0) {
+                vce_log("Note:10324 conn_t detected decoding error on fd %d error code: %d", SocketNumber(c), moved);
                 CloseByKit(slot, VCE_CLOSE_DECODER);
                 return true;
             }
@@ -832,6 +844,7 @@ vce_conn_t vce_tcpcontext_connect(vce_tcpcontext_t context, const char* host, in
         vce_keyex_share_proven_modulus(c.keyex.get(), s_pKit->pProvenModulus.get());
         vce_stream out = StreamOf(c.send, c.nPending);
         if (!c.keyex || keyex_start_client(c.keyex.get(), &out) < 0) {
+            vce_log("Fatal:1214 keyex_start_client fail on fd:%d", SocketNumber(c));
             Release(c);
             Fail(VCE_E_CIPHER);
             return none;
