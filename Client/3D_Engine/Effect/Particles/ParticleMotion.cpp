@@ -119,11 +119,19 @@ void OwnStep(S_MOTION_INTEGRATOR* r, S_PARTICLE_GROUP* g, uint8_t* p, float dt)
     }
 }
 
+// A zero axis, or a velocity with no part across the axis (a particle at rest, or one moving along
+// the axis), has nothing to turn: the swirl adds nothing there instead of the non-finite values a
+// division by a zero length would give, which would stay in the particle's velocity and position.
 S_VECTOR4 Swirl(const S_VECTOR4& v, const S_VECTOR4& T, float c, float dt)
 {
-    const float t = Dot3(v, T) / Dot3(T, T);
+    const float tt = Dot3(T, T);
+    if (!(tt > 0.0f))
+        return {};
+    const float t = Dot3(v, T) / tt;
     S_VECTOR4 q = Scale4(Sub4(v, Scale4(T, t)), dt);
     const S_VECTOR4 r0 = Add4(q, Scale4(Cross3(v, T), dt * c));
+    if (!(Dot3(r0, r0) > 0.0f))
+        return {};
     const S_VECTOR4 r = Scale4(NormalizeXYZ(r0), Length3(q));
     return Sub4(r, q);
 }

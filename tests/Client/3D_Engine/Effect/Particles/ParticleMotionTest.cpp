@@ -1,6 +1,6 @@
 // Motion integrators and forces on writer-made records: no step at dt 0, gravity independent of
 // mass, the stable drag that never reverses, the mass swirl along its axis, velocity derived
-// from the inner step, and the hooked row.
+// from the inner step, the swirl with nothing across its axis, and the hooked row.
 #include "ParticleFixture.h"
 
 #include <cmath>
@@ -138,6 +138,42 @@ TEST(ParticleMotion, TheMassSwirlLeavesAVelocityAlongItsAxisAlone)
         EXPECT_NEAR(std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z),
                     std::sqrt(c.v.x * c.v.x + c.v.y * c.v.y + c.v.z * c.v.z), 1e-5f)
             << "the swirl keeps the speed across the axis";
+    }
+}
+
+TEST(ParticleMotion, TheSwirlLeavesAParticleWithNothingAcrossItsAxisWhereItIs)
+{
+    // At rest, along the axis, and under a zero axis the swirl has nothing to turn; a velocity
+    // across the axis turns.
+    const struct {
+        S_VECTOR4 axis, v;
+        bool changes;
+    } cases[] = {
+        {{0, 1, 0, 0}, {0, 0, 0, 0}, false},
+        {{0, 1, 0, 0}, {0, 3, 0, 0}, false},
+        {{0, 0, 0, 0}, {1, 0, 0, 0}, false},
+        {{0, 1, 0, 0}, {1, 0, 0, 0}, true},
+    };
+    for (const auto& c : cases) {
+        SMotion m;
+        m.Build(
+            [&](CEffectImageBuilder& b) {
+                tools::WriteForcesIntegrator(b, {"swirl"});
+                b.Label("swirl");
+                tools::WriteProviderForceHeader(b, FORCE_SWIRL);
+                tools::WriteFieldProvider(b, 0, "axis");
+                b.Label("axis");
+                tools::WriteVectorField(b, VF_CONSTANT, {c.axis.x, c.axis.y, c.axis.z, 0, c.axis.x, c.axis.y, c.axis.z, 0});
+            },
+            1.0f, 0.0f, c.v, 2.0f);
+        ASSERT_TRUE(m.p);
+        S_VECTOR_FIELD::ActivateRecord(m.l.Get<S_VECTOR_FIELD>("axis"));
+        m.Step(0.1f);
+        const S_VECTOR4 v = m.Velocity(), x = m.Position();
+        EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w));
+        EXPECT_TRUE(std::isfinite(x.x) && std::isfinite(x.y) && std::isfinite(x.z));
+        const bool changed = v.x != c.v.x || v.y != c.v.y || v.z != c.v.z;
+        EXPECT_EQ(changed, c.changes);
     }
 }
 
