@@ -86,7 +86,15 @@ void Face(S_ATTACH_FRAME* f)
     }
     const float lx = Length3(Row(q, 0)), ly = Length3(Row(q, 1)), lz = Length3(Row(q, 2));
     const S_VECTOR4 y = NormalizeXYZ(Row(q, 1));
-    const S_VECTOR4 x = NormalizeXYZ(Cross3(y, d));
+    const S_VECTOR4 across = Cross3(y, d);
+    // B straight along A's Y axis leaves no direction across Y to face: the matrix stays as it
+    // was, as when B sits on A, rather than taking the non-finite rows a zero cross product
+    // would give.
+    if (!(Dot3(across, across) > 0.0f)) {
+        f->fDistance = Dot3(d, Row(f->matrix, 2));
+        return;
+    }
+    const S_VECTOR4 x = NormalizeXYZ(across);
     const S_VECTOR4 z = Cross3(x, y);
     Row(f->matrix, 0) = Scale4(x, lx);
     Row(f->matrix, 1) = Scale4(y, ly);

@@ -1,9 +1,11 @@
-// Attachment frames: attachments from the container's user slots, the aim kind's unchanged
-// cases, tracking a moving matrix, and Advance at dt 0.
+// Attachment frames: attachments from the container's user slots, the aim and face kinds'
+// unchanged cases, tracking a moving matrix, and Advance at dt 0.
 #include "ParticleFixture.h"
 
 #include "Client/3D_Engine/Effect/EffectContainer.h"
 #include "Client/3D_Engine/Effect/Particles/ParticleMath.h"
+
+#include <cmath>
 
 namespace CALYXO_TEST_FILE {
 
@@ -126,6 +128,31 @@ TEST(AttachFrame, AimTurnsZTowardsB)
     EXPECT_NEAR(f.matrix.m[2][0], 1.0f, 1e-6f);
     EXPECT_NEAR(f.matrix.m[2][2], 0.0f, 1e-6f);
     EXPECT_FLOAT_EQ(f.fDistance, 5.0f);
+}
+
+TEST(AttachFrame, FaceLeavesTheMatrixWhenBLiesAlongAsYAxis)
+{
+    CEffectContainer container;
+    CNodes a, b;
+    a.nodes[0] = Translation(1, 2, 3);
+    container.SetUserValue(0, reinterpret_cast<uintptr_t>(&a));
+    container.SetUserValue(1, reinterpret_cast<uintptr_t>(&b));
+    const struct {
+        S_MATRIX44 target;
+        bool turns;
+    } cases[] = {{Translation(1, 7, 3), false}, {Translation(1, -4, 3), false}, {Translation(6, 2, 3), true}};
+    for (const auto& c : cases) {
+        b.nodes[0] = c.target;
+        S_ATTACH_FRAME f = Frame(AF_FACE, 0, 0, 1, 0);
+        S_ATTACH_FRAME::Refresh(&f, &container);
+        f.matrix = Translation(-1, -1, -1);
+        S_ATTACH_FRAME::Advance(&f, 0.0f);
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j)
+                EXPECT_TRUE(std::isfinite(f.matrix.m[i][j])) << i << j;
+        EXPECT_EQ(f.matrix.m[3][0] == -1.0f, !c.turns) << "unchanged unless B lies across Y";
+        EXPECT_TRUE(std::isfinite(f.fDistance));
+    }
 }
 
 TEST(AttachFrame, TrackingYieldsAVelocityFromTheSecondCallOn)
