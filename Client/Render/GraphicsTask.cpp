@@ -156,8 +156,9 @@ int CGraphicsTask::Create(const S_GRAPHICS_STARTUP& startup)
     if (!CheckCaps(m_DeviceDesc))
         return 2;
 
+    // The engine block starts zeroed and is kept for the whole process.
     if (!m_pEngineHeap)
-        m_pEngineHeap = std::malloc(kEngineHeapSize);
+        m_pEngineHeap = std::calloc(1, kEngineHeapSize);
     if (m_pEngineHeap && !m_pSystem)
         m_pSystem = qel2::CDX9System::Create(m_pEngineHeap, kEngineHeapSize);
     if (!m_pSystem)
