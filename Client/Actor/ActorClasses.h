@@ -155,8 +155,9 @@ public:
     int32_t StartMoveMotion(int32_t code, int32_t motion);
     // Ends the move motion when the actor can move.
     void CancelAction();
-    // True while the move group (8) leads the actor's action controller.
-    bool IsMoverInState8() const { return m_pController && m_pController->GetGroup(0) == 8; }
+    // True while the motion last handed to the model (the controller's base motion) is a move
+    // motion: every move motion plays with id 8, whatever its group.
+    bool IsMoverInState8() const { return m_pController && m_pController->GetId(4) == 8; }
     virtual int32_t SetMoveDirection(int32_t /*code*/) { return 0; }
     // Ground events: gate surfaces and area codes the actor enters, stays on and leaves.
     virtual void OnEventBegin(int32_t /*code*/, const S_COLLISION_TRIANGLE* /*triangle*/, float /*value*/) {}

@@ -17,12 +17,6 @@ S_MILLI_POINT s_PullPoint;
 constexpr int32_t kPullMotionRun = 59;
 constexpr int32_t kPullMotionWalk = 69;
 
-bool LeadsWithMove(const CMobileActor& actor)
-{
-    const IActionController* controller = actor.GetActionController();
-    return controller && controller->GetGroup(0) == 8;
-}
-
 void FacePoint(CMobileActor& actor, const S_MILLI_POINT& point)
 {
     const float dx = static_cast<float>(point.x - actor.m_Position.x);
@@ -134,7 +128,7 @@ void CMobileActor::UpdatePull(float frameTime)
         } else {
             m_fRemainingMoveTime = 0.0f;
         }
-        if (LeadsWithMove(*this)) {
+        if (IsMoverInState8()) {
             if (moving)
                 StartMoveMotion(2, m_nMoveSpeed > 250 ? kPullMotionRun : kPullMotionWalk);
             else
@@ -176,7 +170,7 @@ void ComputeApproachStep(int8_t& heading, CMobileActor& actor, const int32_t poi
     const int32_t e = static_cast<int32_t>(static_cast<float>(actor.m_nMoveSpeed) * 0.5f);
     const float d = std::sqrt(dx * dx + dz * dz) / 1000.0f;
     step = 0;
-    if (!LeadsWithMove(actor) && d < static_cast<float>(range)) {
+    if (!actor.IsMoverInState8() && d < static_cast<float>(range)) {
         actor.CancelAction();
         return;
     }

@@ -53,16 +53,9 @@ void RefreshModelFacing(CMobileActor& actor, CActorModel& model)
     model.m_vFacing = {std::sin(angle), 0.0f, std::cos(angle), 1.0f};
 }
 
-// An action counts as moving while the move group (8) leads the actor's action controller.
-bool IsMoving(const CMobileActor& actor)
-{
-    const IActionController* controller = actor.GetActionController();
-    return controller && controller->GetGroup(0) == 8;
-}
-
 void CancelMoving(CMobileActor& actor)
 {
-    if (IsMoving(actor))
+    if (actor.IsMoverInState8())
         actor.CancelAction();
 }
 

@@ -20,12 +20,6 @@ bool IsOwn(const CActor* actor)
     return actor && static_cast<uint32_t>(actor->GetId()) == GetActorWorld().OwnPlayerId();
 }
 
-bool IsMoving(const CMobileActor& actor)
-{
-    const IActionController* controller = actor.GetActionController();
-    return controller && controller->GetGroup(0) == 8;
-}
-
 S_MILLI_POINT Point(const int32_t p[3])
 {
     return {p[0], p[1], p[2]};
@@ -56,7 +50,7 @@ void CPlayerController::OnPlaceNotice(CActor* actor, const int32_t point[3], int
     SnapActorToGround(*character);
     character->SyncModel();
     if (IsOwn(actor)) {
-        if (IsMoving(*character))
+        if (character->IsMoverInState8())
             character->CancelAction();
         m_nFacing = static_cast<uint8_t>(heading);
         SetOwnPositions(point[0], point[1], point[2]);

@@ -37,15 +37,9 @@ float GraceTime()
     return static_cast<float>(g_UserOptions.OptionBytes[9]);
 }
 
-bool IsMoving(const CMobileActor& actor)
-{
-    const IActionController* controller = actor.GetActionController();
-    return controller && controller->GetGroup(0) == 8;
-}
-
 void CancelMoving(CMobileActor& actor)
 {
-    if (IsMoving(actor))
+    if (actor.IsMoverInState8())
         actor.CancelAction();
 }
 

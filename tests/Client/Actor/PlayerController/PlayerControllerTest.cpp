@@ -10,6 +10,7 @@
 
 #include "Client/Actor/ActorCamera.h"
 #include "Client/Actor/ActorClasses.h"
+#include "Client/Actor/MobileActor/ActionController.h"
 #include "Client/Actor/Collision/MapCollision.h"
 #include "Client/Actor/Models/ActorModel.h"
 #include "Client/Actor/PlayerController/PlayerController.h"
@@ -327,6 +328,25 @@ TEST_F(PlayerControllerTest, GoToPointStopsTwentyFiveUnitsShort)
         controller.StepOwnPlayer(kSubStep);
     EXPECT_EQ(PLAYER_STATE_NONE, controller.GetState());
     EXPECT_GT(ModelPosition().z, 175.0f);
+}
+
+TEST_F(PlayerControllerTest, ArrivalAtAClickedPointEndsTheRunningMotion)
+{
+    // A character's action controller: its move motions play with id 8.
+    CCharacterActionController real;
+    real.SetOwner(&own);
+    own.SetActionController(&real);
+    controller.GoToPoint(0, 0, 200, 0.0f, 0.0f, 0.0f);
+    controller.StepOwnPlayer(kSubStep);
+    ASSERT_EQ(PLAYER_STATE_GO_TO_POINT, controller.GetState());
+    ASSERT_EQ(2, own.m_nMoveMotionCode) << "running forward";
+    ASSERT_TRUE(own.IsMoverInState8());
+    for (int i = 0; i < 30 && controller.GetState() == PLAYER_STATE_GO_TO_POINT; ++i)
+        controller.StepOwnPlayer(kSubStep);
+    EXPECT_EQ(PLAYER_STATE_NONE, controller.GetState());
+    EXPECT_EQ(0, own.m_nMoveMotionCode) << "the player stands once arrived";
+    EXPECT_EQ(0u, own.m_nStateWord & 0x4000u);
+    own.SetActionController(&moves);
 }
 
 TEST_F(PlayerControllerTest, GoToPointGivesUpAfterFiveSecondsStuck)

@@ -54,10 +54,10 @@ public:
     void PutInto(int32_t, const S_OFFER_ENTRY&) override {}
 };
 
-// An action controller that leads with the move group while the test says so.
+// An action controller whose base motion is a move motion (id 8) while the test says so.
 class CMovingController : public IActionController {
 public:
-    int32_t GetGroup(int32_t) const override { return moving ? 8 : 0; }
+    int32_t GetId(int32_t which) const override { return moving && which == 4 ? 8 : 0; }
     bool moving = true;
 };
 
