@@ -291,6 +291,7 @@ int CBenchmarkApp::StartSystems(CWnd* window, int& error)
     m_ResourceFactories.soundHeaders.SetBuilder(BuildSoundBankHeader);
     m_ResourceFactories.soundData.SetBuilder(BuildSoundBankData);
     m_ResourceFactories.world.SetBuilder(BuildStreamSetResource);
+    m_ResourceFactories.textures.SetLodBias(g_GraphicsTask.GetTextureBias());
     m_ResourceFactories.RegisterAll(g_ResourceManager);
     SetFieldTextureLevel(MapGraphicsOptionA());
 

@@ -145,6 +145,8 @@ public:
     const qel2::S_DX9_PRESENT_DESC& GetPresentDesc() const { return m_Present; }
     const qel2::S_DX9_DEVICE_DESC& GetDeviceDesc() const { return m_DeviceDesc; }
     const D3DGAMMARAMP& GetGammaRamp() const { return m_GammaRamp; }
+    // The LOD bias that every loaded texture takes into its sampler settings.
+    float GetTextureBias() const { return m_fTextureBias; }
     bool IsResetPending() const { return m_nResetPending != 0; }
     // Render targets of the glare and water passes, of the cloud and shadow passes, and surfaces.
     CRenderTargetCache& GetTargetCache() { return m_TargetCache; }
@@ -308,6 +310,7 @@ private:
     int32_t m_nResetPending = 0;
     CResolver m_Resolver;
     S_ENVIRONMENT_SHADING m_Shading;
+    float m_fTextureBias = -1.5f;
     D3DGAMMARAMP m_SavedGammaRamp;
     D3DGAMMARAMP m_GammaRamp;
     CTaskNode* m_apChildren[CHILD_COUNT] = {};

@@ -7,7 +7,13 @@
 #include "Client/Data/Files/RefBuffer.h"
 #include "Client/Render/GraphicsTask.h"
 
-qel2::CResource* BuildModelResource(CRefBuffer& buffer, int arg)
+namespace {
+constexpr int32_t kModelLoadOption = 1;
+} // namespace
+
+// Model data always loads with its vertex and index data in device buffers (option 1), whatever
+// argument the request carried.
+qel2::CResource* BuildModelResource(CRefBuffer& buffer, int)
 {
     qel2::CScene* scene = g_GraphicsTask.GetScene();
     if (!scene || !buffer.GetData())
@@ -15,7 +21,7 @@ qel2::CResource* BuildModelResource(CRefBuffer& buffer, int arg)
     qel2::CByteArrayInputStream stream;
     if (!stream.Open(buffer.GetData(), 0, buffer.GetSize()))
         return nullptr;
-    return scene->LoadModelData(&stream, arg);
+    return scene->LoadModelData(&stream, kModelLoadOption);
 }
 
 qel2::CResource* BuildMotionResource(CRefBuffer& buffer, int)
