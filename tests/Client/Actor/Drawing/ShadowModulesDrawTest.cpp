@@ -202,6 +202,7 @@ TEST_F(ShadowModulesDrawTest, TheEmptyTexelsAreFilledThroughTheEffectsDefaultTex
     ASSERT_NE(nullptr, model);
     m_pMap.reset(static_cast<CShadowMapModule*>(CreateGameShadowMapModule()));
     ASSERT_NE(nullptr, m_pMap);
+    ASSERT_TRUE(m_pMap->Init());
     CTextureHost host(g_GraphicsTask.GetDevice()->GetD3DDevice());
     ASSERT_NE(nullptr, host.m_pTexture);
     IEffectCommandHost* previous = g_GraphicsTask.GetEffectHost();
