@@ -363,7 +363,8 @@ struct S_NTF_139_45 : S_NOTICE_BASE<139, 45>
 };
 
 // An entry's sub-list; present only in a record of at least 3 bytes. The list has no bound of its
-// own on the wire; the handler uses at most eight rows, which is what is held.
+// own on the wire; the handler uses at most eight rows, so the first eight are held and the rest
+// are read and dropped.
 struct S_ENTRY_SUB_ROW
 {
     S_UTF8<161> text;
@@ -384,7 +385,7 @@ struct S_NTF_139_46 : S_NOTICE_BASE<139, 46>
         if (!v.More())
             return;
         v.I16(entryId);
-        v.Group(count, rows, [](auto& f, S_ENTRY_SUB_ROW& r) {
+        v.GroupKeepingFirst(count, rows, [](auto& f, S_ENTRY_SUB_ROW& r) {
             f.Text(r.text);
             f.U8(r.value1);
             f.I32(r.value2);

@@ -252,7 +252,7 @@ TEST(DialogMessageGolden, DetailNoticeCarriesPairListsOnlyWhenValue2EqualsValue3
     EXPECT_EQ(2, b->pairsA[0].second);
 }
 
-// Every group refuses a count outside 0..capacity with -2 and leaves the count 0.
+// The board notice's group refuses a count outside 0..capacity with -2 and leaves the count 0.
 TEST(DialogMessageGolden, GroupCountsOutsideTheirCapacityAreRefused)
 {
     const Bytes board = tools::WriteBoardNotice(1, 2, {});
@@ -265,12 +265,25 @@ TEST(DialogMessageGolden, GroupCountsOutsideTheirCapacityAreRefused)
         auto notice = DecodedOnHeap<S_NTF_139_30>(bad, MSG_E_SPACE);
         EXPECT_EQ(0, notice->count) << count;
     }
-    Bytes conditions = tools::WriteEntryNotice(46, 3);
-    for (uint8_t b : {0x00, 0x00, 0x00, 0x09})   // nine rows: one above the eight held
-        conditions.push_back(b);
-    auto notice = DecodedOnHeap<S_NTF_139_46>(conditions, MSG_E_SPACE);
+}
+
+// A conditions notice of nine rows decodes whole and holds its first eight; a negative count is
+// refused.
+TEST(DialogMessageGolden, ConditionsNoticeKeepsItsFirstEightRows)
+{
+    std::vector<tools::S_CONDITION_DESC> rows;
+    for (int i = 0; i < 9; ++i)
+        rows.push_back({std::string(1, char('a' + i)), uint8_t(10 + i), 100 + i, 1});
+    auto notice = DecodedOnHeap<S_NTF_139_46>(tools::WriteConditionsNotice(3, rows));
     EXPECT_EQ(3, notice->entryId);
-    EXPECT_EQ(0, notice->count);
+    ASSERT_EQ(8, notice->count);
+    EXPECT_EQ(17, notice->rows[7].value1);
+    EXPECT_EQ(107, notice->rows[7].value2);
+    Bytes negative = tools::WriteEntryNotice(46, 3);
+    for (uint8_t b : {0xFF, 0xFF, 0xFF, 0xFF})
+        negative.push_back(b);
+    auto refused = DecodedOnHeap<S_NTF_139_46>(negative, MSG_E_SPACE);
+    EXPECT_EQ(0, refused->count);
 }
 
 namespace {

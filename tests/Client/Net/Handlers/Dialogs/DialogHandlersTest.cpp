@@ -14,6 +14,7 @@
 
 #include "Client/Net/Handlers/HandlerTestSupport.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -233,6 +234,23 @@ TEST_F(DialogHandlers, SlotNoticeBeyondTheEighthSlotChangesNothing)
     EXPECT_EQ(4, entry->conditionProgress[2]);
     EXPECT_EQ(0x20, entry->conditionFlags);
     EXPECT_EQ(Events(), (std::vector<int>{2, 43, 43}));
+}
+
+// A conditions notice longer than the eight conditions an entry holds fills them from its first
+// eight rows; the ninth is dropped.
+TEST_F(DialogHandlers, ConditionsNoticeOfNineRowsFillsTheEntryFromItsFirstEight)
+{
+    Receive<S_NTF_139_18>(tools::WriteEntryNotice(18, kErrand));
+    std::vector<tools::S_CONDITION_DESC> rows;
+    for (int i = 0; i < 9; ++i)
+        rows.push_back({"c", uint8_t(10 + i), 100 + i, 1});
+    EXPECT_EQ(1, Receive<S_NTF_139_46>(tools::WriteConditionsNotice(kErrand, rows)));
+    const S_CATEGORY12_ENTRY* entry = State().FindEntry(0xC001);
+    ASSERT_NE(nullptr, entry);
+    EXPECT_EQ(8, entry->conditionCount);
+    std::vector<int> kinds(entry->conditionKinds, entry->conditionKinds + 8);
+    std::sort(kinds.begin(), kinds.end());
+    EXPECT_EQ((std::vector<int>{10, 11, 12, 13, 14, 15, 16, 17}), kinds);
 }
 
 TEST_F(DialogHandlers, AnswerNoticeShowsItsKindOnlyWhileItsEventRuns)
