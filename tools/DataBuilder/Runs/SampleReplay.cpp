@@ -78,7 +78,7 @@ struct RunShape {
 const RunShape kRunPlaces[4] = {
     {static_cast<int32_t>(kSampleFirstRunX * 1000), 0, static_cast<int32_t>(kSampleFirstRunZ * 1000), 10, 13, 30, 1, 2,
      250, "Good day from the village square.", "A few clouds drift over the roofs.", 1.0, 1.0, 0.56},
-    {static_cast<int32_t>(kSampleSecondRunX * 1000), 0, static_cast<int32_t>(kSampleSecondRunZ * 1000), 40, 18, 20, 2,
+    {static_cast<int32_t>(kSampleSecondRunX * 1000), 0, static_cast<int32_t>(kSampleSecondRunZ * 1000), 40, 17, 57, 2,
      1, 300, "The forest path is quiet at dusk.", "The clouds part over the trees.", 0.85, 0.6, 0.4},
     {static_cast<int32_t>(kSampleThirdRunX * 1000), 0, static_cast<int32_t>(kSampleThirdRunZ * 1000), 70, 23, 10, 4, 5,
      280, "Rain on the lake tonight.", "The rain grows heavier.", 0.95, 0.85, 0.5},
@@ -691,7 +691,8 @@ std::vector<uint8_t> SampleReplayStream(int run)
         t += AddSampleDialogClosing(w);
     AddSampleMatchClosing(w, run);
     // The time moves on near the end of the run.
-    w.Received(5, WriteWorldTimeValueNotice(120 + run, 7, static_cast<int16_t>(s.minute + 10), static_cast<int16_t>(s.hour)));
+    const int later = (s.hour * 60 + s.minute + 10) % (24 * 60);
+    w.Received(5, WriteWorldTimeValueNotice(120 + run, 7, static_cast<int16_t>(later % 60), static_cast<int16_t>(later / 60)));
     t = AddOwnPlayerMoves(w, run, t + 5, s);
     // The raid ends 3 s before the run's last record.
     const int raidEnd = s.lengthTenths + 15;
@@ -705,8 +706,8 @@ std::vector<uint8_t> SampleReplayStream(int run)
 
 // The direction (y up) from the runs' place toward the sun at the hour of the daylight runs, as
 // the sample environment's sun path places it in the program: the village square at 13:30 and
-// the market at 09:00. At dusk (18:20) the sun has just set: the direction points low over the
-// horizon where its glow is. Null for the night run.
+// the market at 09:00. On the forest path the sun sets early in the run (18:00): the direction
+// points low over the horizon where its glow is. Null for the night run.
 const double* SunDirectionOfRun(int run)
 {
     static const double kSun[4][3] = {
@@ -754,7 +755,9 @@ std::string SampleReplayScript(int run)
     // fills it up to its top edge.
     const double ty = cy + 90;
     // Open on a fixed key, blend to a second key, then fly a spline path around the player.
-    row(0, "SCENETIME", {std::to_string(s.hour), std::to_string(s.minute), std::to_string(s.weather)});
+    // A scene time stops the sky's clock, so the dusk run leaves it to the server's clock.
+    if (run != kSampleDuskRun)
+        row(0, "SCENETIME", {std::to_string(s.hour), std::to_string(s.minute), std::to_string(s.weather)});
     row(0, "SET", {F(cx - 600 * r), F(ty + 520 * up), F(cz - 600 * r), F(cx), F(ty), F(cz), "0", "0"});
     row(20, "SET", {F(cx + 450 * r), F(ty + 480 * up), F(cz - 650 * r), F(cx), F(ty), F(cz), "3.0", "3"});
     // Over 45 characters: the speaker's balloon shows three lines. A talker says it: the own

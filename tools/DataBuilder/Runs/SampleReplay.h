@@ -47,12 +47,18 @@ struct SampleRunPlace {
 };
 SampleRunPlace SampleRunPlaceOf(int run);
 
-// The run's time of day and weather: the hour and minute its world time and scene script give,
-// the weather kind it starts in and the kind the weather turns to early in the run.
+// The run's time of day and weather: the hour and minute its world time (and, but in the dusk
+// run, its scene script) give, the weather kind it starts in and the kind the weather turns to
+// early in the run.
 struct SampleRunSky {
     int hour, minute;
     int weather, laterWeather;
 };
 SampleRunSky SampleRunSkyOf(int run);
+
+// The forest run at dusk sets no time of its own: the sky follows the server's clock, which the
+// stream starts a few game minutes before 18:00, so the sun sets early in the run and the zone's
+// night music plays through once before the area music comes back.
+constexpr int kSampleDuskRun = 1;
 
 } // namespace tools

@@ -275,7 +275,7 @@ void AddSampleSounds(CDataFolderWriter& writer)
     // Area 101: music 1, alternatives 1 and 2, event music 2, an ordinary area. The runs' zone:
     // music 1, event music 2, and of kind 1, whose time of day picks tracks 54 and 55.
     writer.AddFile(0x0404000F, BuildAreaMusicTable({{kSampleSoundArea, 1, 1, 2, 2, 0, 0},
-                                                    {kSampleRunZone, 1, kSampleDayMusic, kSampleNightMusic, 2, 1, 0}}));
+                                                    {kSampleRunZone, kSampleRunZoneMusic, kSampleDayMusic, kSampleNightMusic, 2, 1, 0}}));
 }
 
 } // namespace tools

@@ -8,7 +8,9 @@ class CDataFolderWriter;
 
 // The area whose banks and music the sample tables name.
 constexpr std::uint32_t kSampleSoundArea = 101;
-// The time-of-day music of the runs' zone (an area of kind 1): tracks by day and by night.
+// The runs' zone's area music, and its time-of-day music (an area of kind 1): tracks by day and
+// by night.
+constexpr std::uint32_t kSampleRunZoneMusic = 1;
 constexpr std::uint32_t kSampleDayMusic = 54;
 constexpr std::uint32_t kSampleNightMusic = 55;
 

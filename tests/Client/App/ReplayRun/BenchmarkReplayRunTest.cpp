@@ -23,6 +23,7 @@
 #include "Client/GameState/WorldEntryTask.h"
 #include "Client/Replay/PacketRecorder.h"
 #include "Client/Render/Environment/EnvironmentTask.h"
+#include "Client/Sound/SoundManager.h"
 #include "Client/Render/GraphicsTask.h"
 #include "Client/Render/Passes/SceneRenderTask.h"
 #include "Client/Base/RootTask.h"
@@ -44,6 +45,7 @@
 #include "Client/Visual/Field/PlacedEmitters.h"
 #include "Client/Visual/Field/PlacedObject.h"
 #include "tools/DataBuilder/SampleData.h"
+#include "tools/DataBuilder/Sound/SampleSounds.h"
 #include "tools/DataBuilder/World/SampleField.h"
 #include "tools/DataBuilder/World/SampleField997.h"
 #include "tools/DataBuilder/Runs/SampleMovement.h"
@@ -254,6 +256,7 @@ public:
         if (g_GameStateTask.m_nWeather == sky.laterWeather)
             m_abWeather[run] = true;
         WatchSky(run);
+        WatchMusic(run);
         WatchCharactersInView(run);
         WatchPlacedEmitters(run);
         WatchObjectActors(run);
@@ -442,6 +445,21 @@ public:
     // The sky the run's scene script asks for: once the environment task holds the script's time
     // and weather, the brightness of the upper sky in that weather's gradient at that hour and
     // the weather's cloud cover.
+    // The zone's time-of-day music: the main music stream takes up the night piece in slot 1
+    // when the sun sets, and the area music (slot 0) again once the piece has played.
+    void WatchMusic(int run)
+    {
+        CBgmPlayer& music = g_SoundManager.GetMusic();
+        m_bMusicPlayer = m_bMusicPlayer || music.GetMainPlayer() != nullptr;
+        const uint32_t id = music.GetMainMusicId();
+        if (music.GetCurrentSlot() == 1 && id == tools::kSampleNightMusic)
+            m_abNightPiece[run] = true;
+        else if (music.GetCurrentSlot() == 1 && id == tools::kSampleDayMusic)
+            m_abDayPiece[run] = true;
+        else if (m_abNightPiece[run] && music.GetCurrentSlot() == 0 && id == tools::kSampleRunZoneMusic && music.GetSlot(1) == 0)
+            m_abAreaMusicBack[run] = true;
+    }
+
     void WatchSky(int run)
     {
         const int32_t kind = tools::SampleRunSkyOf(run).weather;
@@ -718,6 +736,10 @@ public:
     bool m_abClock[4] = {};
     bool m_abWeather[4] = {};
     bool m_abSkySeen[4] = {};
+    bool m_bMusicPlayer = false;
+    bool m_abNightPiece[4] = {};
+    bool m_abDayPiece[4] = {};
+    bool m_abAreaMusicBack[4] = {};
     float m_afSkyLuma[4] = {};
     float m_afCloudCover[4] = {};
     int m_anTalkersShown[4] = {};
@@ -996,13 +1018,20 @@ TEST(BenchmarkReplayRun, FourGeneratedRunsPlayThroughInTheProgramLoop)
             EXPECT_NEAR(eye[1], app.m_vFirstKeyEye.y, 1e-2f);
             EXPECT_NEAR(eye[2], app.m_vFirstKeyEye.z, 1e-2f);
         }
+        EXPECT_TRUE(app.m_bMusicPlayer) << "the sound manager made no music player";
         for (int run = 0; run < 4; ++run) {
             EXPECT_TRUE(app.m_abWorldValuesAsked[run]) << "run " << run << " sent no request 32770";
             EXPECT_TRUE(app.m_abInWorld[run]) << "run " << run << " did not reach game state 43";
             EXPECT_TRUE(app.m_abEntered[run]) << "run " << run << ": the world entry did not reach command 9";
             EXPECT_TRUE(app.m_abClock[run]) << "run " << run << ": the clock did not follow the stream";
             EXPECT_TRUE(app.m_abWeather[run]) << "run " << run << ": the weather change did not arrive";
-            EXPECT_TRUE(app.m_abSkySeen[run]) << "run " << run << ": the scene script's time and weather did not reach the sky";
+            EXPECT_TRUE(app.m_abSkySeen[run]) << "run " << run << ": the run's time and weather did not reach the sky";
+            // The sun sets only in the dusk run, whose sky follows the server's clock: the night
+            // piece plays there and hands back to the area music; the other runs keep theirs.
+            EXPECT_EQ(run == tools::kSampleDuskRun, app.m_abNightPiece[run]) << "run " << run << ": the night piece";
+            EXPECT_EQ(run == tools::kSampleDuskRun, app.m_abAreaMusicBack[run])
+                << "run " << run << ": the area music after the night piece";
+            EXPECT_FALSE(app.m_abDayPiece[run]) << "run " << run << ": a day piece played without a sunrise";
             EXPECT_EQ(7, app.m_anTalkersShown[run]) << "run " << run << ": talkers with name, details and model";
             EXPECT_TRUE(app.m_abChatNamed[run]) << "run " << run << ": no chat line named its sender";
             // The scripted cameras, applied by the follow camera while it follows the own player,

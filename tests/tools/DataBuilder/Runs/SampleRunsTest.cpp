@@ -426,8 +426,10 @@ S_SCENE_TIME CompiledSceneTime(int run, std::vector<std::vector<float>>* keys = 
 } // namespace
 
 // The village square at midday, the forest path at dusk, the lakeside at night in rain and the
-// market in the morning: each script sets the run's hour and weather, the stream's weather reply
-// agrees with it, and the weather's turn keeps the rain run in rain and the others dry.
+// market in the morning: the stream's world time and weather reply give each run's hour and
+// weather, the scripts set the same (but the dusk run's, which leaves the sky to the server's
+// clock: that clock starts a few game minutes before 18:00, so the sun sets early in the run),
+// and the weather's turn keeps the rain run in rain and the others dry.
 TEST(SampleRuns, TheFourRunsDifferInTimeOfDayAndWeather)
 {
     struct S_CASE {
@@ -436,29 +438,34 @@ TEST(SampleRuns, TheFourRunsDifferInTimeOfDayAndWeather)
         bool rain;
     };
     const S_CASE cases[] = {{0, 11, 14, false}, {1, 17, 19, false}, {2, 21, 3, true}, {3, 7, 10, false}};
+    const auto isRain = [](int kind) { return kind >= 3 && kind <= 5; };
     std::set<std::pair<int, int>> seen;
     for (const S_CASE& c : cases) {
         SCOPED_TRACE("run " + std::to_string(c.run + 1));
-        const S_SCENE_TIME time = CompiledSceneTime(c.run);
-        const bool inHours = c.firstHour <= c.lastHour ? time.hour >= c.firstHour && time.hour <= c.lastHour
-                                                       : time.hour >= c.firstHour || time.hour <= c.lastHour;
-        EXPECT_TRUE(inHours) << time.hour;
-        EXPECT_GE(time.minute, 0);
-        EXPECT_LT(time.minute, 50) << "the time moves on ten minutes near the end";
-        const auto isRain = [](int kind) { return kind >= 3 && kind <= 5; };
-        EXPECT_EQ(isRain(time.weather), c.rain) << time.weather;
-        seen.insert({time.hour, time.weather});
         CLoggingHost host;
         Play(c.run, host);
-        int replies = 0, turns = 0;
+        S_SCENE_TIME clock;
+        int replies = 0, clocks = 0, turns = 0;
+        int laterHour = -1, laterMinute = -1;
         for (const S_PLAYED& p : host.played) {
             const std::vector<uint8_t>& r = p.record;
             if (p.refresh || r.size() < 6)
                 continue;
             if (r[0] == 34 && r[1] == 1) {   // serial, status, kind
                 ASSERT_GE(r.size(), 10u);
-                EXPECT_EQ(static_cast<int>(BigEndian32(&r[6])), time.weather);
+                clock.weather = static_cast<int>(BigEndian32(&r[6]));
                 ++replies;
+            }
+            if (r[0] == 24 && r[1] == 1) {   // serial, status, value, day, minute, hour
+                ASSERT_GE(r.size(), 18u);
+                clock.minute = BigEndian16(&r[14]);
+                clock.hour = BigEndian16(&r[16]);
+                ++clocks;
+            }
+            if (r[0] == 146 && r[1] == 2) {   // day, value, minute, hour
+                ASSERT_GE(r.size(), 14u);
+                laterMinute = BigEndian16(&r[10]);
+                laterHour = BigEndian16(&r[12]);
             }
             if (r[0] == 151 && r[1] == 1) {   // a notice: the kind right after the id
                 const int kind = static_cast<int>(BigEndian32(&r[2]));
@@ -469,7 +476,28 @@ TEST(SampleRuns, TheFourRunsDifferInTimeOfDayAndWeather)
             }
         }
         EXPECT_EQ(replies, 1);
+        EXPECT_EQ(clocks, 1);
         EXPECT_EQ(turns, 1);
+        const S_SCENE_TIME script = CompiledSceneTime(c.run);
+        if (c.run == tools::kSampleDuskRun) {
+            EXPECT_EQ(script.hour, -1) << "a scene time would stop the sky's clock before the sun sets";
+            // 2.5 s to the game minute: the sun sets within ten seconds of the entry.
+            EXPECT_EQ(clock.hour, 17);
+            EXPECT_GE(clock.minute, 56);
+        } else {
+            EXPECT_EQ(script.hour, clock.hour);
+            EXPECT_EQ(script.minute, clock.minute);
+            EXPECT_EQ(script.weather, clock.weather);
+        }
+        const bool inHours = c.firstHour <= c.lastHour ? clock.hour >= c.firstHour && clock.hour <= c.lastHour
+                                                       : clock.hour >= c.firstHour || clock.hour <= c.lastHour;
+        EXPECT_TRUE(inHours) << clock.hour;
+        // The time moves on ten minutes near the end, past the hour where it must.
+        EXPECT_GE(laterMinute, 0);
+        EXPECT_LT(laterMinute, 60);
+        EXPECT_EQ(laterHour * 60 + laterMinute, (clock.hour * 60 + clock.minute + 10) % (24 * 60));
+        EXPECT_EQ(isRain(clock.weather), c.rain) << clock.weather;
+        seen.insert({clock.hour, clock.weather});
     }
     EXPECT_EQ(seen.size(), 4u) << "no two runs share their hour and weather";
 }
