@@ -262,8 +262,9 @@ CSoundStreamset* CSoundDevice::LoadStreamset(IInputStream* stream, const char* p
     const uint32_t total = U32At(head + 8);
     const uint32_t tableEnd = U32At(head + 12);
     const uint32_t count = U32At(head + 20);
-    const bool outside = block != nullptr && path == nullptr;
-    const uint32_t kept = outside ? tableEnd : total;
+    // With an outside block the streams lie in the block (or in the file the path names): only
+    // the header and the table are kept. Without one the set keeps its whole bytes.
+    const uint32_t kept = block ? tableEnd : total;
     // The kept bytes must hold the header and the whole offset table, and lie within the set.
     if (uint64_t(kStreamsetHeaderSize) + uint64_t(count) * 4 > kept || kept > total)
         return nullptr;
@@ -287,7 +288,7 @@ CSoundStreamset* CSoundDevice::LoadStreamset(IInputStream* stream, const char* p
     if (ok) {
         if (path)
             ok = set->m_Reader.OpenFile(path) == SND_OK;
-        else if (outside)
+        else if (block)
             ok = set->m_Reader.OpenMemory(block, blockSize) == SND_OK;
         else
             ok = set->m_Reader.OpenMemory(set->m_pData, total) == SND_OK;

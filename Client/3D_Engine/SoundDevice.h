@@ -58,7 +58,7 @@ public:
     CSoundBankData* LoadBankData(IInputStream* stream);
     CSoundStreamPlayer* CreateStreamPlayer();
     // `path` non-null: the reader opens that file; else `block` (size bytes) when given; else
-    // the set's own data.
+    // the set's own data. With a block only the header and the table are read and kept.
     CSoundStreamset* LoadStreamset(IInputStream* stream, const char* path, const void* block, uint32_t blockSize);
     // Null when block is null.
     CSoundStreamset* LoadStreamsetFromMemory(IInputStream* stream, const void* block, uint32_t blockSize);

@@ -221,10 +221,9 @@ int CSndTrackPlayer::ForMask(uint32_t nMask, F&& fn)
     return SND_OK;
 }
 
+// A fade-out longer than the stream control's longest fade is shortened there, not refused.
 int CSndTrackPlayer::Stop(uint32_t nId, uint32_t nMs)
 {
-    if (nMs > kSndMaxFadeMs)
-        return SND_ERR_ARGUMENT;
     CSndLock lock(m_Lock);
     CSndTrack* track = FindTrack(nId);
     if (!track)
@@ -235,8 +234,6 @@ int CSndTrackPlayer::Stop(uint32_t nId, uint32_t nMs)
 
 int CSndTrackPlayer::StopGroups(uint32_t nMask, uint32_t nMs)
 {
-    if (nMs > kSndMaxFadeMs)
-        return SND_ERR_ARGUMENT;
     CSndLock lock(m_Lock);
     for (uint32_t i = 0; i < m_nTracks; ++i)
         if (InMask(i, nMask) && m_aTracks[i].bInList)

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -182,6 +183,30 @@ TEST_F(SoundDeviceTest, AStreamSetKeepsItsTableWithAnOutsideBlockAndEverythingWi
     EXPECT_FALSE(wrapped->GetStreamOffset(1, offset));
     wrapped->Release();
     EXPECT_EQ(LoadSet(StreamsetHeader(28, 28, 1, {0}, 0), nullptr, 100), nullptr) << "no block, no set";
+}
+
+TEST_F(SoundDeviceTest, AStreamSetGivenAPathAndABlockKeepsOnlyItsTableAndReadsTheFile)
+{
+    // The whole set lies in a file; the stream handed over holds its header and table only.
+    const Bytes file = StreamsetHeader(68, 28, 1, {28}, 40);
+    const char* path = "sound-device-streamset.bin";
+    FILE* f = std::fopen(path, "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(file.data(), 1, file.size(), f);
+    std::fclose(f);
+    struct Remove {
+        const char* p;
+        ~Remove() { std::remove(p); }
+    } remove{path};
+    const Bytes head(file.begin(), file.begin() + 28);
+    const Bytes outside(100, 0x5A);
+    qel2::CByteArrayInputStream in;
+    in.Open(head.data(), 0, static_cast<uint32_t>(head.size()));
+    qel2::CSoundStreamset* set = m_pDevice->LoadStreamset(&in, path, outside.data(), 100);
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->GetKeptSize(), 28u);
+    EXPECT_EQ(set->GetReader().GetSize(), 68u) << "the reader reads the file";
+    set->Release();
 }
 
 TEST_F(SoundDeviceTest, StreamSetHeadersThatCannotHoldTheirTableAreRefused)

@@ -125,6 +125,27 @@ TEST_F(SndTrackPlayerTest, AFifthPlayOnAllTracksTakesOverTheOneThatStartedFirst)
     EXPECT_FALSE(m_Reader.IsBusy());
 }
 
+TEST_F(SndTrackPlayerTest, AStopWithAFadeLongerThanThirtySecondsStillStopsTheTrack)
+{
+    SND_TRACK_PLAY_PARAMS params = {};
+    params.stream.fVolume = 1.0f;
+    uint32_t id = 0;
+    ASSERT_EQ(m_pPlayer->Play(0x1, &m_Reader, 0, &params, &id), SND_OK);
+    EXPECT_TRUE(m_Reader.IsBusy());
+    // Stopped before the play was handed on: the track gives its reader up.
+    EXPECT_EQ(m_pPlayer->Stop(id, 40000), SND_OK);
+    EXPECT_FALSE(m_Reader.IsBusy());
+
+    ASSERT_EQ(m_pPlayer->Play(0x2, &m_Reader, 0, &params, &id), SND_OK);
+    EXPECT_EQ(m_pPlayer->StopGroups(0x2, 60000), SND_OK);
+    EXPECT_FALSE(m_Reader.IsBusy());
+    ASSERT_TRUE(ServiceUntil([&] {
+        SND_TRACK_INFO t = {};
+        m_pPlayer->GetTrackInfoAt(1, &t, nullptr);
+        return t.nStatus == 0;
+    }));
+}
+
 TEST_F(SndTrackPlayerTest, Play3DSoundsAsAPlainStream)
 {
     SND_TRACK_PLAY3D_PARAMS params = {};
