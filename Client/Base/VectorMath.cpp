@@ -71,24 +71,6 @@ const int32_t g_anDirectionTableMilli[180][3] = {
 namespace {
 
 constexpr float kPi = 3.1415927f;
-constexpr float kHalfPi = 1.5707964f;
-constexpr float kTwoPi = 6.2831855f;
-
-// The polynomials square u into a float and then evaluate in double precision, rounding the
-// result to float once; the multipliers are the decimal constants as floats.
-float SinPoly(float u)
-{
-    const double u2 = static_cast<float>(u * u);
-    const double poly = u2 * u2 + (6.0 - u2) * 20.0;
-    return static_cast<float>(static_cast<double>(u) * poly * static_cast<double>(0.00833333f));
-}
-
-float CosPoly(float u)
-{
-    const double u2 = static_cast<float>(u * u);
-    const double poly = (u2 * u2 + 360.0) * (30.0 - u2) - 10080.0;
-    return static_cast<float>(poly * static_cast<double>(0.00138889f));
-}
 
 float FromMilli(int32_t v)
 {
@@ -235,46 +217,6 @@ S_VECTOR4* Vec3TransformNormal(S_VECTOR4* out, const S_MATRIX44& m, const S_VECT
         r[c] = in.x * m.m[0][c] + in.y * m.m[1][c] + in.z * m.m[2][c];
     *out = {r[0], r[1], r[2], in.w};
     return out;
-}
-
-void SinCos(float angle, float* sinOut, float* cosOut)
-{
-    if (angle == 0.0f) {
-        *sinOut = 0.0f;
-        *cosOut = 1.0f;
-        return;
-    }
-    float b = std::fabs(angle);
-    // Callers pass angles within a few thousand radians; far larger ones (or infinities and
-    // NaNs) are reduced by a remainder instead of a loop that would never end.
-    if (!(b < 65536.0f))
-        b = std::isfinite(b) ? std::fmod(b, kTwoPi) : 0.0f;
-    while (b >= kTwoPi) {
-        const float next = b - kTwoPi;
-        if (next == b)
-            break;
-        b = next;
-    }
-    const bool upperHalf = b >= kPi;
-    float c = upperHalf ? b - kPi : b;
-    const bool cosNegative = upperHalf != (c >= kHalfPi);
-    const bool sinNegative = (angle < 0.0f) != upperHalf;
-    if (c >= kHalfPi)
-        c = kPi - c;
-    const float l = kHalfPi - c;
-    float s, co;
-    if (c < 0.6683185f) {
-        s = SinPoly(c);
-        co = CosPoly(c);
-    } else if (c < 0.9083185f) {
-        s = CosPoly(l);
-        co = CosPoly(c);
-    } else {
-        s = CosPoly(l);
-        co = SinPoly(l);
-    }
-    *sinOut = sinNegative ? -s : s;
-    *cosOut = cosNegative ? -co : co;
 }
 
 S_MATRIX44* RotationFromAngles(S_MATRIX44* out, const float angles[3])

@@ -1,9 +1,9 @@
 #pragma once
 // The game's free vector and matrix helpers: conversions between world units and the integer
 // thousandths of records and tables, the 2-degree direction steps of actors, element-wise
-// arithmetic, row-vector transforms and a polynomial sine and cosine. The types, the matrix
-// product and the scale-rotation-translation matrix live with the engine (VectorTypes.h), which
-// both use. No state, no allocation; any thread may call them.
+// arithmetic and row-vector transforms. The types, the matrix product, the scale-rotation-
+// translation matrix and the polynomial sine and cosine live with the engine (VectorTypes.h),
+// which both use. No state, no allocation; any thread may call them.
 #include <cstdint>
 
 #include "Client/3D_Engine/Math/VectorTypes.h"
@@ -31,7 +31,6 @@ S_VECTOR4* Vec3Cross(S_VECTOR4* out, const S_VECTOR4& a, const S_VECTOR4& b);
 S_VECTOR4* Vec4RotateY(S_VECTOR4* out, const S_VECTOR4& v, float angle);
 S_VECTOR4* Vec4Transform(S_VECTOR4* out, const S_MATRIX44& m, const S_VECTOR4& v);
 S_VECTOR4* Vec3TransformNormal(S_VECTOR4* out, const S_MATRIX44& m, const S_VECTOR4& v);
-void SinCos(float angle, float* sinOut, float* cosOut);
 // The rotation about x by angles[0], then about y by angles[1], then about z by angles[2]
 // (row vectors), with the sines and cosines of SinCos.
 S_MATRIX44* RotationFromAngles(S_MATRIX44* out, const float angles[3]);

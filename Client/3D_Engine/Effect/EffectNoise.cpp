@@ -197,7 +197,10 @@ void FillVectorNoiseTable()
         const float t = float(LockedRandom()) / 32767.0f * 6.2831855f;
         const float z = (float(LockedRandom()) / 32767.0f - 0.5f) * 2.0f;
         const float w = std::sqrt(std::fmax(0.0f, 1.0f - z * z));
-        v = {l * w * std::sin(t), l * w * std::cos(t), l * z, 0.0f};
+        // The angle goes through the engine's polynomial sine and cosine.
+        float s, c;
+        SinCos(t, &s, &c);
+        v = {l * (w * s), l * (w * c), l * z, 0.0f};
         Vec4AddScaled(&mean, mean, v, 1.0f);
     }
     for (S_VECTOR4& v : g_aVectorNoise)

@@ -1,6 +1,7 @@
 #pragma once
 // The vector and matrix types shared by the engine and the game, and the helpers both need: the
-// matrix product and the scale-rotation-translation matrix. No state, no allocation; any thread may call it.
+// matrix product, the scale-rotation-translation matrix and a polynomial sine and cosine. No
+// state, no allocation; any thread may call them.
 #include <cstdint>
 
 struct S_VECTOR4 {
@@ -24,3 +25,8 @@ S_MATRIX44* MatrixMultiply(S_MATRIX44* out, const S_MATRIX44& a, const S_MATRIX4
 // vectors: rows 0-2 are the rotation rows times s.x, s.y and s.z, row 3 = (t, 1).
 S_MATRIX44* MatrixFromScaleRotationTranslation(S_MATRIX44* out, const S_VECTOR4& s,
                                                const S_VECTOR4& q, const S_VECTOR4& t);
+
+// Sine and cosine of an angle in radians by short polynomials after reducing the angle by 2 pi,
+// pi and pi / 2: a few multiplications instead of two library calls. An angle of exactly 0 gives
+// (0, 1).
+void SinCos(float angle, float* sinOut, float* cosOut);

@@ -89,6 +89,34 @@ TEST_F(EffectNoise, NoiseTablesHoldTheirRanges)
     EXPECT_NEAR(mean.z, 0.0f, 1e-3f);
 }
 
+TEST_F(EffectNoise, VectorTableEntriesTakeTheEngineSineAndCosine)
+{
+    // The suite filled both tables from seed 46: the noise table's 256 draws, then three draws
+    // for each vector (length, angle, height), with the mean of the vectors taken off at the end.
+    std::srand(46);
+    for (int i = 0; i < 256; ++i)
+        std::rand();
+    std::vector<S_VECTOR4> raw(256);
+    S_VECTOR4 sum = {0, 0, 0, 0};
+    for (S_VECTOR4& v : raw) {
+        const float l = qel2::CubeRoot(float(std::rand()) / 32767.0f);
+        const float t = float(std::rand()) / 32767.0f * 6.2831855f;
+        const float z = (float(std::rand()) / 32767.0f - 0.5f) * 2.0f;
+        const float w = std::sqrt(1.0f - z * z);
+        float s, c;
+        SinCos(t, &s, &c);
+        v = {l * (w * s), l * (w * c), l * z, 0.0f};
+        sum = {sum.x + v.x, sum.y + v.y, sum.z + v.z, 0.0f};
+    }
+    for (int i = 0; i < 256; ++i) {
+        const S_VECTOR4& v = qel2::VectorNoiseTableValue(i);
+        EXPECT_EQ(v.x, raw[i].x - sum.x * 0.00390625f) << i;
+        EXPECT_EQ(v.y, raw[i].y - sum.y * 0.00390625f) << i;
+        EXPECT_EQ(v.z, raw[i].z - sum.z * 0.00390625f) << i;
+        EXPECT_EQ(v.w, 0.0f) << i;
+    }
+}
+
 TEST_F(EffectNoise, FractalSumsStartWithTheirFirstOctave)
 {
     const float xs[] = {0.01f, 0.37f, -2.2f, 15.9f};
