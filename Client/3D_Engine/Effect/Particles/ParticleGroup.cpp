@@ -105,7 +105,12 @@ uint8_t* Take(S_PARTICLE_GROUP* g)
     uint8_t* p = TakeParticle(start ? start : g->FirstBlock(), &from);
     if (!p) {
         S_PARTICLE_SLAB* block = nullptr;
-        if (g->nFlags & kGroupFlagGrowFromPool) {
+        if (!g->FirstBlock() && (g->nFlags & kGroupFlagPoolBlocks)) {
+            // A pool group whose only block went back to the pool when its last particle died
+            // takes a first block again, as at its preparation: without it the group could
+            // never emit again after a pause.
+            block = NewPoolBlock(g);
+        } else if (g->nFlags & kGroupFlagGrowFromPool) {
             block = NewPoolBlock(g);
         } else if (g->nFlags & kGroupFlagGrowFromAllocator) {
             S_PARTICLE_SLAB* first = g->FirstBlock();

@@ -128,6 +128,30 @@ TEST(ParticleGroup, AnEmptiedSecondBlockReturnsOnlyWhenTheFirstIsLessThanHalfFul
     }
 }
 
+TEST(ParticleGroup, APoolGroupWhoseOnlyBlockWentBackEmitsAgainAfterThePause)
+{
+    // A pool group that may not grow from the pool (no flag, or the allocator flag only) gives
+    // its only block back when its last particle dies; its next emission takes one again.
+    const uint32_t growth[] = {0, kGroupFlagGrowFromAllocator};
+    for (uint32_t grow : growth) {
+        CParticleImage img;
+        tools::S_PARTICLE_GROUP_DESC d = QuadGroup();
+        d.nFlags = kGroupFlagEnabled | kGroupFlagPoolBlocks | grow;
+        QuadImage(img, d, {{SETUP_ITEM, 0}});
+        SLoaded l;
+        Load(l, img, {"group"}, true);
+        ASSERT_EQ(ParticleGroup::BlockCount(l.Group()), 1u) << grow;
+        uint8_t* p = EmitOne(l.Group());
+        ASSERT_NE(p, nullptr);
+        Field<uint16_t>(p, 6) &= ~kParticleAlive;
+        ParticleGroup::Update(l.Group(), 0.01f, true, nullptr);
+        EXPECT_EQ(ParticleGroup::BlockCount(l.Group()), 0u) << grow;
+        EXPECT_NE(EmitOne(l.Group()), nullptr) << grow;
+        EXPECT_EQ(ParticleGroup::BlockCount(l.Group()), 1u) << grow;
+        EXPECT_EQ(Live(l.Group()).size(), 1u) << grow;
+    }
+}
+
 TEST(ParticleGroup, NoFreeParticleWithoutPermissionToGrowRefusesTheEmission)
 {
     CParticleImage img;
