@@ -365,10 +365,16 @@ bool Wrap(const std::wstring& text, const S_UI_WRAP_PARAMS& p, const S_UI_LINE_B
                 size_t k = pos;
                 while (k > linePos && (sets.IsWord(text[k - 1]) || markup[k - 1 - linePos]))
                     --k;
-                bool textBefore = false;
-                for (size_t i = linePos; i < k && !textBefore; ++i)
-                    textBefore = !markup[i - linePos];
-                if (!textBefore && k < pos)
+                bool textBefore = false, runText = false;
+                for (size_t i = linePos; i < pos; ++i) {
+                    if (markup[i - linePos])
+                        continue;
+                    if (i < k)
+                        textBefore = true;
+                    else
+                        runText = true;
+                }
+                if (!textBefore && runText)
                     return false; // the run fills the line: the caller splits it
                 if (textBefore && k < size_t(seg.nStart)) {
                     // The break lies in an earlier segment of this line: that segment ends at

@@ -146,6 +146,9 @@ TEST_F(UITextViewTest, ARunWithMarkupInsideMovesToTheNextLineWhole)
         {L"~h03abcde~efghijklmno", true, {L"abcdefghij", L"klmno"}, false},
         // Without hanging the break stays at the character.
         {L"aaaa bbbb c~h03cc", false, {L"aaaa bbbb c", L"cc"}, false},
+        // Only markup before a character that does not fit at all: it takes the line alone and
+        // hanging stays on.
+        {L"~c99999xy", true, {L"x", L"y"}, true},
     };
     for (const Case& c : cases) {
         view->SetHanging(c.hanging, 0.0f);
