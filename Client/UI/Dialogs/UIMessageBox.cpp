@@ -235,10 +235,15 @@ void CUIMessageBox::PlaceButtonsAndSize(const S_LAYOUT& layout, float paddingY)
 
 void CUIMessageBox::CentreOnScreen()
 {
-    IUIServices& s = GetUIServices();
-    const CUIPoint size = GetSize();
-    SetPosition(CUIPoint((float(s.GetScreenWidth()) - size.GetPixelX()) * 0.5f,
-                         (float(s.GetScreenHeight()) - size.GetPixelY()) * 0.5f));
+    // The box's centre at the screen's centre, kept in fractions of the screen so that the box
+    // keeps its place on the screen when the screen's size changes.
+    CUIPoint pos = CUIPoint(0.5f, 0.5f, CUIPoint::UNIT_SCREEN).Subtract(GetSize().Multiply(0.5f, 0.5f));
+    // A box placed within its parent (not in screen coordinates) is measured from the parent's
+    // screen position, which is taken off so that the box still lands at the screen's centre.
+    if (!HasStyle(UI_STYLE_SCREEN_POS))
+        if (const CUIElement* parent = GetParent())
+            pos.SubtractInPlace(parent->GetScreenPosition());
+    SetPosition(pos);
 }
 
 void CUIMessageBox::SetMessage(const wchar_t* text)

@@ -218,6 +218,50 @@ std::wstring RestateMarkup(const S_UI_TEXT_MARKUP& st)
     return out;
 }
 
+namespace {
+
+// Which characters of text[from, to) belong to markup (the ESC and what it takes).
+std::vector<bool> MarkupMask(const std::wstring& text, size_t from, size_t to, int blankWidth)
+{
+    std::vector<bool> mask(to > from ? to - from : 0, false);
+    size_t i = from;
+    while (i < to) {
+        if (text[i] != UI_TEXT_ESC) {
+            ++i;
+            continue;
+        }
+        S_UI_TEXT_MARKUP scratch;
+        const size_t len = static_cast<size_t>(ParseMarkup(text, i, scratch, blankWidth));
+        for (size_t j = i; j < i + len && j < to; ++j)
+            mask[j - from] = true;
+        i += len;
+    }
+    return mask;
+}
+
+// Ends the visual line that began at linePos at the break: segments starting at or after it are
+// removed and the one the break falls in is cut there (its width measured again).
+void CutLineAt(const std::wstring& text, std::vector<S_UI_TEXT_SEGMENT>& out, size_t linePos, size_t brk,
+               IUIGlyphMeasure& measure)
+{
+    while (!out.empty() && size_t(out.back().nStart) >= brk && size_t(out.back().nStart) >= linePos)
+        out.pop_back();
+    if (out.empty())
+        return;
+    S_UI_TEXT_SEGMENT& last = out.back();
+    const size_t start = size_t(last.nStart);
+    if (start < linePos || start + size_t(last.nLength) <= brk)
+        return;
+    last.nLength = static_cast<int32_t>(brk - start);
+    int width = 0;
+    for (size_t i = start; i < brk; ++i)
+        if (text[i] != L'\t')
+            width += measure.GetGlyphWidth(text[i]);
+    last.nWidth = width;
+}
+
+} // namespace
+
 bool Wrap(const std::wstring& text, const S_UI_WRAP_PARAMS& p, const S_UI_LINE_BREAK_SETS& sets,
           IUIGlyphMeasure& measure, std::vector<S_UI_TEXT_SEGMENT>& out)
 {
@@ -230,6 +274,7 @@ bool Wrap(const std::wstring& text, const S_UI_WRAP_PARAMS& p, const S_UI_LINE_B
     S_UI_TEXT_MARKUP st;
     size_t pos = 0;
     bool lineStart = true;
+    size_t linePos = 0; // where the current visual line begins, its leading markup included
     int lineUsed = 0;
     bool hangUsed = false;
 
@@ -243,6 +288,7 @@ bool Wrap(const std::wstring& text, const S_UI_WRAP_PARAMS& p, const S_UI_LINE_B
 
     while (pos < n && text[pos] != 0) {
         if (lineStart) {
+            linePos = pos;
             lineUsed = 0;
             hangUsed = false;
         }
@@ -312,12 +358,36 @@ bool Wrap(const std::wstring& text, const S_UI_WRAP_PARAMS& p, const S_UI_LINE_B
             endLine = true;
             size_t cut = pos;
             if (p.bHanging && !sets.IsNoBreakBefore(ch) && sets.IsWord(ch)) {
+                // The run of word characters moves to the next line whole; markup inside the run
+                // (it ends the segments before it) belongs to the run, so the break can move back
+                // past it into the earlier segments of this line.
+                const std::vector<bool> markup = MarkupMask(text, linePos, pos, blank);
                 size_t k = pos;
-                while (k > size_t(seg.nStart) && sets.IsWord(text[k - 1]))
+                while (k > linePos && (sets.IsWord(text[k - 1]) || markup[k - 1 - linePos]))
                     --k;
-                if (k == size_t(seg.nStart) && lineUsed == 0 && width > 0)
+                bool textBefore = false, runText = false;
+                for (size_t i = linePos; i < pos; ++i) {
+                    if (markup[i - linePos])
+                        continue;
+                    if (i < k)
+                        textBefore = true;
+                    else
+                        runText = true;
+                }
+                if (!textBefore && runText)
                     return false; // the run fills the line: the caller splits it
-                cut = k;
+                if (textBefore && k < size_t(seg.nStart)) {
+                    // The break lies in an earlier segment of this line: that segment ends at
+                    // the break, the ones after it go, and the next line starts at the break
+                    // with the markup open there.
+                    CutLineAt(text, out, linePos, k, measure);
+                    st = MarkupAt(text, k, blank);
+                    pos = k;
+                    end = size_t(seg.nStart); // this segment is dropped
+                    width = 0;
+                    break;
+                }
+                cut = std::max(k, size_t(seg.nStart));
             }
             if (cut == size_t(seg.nStart) && lineUsed == 0) {
                 // Not even one character fits: it takes the line alone, so the wrap moves on.

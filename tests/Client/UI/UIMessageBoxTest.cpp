@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 namespace CALYXO_TEST_FILE {
 
@@ -23,6 +24,17 @@ constexpr int32_t kNotifyBase = 0x7000;
 constexpr int32_t kOwnerId = 0x40020;
 
 using CRecordingWindow = CMessageRecorder<CUIWindow>;
+
+// The test services with a screen whose size the test changes (the back buffer after a change of
+// display mode).
+class CScreenServices : public CTestServices {
+public:
+    int GetScreenWidth() const override { return width; }
+    int GetScreenHeight() const override { return height; }
+
+    int width = 1024;
+    int height = 768;
+};
 
 class UIMessageBoxTest : public ::testing::Test {
 protected:
@@ -68,7 +80,7 @@ protected:
     }
     int Sounds(int id) const { return int(std::count(services.sounds.begin(), services.sounds.end(), id)); }
 
-    CTestServices services;
+    CScreenServices services;
     CRecordingElement* root = nullptr;
     CRecordingElement* listener = nullptr;
     CRecordingWindow* window = nullptr;
@@ -148,6 +160,57 @@ TEST_F(UIMessageBoxTest, ThreeButtonsAreLaidOutInACentredRowUnderTheText)
     EXPECT_FLOAT_EQ(box->GetSize().GetPixelY(), 24.0f + 14.0f + viewBottom + 6.0f);
     // Centred on the screen.
     EXPECT_NEAR(box->GetPosition().GetPixelX() + box->GetSize().GetPixelX() / 2.0f, 512.0f, 0.5f);
+}
+
+// The box is centred in fractions of the screen: whether the opener placed it in screen
+// coordinates or within itself (the window at (100, 50)), its centre lands at the screen's
+// centre; when the screen's size changes it keeps its place as a fraction of the screen, and a
+// new message centres it again on the new screen.
+TEST_F(UIMessageBoxTest, TheBoxIsCentredInScreenFractionsAndCentredAgainByANewMessage)
+{
+    struct Case {
+        bool screenCoordinates;
+        int width0, height0, width1, height1;
+    };
+    const Case cases[] = {
+        {true, 1024, 768, 1280, 960},
+        {true, 800, 600, 1024, 768},
+        {false, 1024, 768, 1280, 1024},
+        {false, 1280, 1024, 800, 600},
+    };
+    const wchar_t* texts[1] = {L"OK"};
+    for (const Case& c : cases) {
+        services.width = c.width0;
+        services.height = c.height0;
+        S_UI_MESSAGE_BOX_DESC desc;
+        desc.Init(window, nullptr, L"Hello", 1, texts);
+        CUIMessageBox* box = new CUIMessageBox(kTaskClassWindow, 0x7B00, desc);
+        window->AddChild(box);
+        if (c.screenCoordinates)
+            box->AddStyle(UI_STYLE_SCREEN_POS);
+        box->BuildForShow(false, false);
+        ASSERT_TRUE(box->IsBuilt());
+        const std::string name = std::to_string(c.width0) + (c.screenCoordinates ? " screen" : " in window");
+        EXPECT_EQ(box->GetPosition().unit, CUIPoint::UNIT_SCREEN) << name;
+        const float w = box->GetSize().GetPixelX(), h = box->GetSize().GetPixelY();
+        CUIPoint at = box->GetScreenPosition();
+        EXPECT_NEAR(at.x + w / 2.0f, c.width0 / 2.0f, 0.01f) << name;
+        EXPECT_NEAR(at.y + h / 2.0f, c.height0 / 2.0f, 0.01f) << name;
+        const float fractionX = at.x / float(c.width0), fractionY = at.y / float(c.height0);
+
+        services.width = c.width1;
+        services.height = c.height1;
+        at = box->GetScreenPosition();
+        if (c.screenCoordinates) {
+            EXPECT_NEAR(at.x / float(c.width1), fractionX, 1e-4f) << name;
+            EXPECT_NEAR(at.y / float(c.height1), fractionY, 1e-4f) << name;
+        }
+        box->SetMessage(L"A longer message than before");
+        at = box->GetScreenPosition();
+        EXPECT_NEAR(at.x + box->GetSize().GetPixelX() / 2.0f, c.width1 / 2.0f, 0.01f) << name;
+        EXPECT_NEAR(at.y + box->GetSize().GetPixelY() / 2.0f, c.height1 / 2.0f, 0.01f) << name;
+        box->Destroy();
+    }
 }
 
 TEST_F(UIMessageBoxTest, BoxWithoutButtonsEndsThePaddingBelowItsText)

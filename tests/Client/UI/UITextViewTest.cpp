@@ -126,6 +126,52 @@ TEST_F(UITextViewTest, AWordWiderThanTheLineSwitchesHangingOffAndIsSplit)
     EXPECT_EQ(Lines(), (std::vector<std::wstring>{L"abcdefghij", L"klmno"}));
 }
 
+// With hanging on, a run of word characters that does not fit moves to the next line whole,
+// markup inside it included (the markup ends a segment, yet the run goes on through it); a run
+// that would leave its line empty switches hanging off for the view and is split.
+TEST_F(UITextViewTest, ARunWithMarkupInsideMovesToTheNextLineWhole)
+{
+    struct Case {
+        const wchar_t* text;  // '~' is ESC
+        bool hanging;
+        std::vector<std::wstring> lines;
+        bool hangingAfter;
+    };
+    const Case cases[] = {
+        {L"aaaa bbbb c~h03cc~e", true, {L"aaaa bbbb ", L"ccc"}, true},
+        {L"aaaa bb~h01bb~ecc", true, {L"aaaa ", L"bbbbcc"}, true},
+        {L"aaaa ~t1bbbb~ecccc", true, {L"aaaa ", L"bbbbcccc"}, true},
+        // The run fills the whole line from its start: split at the width.
+        {L"abcde~h03fghijklmno", true, {L"abcdefghij", L"klmno"}, false},
+        {L"~h03abcde~efghijklmno", true, {L"abcdefghij", L"klmno"}, false},
+        // Without hanging the break stays at the character.
+        {L"aaaa bbbb c~h03cc", false, {L"aaaa bbbb c", L"cc"}, false},
+        // Only markup before a character that does not fit at all: it takes the line alone and
+        // hanging stays on.
+        {L"~c99999xy", true, {L"x", L"y"}, true},
+    };
+    for (const Case& c : cases) {
+        view->SetHanging(c.hanging, 0.0f);
+        view->SetText(E(c.text).c_str());
+        const std::string name(c.text, c.text + wcslen(c.text));
+        EXPECT_EQ(Lines(), c.lines) << name;
+        EXPECT_EQ(view->IsHanging(), c.hangingAfter) << name;
+    }
+    // The moved run keeps its markup: on the second line the character before the markup is
+    // plain and the two after it take colour 3; the first line ends before the run.
+    view->SetHanging(true, 0.0f);
+    view->SetText(E(L"aaaa bbbb c~h03cc~e").c_str());
+    const auto& segs = view->GetSegments();
+    ASSERT_EQ(segs.size(), 3u);
+    EXPECT_EQ(segs[0].nWidth, 90);
+    EXPECT_TRUE(segs[1].uFlags & UI_SEGMENT_LINE_START);
+    EXPECT_EQ(view->GetText().substr(size_t(segs[1].nStart), size_t(segs[1].nLength)), L"c");
+    EXPECT_FALSE(segs[1].uFlags & UI_SEGMENT_COLOUR);
+    EXPECT_EQ(view->GetText().substr(size_t(segs[2].nStart), size_t(segs[2].nLength)), L"cc");
+    EXPECT_TRUE(segs[2].uFlags & UI_SEGMENT_COLOUR);
+    EXPECT_EQ(segs[2].nColour, 3);
+}
+
 TEST_F(UITextViewTest, MarkupSetsColourIndentAndExtraOffset)
 {
     struct Case {

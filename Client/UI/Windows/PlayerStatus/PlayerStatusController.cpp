@@ -240,6 +240,11 @@ int32_t CPlayerStatusController::GetPlayerAreaCode() const
     return m_pPlayer != nullptr ? m_pPlayer->nLocationCode : 0;
 }
 
+uint32_t CPlayerStatusController::GetCurrentMapId() const
+{
+    return static_cast<uint32_t>(GetPlayerStatusSource().GetGlobalLocationCode()) >> 20;
+}
+
 int32_t CPlayerStatusController::GetCurrentAreaIndex() const
 {
     return GetPlayerStatusSource().GetGlobalLocationCode() & 0x3FFF;

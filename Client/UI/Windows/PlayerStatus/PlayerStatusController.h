@@ -59,6 +59,8 @@ public:
     const wchar_t* GetPlayerName() const;
     uint8_t GetPlayerByte48() const;
     int32_t GetPlayerAreaCode() const;
+    // The map number of the global location code (its bits 20 and up); needs no player.
+    uint32_t GetCurrentMapId() const;
     int32_t GetCurrentAreaIndex() const;
     float GetPlayerByte46() const;
     int32_t GetPlayerMarkCode() const;

@@ -56,6 +56,9 @@ bool IsQuestionOpen(const CUIElement* from, const CUIElement* except = nullptr)
 CSystemMenuWindow::CSystemMenuWindow() : CUIWindow(kTaskSystemMenu)
 {
     AddStyle(UI_STYLE_NO_HISTORY | UI_STYLE_MODAL_HOST | UI_STYLE_KEY_LISTENER);
+    // The collapse option is taken as a plain bit: the menu is an invisible container without a
+    // title bar, so no title-bar button is made for it (SetWindowOptions would make one).
+    m_nOptions |= UI_WINDOW_COLLAPSE_BUTTON;
     SetDrawLayer(kMenuLayer);
 }
 

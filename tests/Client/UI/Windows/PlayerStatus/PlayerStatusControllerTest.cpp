@@ -36,6 +36,7 @@ class CFakeStatusSource : public IPlayerStatusSource {
 public:
     const S_PLAYER_STATUS* FindOwnPlayer() override { return hasPlayer ? &player : nullptr; }
     int32_t GetPlayerControllerState() override { return controllerState; }
+    int32_t GetGlobalLocationCode() override { return location; }
     int32_t GetCategory30State() override { return category30; }
     const wchar_t* FindCharacterName(int32_t id) override { return id == 77 ? L"Named" : nullptr; }
     int32_t GetTargetId() override { return targetId; }
@@ -47,6 +48,7 @@ public:
     CFakeEffectSkills skills;
     bool hasPlayer = true;
     int32_t controllerState = 0;
+    int32_t location = 0;
     int32_t category30 = 0;
     int32_t targetId = 0;
     int32_t selected = 0;
@@ -445,6 +447,32 @@ TEST_F(PlayerStatusControllerTest, AccessorsAnswerTheirDefaultsWithoutAPlayer)
     EXPECT_EQ(2, controller.GetPartyMode());
     EXPECT_TRUE(controller.GetPlayerState1());
     EXPECT_EQ(5, controller.GetPlayerId());
+}
+
+// The map number is the global location code's bits 20 and up, the area index its low 14 bits;
+// both answer without a player.
+TEST_F(PlayerStatusControllerTest, TheCurrentMapIdIsTheLocationCodeShiftedRightByTwenty)
+{
+    struct Case {
+        uint32_t code;
+        uint32_t map;
+        int32_t area;
+    };
+    const Case cases[] = {
+        {0x00000000u, 0u, 0},         {0x00100000u, 1u, 0},      {0x00103FFFu, 1u, 0x3FFF},
+        {0x000FFFFFu, 0u, 0x3FFF},    {0x12345678u, 0x123u, 0x1678}, {0x0C804001u, 0xC8u, 1},
+        {0xFFF00002u, 0xFFFu, 2},
+    };
+    for (bool withPlayer : {false, true}) {
+        source.hasPlayer = withPlayer;
+        source.player.nLocationCode = 0x7FF00000;
+        controller.FindPlayer();
+        for (const Case& c : cases) {
+            source.location = static_cast<int32_t>(c.code);
+            EXPECT_EQ(c.map, controller.GetCurrentMapId()) << std::hex << c.code;
+            EXPECT_EQ(c.area, controller.GetCurrentAreaIndex()) << std::hex << c.code;
+        }
+    }
 }
 
 // The rank announcement: text 472 with the rank as an information, the rank label, picture 1856
