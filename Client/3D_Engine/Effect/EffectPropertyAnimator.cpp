@@ -212,16 +212,21 @@ void ApplyStream(SRecord rec, uint8_t* p, uint8_t* q, float dt, const S_ANIMATOR
     }
 }
 
+// The group slot is written only by Bind, with the group that binds the record (the load refuses
+// a record that arrives with one), and that group's image link was checked at load to reach the
+// image's fade factor: the group and the image are followed without memory bounds. Bounds, when
+// the caller gives them, must still hold both.
 void ApplyFade(SRecord rec, uint8_t* p, const S_ANIMATOR_ENV& env)
 {
     const int32_t target = rec.r->nTarget;
     const uint8_t* group = RefGet<const uint8_t>(*reinterpret_cast<const int32_t*>(rec.Bytes() + kAnimatorGroup));
-    if (!group || !Fits(env.targetSize, target, 1) || !env.bounds || env.bounds->Available(group) < kGroupAlphaEntry + 4)
+    if (!group || !Fits(env.targetSize, target, 1) ||
+        (env.bounds && env.bounds->Available(group) < kGroupAlphaEntry + 4))
         return;
     const int32_t alphaAt = GetI(group, kGroupAlphaEntry);
     const uint8_t* image = group + kGroupImageLink + GetI(group, kGroupImageLink);
     if (!Fits(env.targetSize, alphaAt, 4) || GetI(group, kGroupImageLink) == 0 ||
-        env.bounds->Available(image) < kImageFadeFactor + 4)
+        (env.bounds && env.bounds->Available(image) < kImageFadeFactor + 4))
         return;
     const float ag = GetF(p, uint32_t(alphaAt)) * GetF(image, kImageFadeFactor);
     p[target] = static_cast<uint8_t>(static_cast<uint32_t>(TruncateToInt(255.0f * ag)));
@@ -504,7 +509,8 @@ uint32_t Validate(const uint8_t* image, uint32_t imageSize, uint32_t offset, uin
         const uint32_t words = ValidateEffectStream(image, imageSize, offset + kAnimatorStream, type, context);
         return words ? kAnimatorStream + 4 * words : 0;
     }
-    case kFade: return has(kAnimatorGroup + 4) ? kAnimatorGroup + 4 : 0;
+    // The group slot is a run-time word that only Bind writes: it must arrive empty.
+    case kFade: return has(kAnimatorGroup + 4) && GetI(r, kAnimatorGroup) == 0 ? kAnimatorGroup + 4 : 0;
     case kWrapper: {
         const bool elsewhere = kind == 24 || kind == 25 || kind == 28;
         const uint32_t inner = Validate(image, imageSize, offset + kAnimatorInner,

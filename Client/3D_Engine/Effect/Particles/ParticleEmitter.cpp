@@ -51,15 +51,17 @@ S_VECTOR4 SampleVolume(const int32_t& link)
 uint32_t Draw(uint32_t range) { return range ? uint32_t(LockedRandom()) % range : 0; }
 
 // The count of one emission: truncated rate, plus one when its fraction beats a random draw.
-// Rates that are not finite or pass the per-emission limit are clamped.
+// The draw is taken for every emission, whatever the rate, so that the shared random sequence
+// moves on the same way whether or not this emission makes particles. Rates that are not finite
+// or pass the per-emission limit are clamped.
 uint32_t CountFor(float r)
 {
+    const float u = float(LockedRandom()) / 32767.0f;
     if (!(r > 0.0f))
         return 0;
     if (r >= float(kMaxParticlesPerEmission))
         return kMaxParticlesPerEmission;
     uint32_t n = uint32_t(TruncateToInt(r));
-    const float u = float(LockedRandom()) / 32767.0f;
     if (r - float(n) > u)
         ++n;
     return n;

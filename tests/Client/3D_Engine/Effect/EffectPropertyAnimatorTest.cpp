@@ -216,8 +216,12 @@ TEST(EffectPropertyAnimatorTest, TheFadeByteReadsAlphaThroughTheBoundGroupAndThe
     EXPECT_EQ(p[12], 127);
     EXPECT_FALSE(a.Get()->IsActive(p, {16, 16, &bounds}));
     // A group outside the bounds leaves the byte alone.
+    uint8_t elsewhere[64] = {};
+    S_EVAL_BOUNDS other;
+    other.begin[0] = elsewhere;
+    other.end[0] = elsewhere + sizeof(elsewhere);
     p[12] = 9;
-    a.Get()->Apply(p, p, 0.1f, {16, 16, nullptr});
+    a.Get()->Apply(p, p, 0.1f, {16, 16, &other});
     EXPECT_EQ(p[12], 9);
 }
 
@@ -239,6 +243,11 @@ TEST(EffectPropertyAnimatorTest, TheAnimatorCheckRefusesWhatApplyCouldNotUseSafe
          }},
         {"bad curve kind", [](CEffectImageBuilder& b) { tools::WriteCurveAnimator(b, PA_CURVE, 0, 0, 0, 0, 0, 12, {}); }},
         {"bad stream", [](CEffectImageBuilder& b) { tools::WriteStreamAnimator(b, PA_EXPR, 0, tools::SStreamExpr{99, {}}); }},
+        {"a fade byte whose group slot, written only when a group binds it, arrives filled",
+         [](CEffectImageBuilder& b) {
+             tools::WriteAnimatorHeader(b, PA_FADE_BYTE, 0);
+             b.U32(64);
+         }},
         {"wrappers nested too deep",
          [](CEffectImageBuilder& b) {
              for (int i = 0; i < 9; ++i)

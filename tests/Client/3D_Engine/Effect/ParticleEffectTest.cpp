@@ -862,6 +862,35 @@ TEST_F(ParticleEffects, ARibbonWithThreeHundredSamplesOrAZeroIntervalIsRefusedWi
     }
 }
 
+TEST_F(ParticleEffects, TheSampleSparksCarryTheirAlphaTimesTheEffectsFadeInTheirColoursAlphaByte)
+{
+    // The sparks write their alpha (the life left) at particle byte 120, and the fade-byte
+    // animator puts 255 x alpha x the image's fade factor into the colour's alpha byte (35).
+    m_File = tools::BuildSampleEffectFile(tools::kSampleEffectSparks);
+    m_pData = Load(m_File);
+    ASSERT_NE(m_pData, nullptr);
+    m_pObject = CreateEffectObject(m_pData, nullptr, &m_PoolA, nullptr, 0);
+    ASSERT_NE(m_pObject, nullptr);
+    auto* e = static_cast<CParticleEffect*>(m_pObject->GetContainer(0)->GetElement(0));
+    S_PARTICLE_SYSTEM* s = e->GetImage();
+    for (int frame = 0; frame < 12; ++frame)
+        e->Update(1.0f / 60.0f);
+    e->Stop();
+    for (int frame = 0; frame < 6; ++frame)
+        e->Update(1.0f / 60.0f);
+    ASSERT_LT(s->fFadeFactor, 1.0f);
+    uint8_t* live[64] = {};
+    const uint32_t n = ParticleGroup::LiveParticles(s->Group(0), live, 64);
+    ASSERT_GT(n, 0u);
+    for (uint32_t i = 0; i < n; ++i) {
+        float alpha = 0.0f;
+        std::memcpy(&alpha, live[i] + 120, 4);
+        const float faded = alpha * s->fFadeFactor;
+        EXPECT_EQ(live[i][35], uint8_t(int32_t(255.0f * faded))) << "particle " << i << ", alpha " << alpha;
+        EXPECT_LT(live[i][35], 255u) << "particle " << i;
+    }
+}
+
 TEST_F(ParticleEffects, ResetRestoresValuesAndEmptiesTheGroups)
 {
     CParticleEffect* e = Make({});

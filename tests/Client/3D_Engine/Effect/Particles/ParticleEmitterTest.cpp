@@ -95,6 +95,21 @@ TEST_F(ParticleEmitterTest, RatesThatAreNotFiniteOrTooLargeAreClampedAndStopAtAF
     }
 }
 
+TEST_F(ParticleEmitterTest, EveryEmissionTakesOneDrawWhateverItsRate)
+{
+    // The fraction's draw is taken before the rate is looked at, so emitters whose rate is zero,
+    // negative or not a number still move the shared random sequence on, one draw per emission.
+    const float rates[] = {-5.0f, 0.0f, -0.0f, std::numeric_limits<float>::quiet_NaN(), 0.75f};
+    for (const float rate : rates) {
+        CRandomScript::Install({32767});
+        SEmitter e;
+        e.Build(rate, {}, 16);
+        const int before = CRandomScript::Calls();
+        EXPECT_EQ(e.Emit(), 0u) << rate;
+        EXPECT_EQ(CRandomScript::Calls() - before, 1) << rate;
+    }
+}
+
 TEST_F(ParticleEmitterTest, BurstsPlaceTheirParticlesAndVelocitiesByTheirFlags)
 {
     const S_VECTOR4 at = {7, 8, 9, 1};
