@@ -8,6 +8,7 @@
 #include "EffectStreamWalk.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 namespace qel2 {
@@ -285,12 +286,22 @@ void ApplyWrapper(SRecord rec, uint8_t* p, uint8_t* q, float dt, const S_ANIMATO
         inEnv.targetSize = env.bounds->Available(b);
         if (inEnv.targetSize == 0)
             break;
-        inner->Apply(b, q, dt, inEnv);
-        if (kind == 25 && inEnv.targetSize >= kEmitterVolumeHeaderSize && (reinterpret_cast<uintptr_t>(b) & 3u) == 0) {
-            S_EMITTER_VOLUME* v = reinterpret_cast<S_EMITTER_VOLUME*>(b);
-            if (inEnv.targetSize >= kEmitterVolumeHeaderSize + 4u * uint32_t(EmitterVolumeParamCount(v->nKind)))
-                v->Precompute();
+        if (kind != 25) {
+            inner->Apply(b, q, dt, inEnv);
+            break;
         }
+        // A volume: the inner animator changes its placement or its parameters (never the size,
+        // kind and row words before them), and the derived values are worked out again.
+        if (inEnv.targetSize < kEmitterVolumeHeaderSize || (reinterpret_cast<uintptr_t>(b) & 3u) != 0)
+            break;
+        S_EMITTER_VOLUME* v = reinterpret_cast<S_EMITTER_VOLUME*>(b);
+        const uint32_t end = kEmitterVolumeHeaderSize + 4u * uint32_t(EmitterVolumeParamCount(v->nKind));
+        if (v->nKind < 0 || v->nKind >= kEmitterVolumeKindCount || inEnv.targetSize < end ||
+            inner->nTarget < int32_t(offsetof(S_EMITTER_VOLUME, matrix)) || FamilyOf(inner->nKind) == kWrapper)
+            break;
+        inEnv.targetSize = end;
+        inner->Apply(b, q, dt, inEnv);
+        v->Precompute();
         break;
     }
     default: break;

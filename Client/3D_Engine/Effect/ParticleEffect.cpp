@@ -2,6 +2,7 @@
 
 #include "Client/3D_Engine/Effect/EffectData.h"
 #include "Client/3D_Engine/Effect/EffectValue.h"
+#include "Client/3D_Engine/Effect/ParticleBlockPool.h"
 #include "Client/3D_Engine/Effect/Particles/ParticleEmitter.h"
 #include "Client/3D_Engine/Effect/Particles/ParticleGenerator.h"
 #include "Client/3D_Engine/Effect/Particles/ParticleGroup.h"
@@ -60,6 +61,7 @@ CParticleEffect::~CParticleEffect()
     if (m_pAllocator)
         m_pAllocator->Free(m_pImage);
     m_pImage = nullptr;
+    m_Bounds = {};
 }
 
 CEffect* CParticleEffect::Make(IMemoryAllocator* allocator) { return new (allocator) CParticleEffect(); }
@@ -79,6 +81,14 @@ const uint8_t* CParticleEffect::Init(const uint8_t* record, IMemoryAllocator* al
         return nullptr;
     std::memcpy(image, p, size);
     m_pImage = image;
+    m_Bounds = {};
+    m_Bounds.begin[0] = reinterpret_cast<const uint8_t*>(image);
+    m_Bounds.end[0] = m_Bounds.begin[0] + size;
+    // The shared pool's root block spans every block the groups can take from it.
+    if (const S_BUDDY_BLOCK* root = FromParticlePoolHandle(pool)) {
+        m_Bounds.begin[1] = reinterpret_cast<const uint8_t*>(root);
+        m_Bounds.end[1] = m_Bounds.begin[1] + (uint64_t(1) << root->nOrder);
+    }
     ParticleSystem::ClearRunTime(image);
     image->SetOwner(this);
     ParticleSystem::Reset(image);

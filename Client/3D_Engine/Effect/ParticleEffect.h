@@ -4,6 +4,7 @@
 // order every frame, routes commands to them, fades the whole system out on Stop and answers
 // whether anything is still alive.
 #include "Client/3D_Engine/Effect/Effect.h"
+#include "Client/3D_Engine/Effect/EffectExpression.h"
 #include "Client/3D_Engine/Effect/Particles/ParticleGenerator.h"
 
 namespace qel2 {
@@ -46,6 +47,11 @@ public:
     void SetGeneratorPlacement(uint32_t index, const S_MATRIX44& placement);
 
     S_PARTICLE_SYSTEM* GetImage() const { return m_pImage; }
+    // The memory the element owns: its copy of the image and the particle block pool its groups
+    // take their blocks from. Links and references found in run-time data (relative animators,
+    // the evaluator's Relative, Indirect and object operations) may reach only these ranges.
+    // Null before Init.
+    const S_EVAL_BOUNDS* GetMemoryBounds() const { return m_pImage ? &m_Bounds : nullptr; }
     // The default source of bursts: a neutral generator record (every value 1, rate 0) with the
     // fixed identity frame, which the emitters' value streams read and velocity bursts hand
     // their particles as source. It lives with the element, not on a burst's stack, because a
@@ -56,6 +62,7 @@ private:
     template <class F> void ForGenerators(uint32_t index, F f);
 
     S_PARTICLE_SYSTEM* m_pImage = nullptr;
+    S_EVAL_BOUNDS m_Bounds;
     S_PARTICLE_GENERATOR m_DefaultSource;
 };
 

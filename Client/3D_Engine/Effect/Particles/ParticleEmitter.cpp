@@ -89,6 +89,7 @@ uint32_t DoEmit(S_PARTICLE_EMITTER* e, const S_MATRIX44& m, const S_VECTOR4& p, 
             S_EVAL_CONTEXT self;
             self.base = reinterpret_cast<uint8_t*>(e);
             self.size = kParticleEmitterSize;
+            self.bounds = group->MemoryBounds();
             S_MATRIX44 buffer;
             const S_MATRIX44 r = *EvaluateMatrix(orientation, self, &buffer);
             const S_MATRIX44 spawn = Mul44(r, m);

@@ -33,22 +33,27 @@ constexpr uint32_t kEmissionMultiplier = 32;
 
 uint8_t* Bytes(S_PARTICLE_GENERATOR* g) { return reinterpret_cast<uint8_t*>(g); }
 
-S_ANIMATOR_ENV Env()
+const S_PARTICLE_SYSTEM* Image(S_PARTICLE_GENERATOR* g) { return RefGet<const S_PARTICLE_SYSTEM>(g->nImage); }
+
+// The generator animates itself; links its animators follow reach the owning element's memory
+// (none without an image link or an owner).
+S_ANIMATOR_ENV Env(S_PARTICLE_GENERATOR* g)
 {
     S_ANIMATOR_ENV env;
     env.targetSize = env.contextSize = kParticleGeneratorSize;
+    env.bounds = ParticleSystemBounds(Image(g));
     return env;
 }
 
+// The context of its emitters' streams, whose references reach the same memory.
 S_EVAL_CONTEXT Context(S_PARTICLE_GENERATOR* g)
 {
     S_EVAL_CONTEXT c;
     c.base = Bytes(g);
     c.size = kParticleGeneratorSize;
+    c.bounds = ParticleSystemBounds(Image(g));
     return c;
 }
-
-const S_PARTICLE_SYSTEM* Image(S_PARTICLE_GENERATOR* g) { return RefGet<const S_PARTICLE_SYSTEM>(g->nImage); }
 
 float FadeFactor(S_PARTICLE_GENERATOR* g)
 {
@@ -260,7 +265,7 @@ void S_PARTICLE_GENERATOR::Update(S_PARTICLE_GENERATOR* g, float dt)
 {
     if (!(g->nFlags & kGeneratorFlagEmitting))
         return;
-    const S_ANIMATOR_ENV env = Env();
+    const S_ANIMATOR_ENV env = Env(g);
     for (uint32_t i = 0; i < g->nAnimatorCount; ++i)
         if (S_PROPERTY_ANIMATOR* a = g->Animator(i))
             a->Apply(Bytes(g), Bytes(g), dt, env);
@@ -399,7 +404,7 @@ bool S_PARTICLE_GENERATOR::IsAlive(S_PARTICLE_GENERATOR* g)
         return true;
     if (g->fTimeEmitted == 0.0f)
         return true;
-    const S_ANIMATOR_ENV env = Env();
+    const S_ANIMATOR_ENV env = Env(g);
     for (uint32_t i = 0; i < g->nAnimatorCount; ++i) {
         const S_PROPERTY_ANIMATOR* a = g->Animator(i);
         if (a && a->nTarget == int32_t(kGeneratorRate) && a->IsActive(Bytes(g), env))

@@ -4,6 +4,7 @@
 #include "ParticleMath.h"
 #include "ParticleMotion.h"
 #include "ParticleProgram.h"
+#include "ParticleSystem.h"
 
 #include "Client/3D_Engine/Effect/EffectCamera.h"
 #include "Client/3D_Engine/Effect/EffectEngine.h"
@@ -154,6 +155,7 @@ S_ANIMATOR_ENV AnimatorEnv(S_PARTICLE_GROUP* g)
 {
     S_ANIMATOR_ENV env;
     env.targetSize = env.contextSize = g->RecordSize();
+    env.bounds = g->MemoryBounds();
     return env;
 }
 
@@ -472,6 +474,12 @@ float S_PARTICLE_GROUP::Intensity() const
 {
     const uint8_t* image = RefGet<const uint8_t>(nImage);
     return image ? At<float>(image, kImageFadeFactor) : 1.0f;
+}
+
+const S_EVAL_BOUNDS* S_PARTICLE_GROUP::MemoryBounds() const
+{
+    // The load checked that the link names the image's start.
+    return ParticleSystemBounds(RefGet<const S_PARTICLE_SYSTEM>(nImage));
 }
 
 

@@ -20,6 +20,7 @@ class IEffectEngine;
 class IMemoryAllocator;
 struct S_ATTACH_FRAME;
 struct S_EFFECT_VALUE;
+struct S_EVAL_BOUNDS;
 struct S_FRAME_SEQUENCER;
 struct S_MOTION_INTEGRATOR;
 struct S_PARTICLE_EMITTER;
@@ -121,6 +122,9 @@ struct S_PARTICLE_GROUP {
     // The effect's intensity: the fade factor of the particle-system image the group links to,
     // 1 without one.
     float Intensity() const;
+    // The memory of the element that owns the image the group links to, which links its
+    // animators and streams follow may reach; null without an image link or an owner.
+    const S_EVAL_BOUNDS* MemoryBounds() const;
     int32_t* Word(uint32_t offset) { return reinterpret_cast<int32_t*>(reinterpret_cast<uint8_t*>(this) + offset); }
     const int32_t* Word(uint32_t offset) const
     {

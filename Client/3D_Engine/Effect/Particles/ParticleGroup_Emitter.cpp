@@ -201,6 +201,7 @@ uint32_t EmitChild(S_PARTICLE_EMITTER* t, S_PARTICLE_GROUP* g, uint8_t* p, const
     S_EVAL_CONTEXT context;
     context.base = p;
     context.size = g->RecordSize();
+    context.bounds = g->MemoryBounds();
     return S_PARTICLE_EMITTER::Emit(t, m, at, v, context, FrameOf(p), time);
 }
 
@@ -308,6 +309,7 @@ bool RatesAnimated(S_PARTICLE_GROUP* g, uint8_t* p)
     const int64_t end = int64_t(kEpStates) + int64_t(kEpStateSize) * n;
     S_ANIMATOR_ENV env;
     env.targetSize = env.contextSize = g->RecordSize();
+    env.bounds = g->MemoryBounds();
     for (int32_t i = 0; i < g->AnimatorCount(); ++i) {
         const S_PROPERTY_ANIMATOR* a = g->Animator(i);
         if (a && a->nTarget >= int32_t(kEpStates) && a->nTarget < end && a->IsActive(p, env))
@@ -371,7 +373,7 @@ void UpdateAll(S_PARTICLE_GROUP* g, float dt, bool full, const CEffectContainer*
     if (full)
         for (int32_t i = 0; i < Count(g, kEgFieldCount); ++i)
             if (S_VECTOR_FIELD* f = Field(g, i))
-                S_VECTOR_FIELD::UpdateRoot(f, dt);
+                S_VECTOR_FIELD::UpdateRoot(f, dt, g->MemoryBounds());
     ForEachChild(g, [&](S_PARTICLE_GROUP* c) { ParticleGroup::Update(c, dt, full, attachment); });
     ForEachLive(g, [&](uint8_t* p) {
         if (StateOf(p) & kParticleActive)
@@ -525,7 +527,7 @@ void UpdateEvents(S_PARTICLE_GROUP* g, float dt, const CEffectContainer* attachm
         ev->Update(attachment, dt);
     for (int32_t i = 0; i < Count(g, kEgFieldCount); ++i)
         if (S_VECTOR_FIELD* f = Field(g, i))
-            S_VECTOR_FIELD::UpdateRoot(f, dt);
+            S_VECTOR_FIELD::UpdateRoot(f, dt, g->MemoryBounds());
     ForEachChild(g, [&](S_PARTICLE_GROUP* c) { ParticleGroup::UpdateEvents(c, dt, attachment); });
 }
 

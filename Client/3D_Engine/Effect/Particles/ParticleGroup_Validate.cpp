@@ -275,9 +275,10 @@ uint32_t ValidateNested(const uint8_t* image, uint32_t imageSize, uint32_t offse
         return 0;
     // The fade factor of the particle-system image, when the group names one. The image's header
     // holds run-time words (the ready flag, the fade, the owner): no record of the group lies there.
+    // The link names the image's start, whose owner the run reaches through it.
     if (g.nImage != 0) {
         const int64_t at = LinkTarget(image, imageSize, offset + 24);
-        if (at < 0 || !FitsIn(imageSize, at, kImageFadeFactor + 4))
+        if (at != 0 || !FitsIn(imageSize, at, kImageFadeFactor + 4))
             return 0;
         spans.Add(uint64_t(at), kParticleSystemHeaderSize, RK_SYSTEM_HEADER);
     }

@@ -47,6 +47,7 @@ S_VECTOR4 EvaluateStreamVector(uint8_t* record, const S_PARTICLE_GROUP* g, uint8
     S_EVAL_CONTEXT ctx;
     ctx.base = p;
     ctx.size = g->RecordSize();
+    ctx.bounds = g->MemoryBounds();
     EvaluateVector(reinterpret_cast<const uint32_t*>(record + kStreamAt), ctx, buffer);
     return *buffer;
 }

@@ -336,6 +336,7 @@ void S_PARTICLE_ROTATOR::Apply(S_PARTICLE_GROUP* g, uint8_t* p, float dt)
         S_EVAL_CONTEXT ctx;
         ctx.base = p;
         ctx.size = g->RecordSize();
+        ctx.bounds = g->MemoryBounds();
         S_VECTOR4 buffer = {};
         const S_VECTOR4* w = EvaluateVector(reinterpret_cast<const uint32_t*>(rec + kStreamAt), ctx, &buffer);
         RotateFrameByVector(&F<S_MATRIX44>(g, p, PE_LOCAL_MATRIX), w ? *w : buffer, dt);
@@ -345,6 +346,7 @@ void S_PARTICLE_ROTATOR::Apply(S_PARTICLE_GROUP* g, uint8_t* p, float dt)
         S_EVAL_CONTEXT ctx;
         ctx.base = p;
         ctx.size = g->RecordSize();
+        ctx.bounds = g->MemoryBounds();
         S_MATRIX44 buffer = {};
         // A result that refers elsewhere leaves the buffer unwritten: nothing is copied then.
         if (EvaluateMatrix(reinterpret_cast<const uint32_t*>(rec + kStreamAt), ctx, &buffer) == &buffer) {
@@ -465,6 +467,7 @@ void S_PARTICLE_TORQUE::Apply(S_PARTICLE_GROUP* g, uint8_t* p, S_VECTOR4* tau, f
         S_EVAL_CONTEXT ctx;
         ctx.base = p;
         ctx.size = g->RecordSize();
+        ctx.bounds = g->MemoryBounds();
         S_VECTOR4 buffer = {};
         EvaluateVector(reinterpret_cast<const uint32_t*>(rec + kStreamAt), ctx, &buffer);
         *tau = Add4(*tau, buffer);

@@ -7,6 +7,8 @@
 #include "VectorField.h"
 
 #include "Client/3D_Engine/Effect/Effect.h"
+#include "Client/3D_Engine/Effect/EffectData.h"
+#include "Client/3D_Engine/Effect/ParticleEffect.h"
 #include "Client/3D_Engine/Effect/EffectRecordSpans.h"
 #include "Client/3D_Engine/Effect/EffectRef.h"
 
@@ -75,6 +77,16 @@ const CEffectContainer* ParticleSystemAttachment(const uint8_t* image)
     return Attachment(reinterpret_cast<S_PARTICLE_SYSTEM*>(const_cast<uint8_t*>(image)));
 }
 
+const S_EVAL_BOUNDS* ParticleSystemBounds(const S_PARTICLE_SYSTEM* image)
+{
+    const CEffect* owner = image ? image->Owner() : nullptr;
+    // Particle effects are the only elements of their kind, and the only owners of images.
+    if (!owner || owner->GetKind() != kElementKindParticles)
+        return nullptr;
+    const auto* effect = static_cast<const CParticleEffect*>(owner);
+    return effect->GetImage() == image ? effect->GetMemoryBounds() : nullptr;
+}
+
 namespace ParticleSystem {
 
 void ClearRunTime(S_PARTICLE_SYSTEM* s)
@@ -137,9 +149,10 @@ void Update(S_PARTICLE_SYSTEM* s, float dt)
     for (uint32_t i = 0; i < s->nGeneratorCount; ++i)
         if (S_PARTICLE_GENERATOR* g = s->Generator(i))
             S_PARTICLE_GENERATOR::PreUpdate(g, dt);
+    const S_EVAL_BOUNDS* bounds = ParticleSystemBounds(s);
     for (uint32_t i = 0; i < s->nFieldCount; ++i)
         if (S_VECTOR_FIELD* f = s->Field(i))
-            S_VECTOR_FIELD::UpdateRoot(f, dt);
+            S_VECTOR_FIELD::UpdateRoot(f, dt, bounds);
     for (uint32_t i = 0; i < s->nGroupCount; ++i)
         if (S_PARTICLE_GROUP* g = s->Group(i))
             ParticleGroup::Update(g, dt, true, attachment);

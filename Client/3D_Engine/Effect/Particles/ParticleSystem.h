@@ -8,6 +8,7 @@ namespace qel2 {
 
 class CEffect;
 class CEffectContainer;
+struct S_EVAL_BOUNDS;
 struct S_PARTICLE_EMITTER;
 struct S_PARTICLE_GENERATOR;
 struct S_PARTICLE_GROUP;
@@ -60,7 +61,8 @@ namespace ParticleSystem {
 // Clears the run-time words of an image just copied from its file (owner, frames, slabs).
 void ClearRunTime(S_PARTICLE_SYSTEM* image);
 void Reset(S_PARTICLE_SYSTEM* image);
-// One frame: fade, generator frames, field objects, groups, then emission.
+// One frame: fade, generator frames, field objects, groups, then emission. Every object reaches
+// the memory bounds of the owning element (ParticleSystemBounds) for the links it follows.
 void Update(S_PARTICLE_SYSTEM* image, float dt);
 bool IsAlive(S_PARTICLE_SYSTEM* image);
 // Starts the fade-out when the fade mode allows it.
@@ -70,6 +72,10 @@ void Stop(S_PARTICLE_SYSTEM* image);
 
 // The container of the element that owns the image at `image`, or null.
 const CEffectContainer* ParticleSystemAttachment(const uint8_t* image);
+// The memory the particle effect that owns the image keeps (the image and its particle block
+// pool): the only memory links read from run-time data may reach. Null while no particle effect
+// owns the image, so that such links are refused.
+const S_EVAL_BOUNDS* ParticleSystemBounds(const S_PARTICLE_SYSTEM* image);
 
 // Checks a whole image of `size` bytes at `image` (the element record's bytes after the common
 // header): header, tables and every object in them with all they reach, each with the context

@@ -285,9 +285,10 @@ const SKindLayout kLayouts[10] = {
 
 bool IsGroup(int32_t kind) { return kind == VF_GROUP || kind == VF_GROUP_WEIGHTED; }
 
-S_ANIMATOR_ENV FieldEnv(const S_VECTOR_FIELD* field, const uint8_t* owner)
+S_ANIMATOR_ENV FieldEnv(const S_VECTOR_FIELD* field, const uint8_t* owner, const S_EVAL_BOUNDS* bounds)
 {
     S_ANIMATOR_ENV env;
+    env.bounds = bounds;
     env.targetSize = uint32_t(field->nSize);
     env.contextSize = uint32_t(reinterpret_cast<const S_VECTOR_FIELD*>(owner)->nSize);
     return env;
@@ -365,10 +366,10 @@ void S_VECTOR_FIELD::Activate()
             std::memcpy(Bytes() + c.to, Bytes() + c.from, c.bytes);
 }
 
-void S_VECTOR_FIELD::Update(float dt)
+void S_VECTOR_FIELD::Update(float dt, const S_EVAL_BOUNDS* bounds)
 {
     if (IsGroup(nKind))
-        UpdateGroup(this, dt);
+        UpdateGroup(this, dt, bounds);
 }
 
 void S_VECTOR_FIELD::ActivateRecord(S_VECTOR_FIELD* f)
@@ -383,19 +384,22 @@ void S_VECTOR_FIELD::ActivateRecord(S_VECTOR_FIELD* f)
     f->nActive = 1;
 }
 
-void S_VECTOR_FIELD::UpdateRecord(S_VECTOR_FIELD* f, float dt, uint8_t* owner)
+void S_VECTOR_FIELD::UpdateRecord(S_VECTOR_FIELD* f, float dt, uint8_t* owner, const S_EVAL_BOUNDS* bounds)
 {
-    const S_ANIMATOR_ENV env = FieldEnv(f, owner);
+    const S_ANIMATOR_ENV env = FieldEnv(f, owner, bounds);
     for (int32_t i = 0; i < f->nAnimatorCount; ++i)
         if (S_PROPERTY_ANIMATOR* a = FieldAnimator(f, i))
             a->Apply(f->Bytes(), owner, dt, env);
     if (S_WEIGHT_FIELD* w = RefGet<S_WEIGHT_FIELD>(f->nWeight))
         w->Update(f->Bytes());
-    f->Update(dt);
+    f->Update(dt, bounds);
     f->fTime += dt;
 }
 
-void S_VECTOR_FIELD::UpdateRoot(S_VECTOR_FIELD* f, float dt) { UpdateRecord(f, dt, f->Bytes()); }
+void S_VECTOR_FIELD::UpdateRoot(S_VECTOR_FIELD* f, float dt, const S_EVAL_BOUNDS* bounds)
+{
+    UpdateRecord(f, dt, f->Bytes(), bounds);
+}
 
 void S_VECTOR_FIELD::Command(S_VECTOR_FIELD* f, uint32_t operation, S_EFFECT_VALUE* value)
 {
@@ -436,7 +440,7 @@ void S_VECTOR_FIELD::ActivateGroup(S_VECTOR_FIELD* f)
     RefreshFrame(f);
 }
 
-void S_VECTOR_FIELD::UpdateGroup(S_VECTOR_FIELD* f, float dt)
+void S_VECTOR_FIELD::UpdateGroup(S_VECTOR_FIELD* f, float dt, const S_EVAL_BOUNDS* bounds)
 {
     if (S_ATTACH_FRAME* frame = f->Frame())
         if (!S_ATTACH_FRAME::Refresh(frame, ImageAttachment(f)))
@@ -444,7 +448,7 @@ void S_VECTOR_FIELD::UpdateGroup(S_VECTOR_FIELD* f, float dt)
     const int32_t n = At<int32_t>(f->Bytes(), kFieldGroupCount);
     for (int32_t i = 0; i < n; ++i)
         if (S_VECTOR_FIELD* child = FieldLink(f->Bytes(), kFieldGroupChildren + 4 * uint32_t(i)))
-            UpdateRecord(child, dt, f->Bytes());
+            UpdateRecord(child, dt, f->Bytes(), bounds);
 }
 
 void ClearVectorFieldRunTime(S_VECTOR_FIELD* f)

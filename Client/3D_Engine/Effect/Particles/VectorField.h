@@ -16,6 +16,7 @@ namespace qel2 {
 class CEffectContainer;
 class CRecordSpans;
 struct S_EFFECT_VALUE;
+struct S_EVAL_BOUNDS;
 struct S_PARTICLE_GROUP;
 
 constexpr int32_t kVectorProviderKindCount = 21;
@@ -60,16 +61,17 @@ struct S_VECTOR_FIELD {
     uint8_t* Bytes() { return reinterpret_cast<uint8_t*>(this); }
     void Evaluate(S_VECTOR4* out, const S_VECTOR4& position);
     void Activate();
-    void Update(float dt);
+    // Links the animators follow reach only bounds (none: they are refused).
+    void Update(float dt, const S_EVAL_BOUNDS* bounds = nullptr);
 
     static void ActivateRecord(S_VECTOR_FIELD* field);
-    static void UpdateRecord(S_VECTOR_FIELD* field, float dt, uint8_t* owner);
-    static void UpdateRoot(S_VECTOR_FIELD* field, float dt);
+    static void UpdateRecord(S_VECTOR_FIELD* field, float dt, uint8_t* owner, const S_EVAL_BOUNDS* bounds = nullptr);
+    static void UpdateRoot(S_VECTOR_FIELD* field, float dt, const S_EVAL_BOUNDS* bounds = nullptr);
     static void Command(S_VECTOR_FIELD* field, uint32_t operation, S_EFFECT_VALUE* value);
     static void SetFrameNode(S_VECTOR_FIELD* field, S_EFFECT_VALUE* value);
     static void RefreshFrame(S_VECTOR_FIELD* field);
     static void ActivateGroup(S_VECTOR_FIELD* field);
-    static void UpdateGroup(S_VECTOR_FIELD* field, float dt);
+    static void UpdateGroup(S_VECTOR_FIELD* field, float dt, const S_EVAL_BOUNDS* bounds = nullptr);
     // Group fields: the frame they sit in, or null.
     S_ATTACH_FRAME* Frame();
 };

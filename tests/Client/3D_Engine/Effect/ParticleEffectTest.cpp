@@ -68,6 +68,11 @@ struct SImageDesc {
     int32_t volumeKind = 10;      // point
     std::vector<float> volumeParams;
     tools::Mat44 volumeMatrix = tools::IdentityMat44();
+    // Animators of the generators (labels of records that `records` writes) and the emitters'
+    // rate stream (a constant of emitterRate when empty).
+    std::vector<std::string> generatorAnimators;
+    std::vector<tools::SStreamExpr> rateStream;
+    std::function<void(tools::CEffectImageBuilder&)> records;
     // Changes the finished image (to break one rule); the builder names the records.
     std::function<void(Bytes&, const tools::CEffectImageBuilder&)> tweak;
 };
@@ -111,6 +116,7 @@ Bytes BuildImage(const SImageDesc& d)
         g.volume = "volume" + n;
         g.image = "image";
         g.emitters = {"emitter" + n};
+        g.animators = d.generatorAnimators;
         g.frame.nSlotA = 0;
         WriteParticleGenerator(b, g);
         b.Label("emitter" + n);
@@ -122,7 +128,7 @@ Bytes BuildImage(const SImageDesc& d)
         e.velocityVolume = d.velocity ? "velocity" + n : "";
         WriteParticleEmitter(b, e);
         b.Label("rate" + n);
-        WriteParamRecord(b, Const(d.emitterRate));
+        WriteParamRecord(b, d.rateStream.empty() ? Const(d.emitterRate) : d.rateStream[0]);
         if (d.life > 0.0f) {
             b.Label("life" + n);
             WriteParamRecord(b, Const(d.life));
@@ -168,6 +174,8 @@ Bytes BuildImage(const SImageDesc& d)
             program.push_back({SETUP_LINK_SOURCE, 0});
         WriteParticleProgram(b, program);
     }
+    if (d.records)
+        d.records(b);
     Bytes image = FinishParticleSystem(b);
     if (d.tweak && !image.empty())
         d.tweak(image, b);
@@ -1066,6 +1074,127 @@ TEST_F(ParticleEffects, NoHookIsInstalledWhenEveryCallbackIdIsTaken)
     EXPECT_EQ(static_cast<int>(kParticleMotionCallbackCount) - 1, installed) << "ids 1 to 7";
     for (CFlatHook& h : hooks)
         RemoveParticlePositionHook(&h);
+}
+
+namespace {
+
+// Offsets of a generator's link to its emission volume and of a volume's placement origin and
+// first parameter.
+constexpr int32_t kGeneratorVolumeLink = 112;
+constexpr int32_t kVolumeOriginX = 0x40;
+constexpr int32_t kVolumeParams = 0x50;
+
+} // namespace
+
+// A generator's animators reach other records of the image through links, and its emitters'
+// streams read them through references, in the running effect: the links lie inside the memory
+// the effect object owns.
+TEST_F(ParticleEffects, LinksAndReferencesOfTheImageActInTheRunningEffect)
+{
+    using namespace tools;
+    // An animator of the generator following its volume link, whose inner animator sets the
+    // volume's origin x to 2 (kinds 24 and 28) or its outer radius to 2 (kind 25).
+    auto relative = [](int32_t kind, int32_t innerTarget) {
+        return [=](CEffectImageBuilder& b) {
+            b.Label("linked");
+            WriteAnimatorHeader(b, kind, kGeneratorVolumeLink);
+            WriteStreamAnimator(b, PA_EXPR, innerTarget, Const(2.0f));
+        };
+    };
+    const struct {
+        const char* what;
+        std::function<void(SImageDesc&)> setUp;
+        std::function<void(CParticleEffect*)> check;
+    } cases[] = {
+        {"kind 24: the volume's origin follows the animator",
+         [&](SImageDesc& d) {
+             d.generatorAnimators = {"linked"};
+             d.records = relative(PA_RELATIVE, kVolumeOriginX);
+         },
+         [](CParticleEffect* e) {
+             const S_EMITTER_VOLUME* v = e->GetImage()->Generator(0)->Volume();
+             EXPECT_EQ(v->matrix.m[3][0], 2.0f);
+             // The particle of that update starts there.
+             uint8_t* p = nullptr;
+             ASSERT_EQ(ParticleGroup::LiveParticles(e->GetImage()->Group(0), &p, 1), 1u);
+             float x = 0.0f;
+             std::memcpy(&x, p + kPositionAt, 4);
+             EXPECT_EQ(x, 2.0f);
+         }},
+        {"kind 25: the sphere's radius grows and its derived values follow",
+         [&](SImageDesc& d) {
+             d.volumeKind = EV_SPHERE_SECTOR;
+             // r_in 0, r_out 1, the whole sphere, then r_out^3 - r_in^3, cos phi1, cos phi0,
+             // tan theta1, tan theta0.
+             d.volumeParams = {0.0f, 1.0f, 0.0f, 6.2831853f, 0.0f, 3.1415927f, 1.0f, -1.0f, 1.0f, 0.0f, 0.0f};
+             d.generatorAnimators = {"linked"};
+             d.records = relative(PA_RELATIVE_VOLUME, kVolumeParams + 4);
+         },
+         [](CParticleEffect* e) {
+             const S_EMITTER_VOLUME* v = e->GetImage()->Generator(0)->Volume();
+             EXPECT_EQ(v->Params()[1], 2.0f);
+             EXPECT_EQ(v->Params()[6], 8.0f);
+         }},
+        {"kind 28: the volume's origin follows the animator",
+         [&](SImageDesc& d) {
+             d.generatorAnimators = {"linked"};
+             d.records = relative(PA_POINTER, kVolumeOriginX);
+         },
+         [](CParticleEffect* e) {
+             EXPECT_EQ(e->GetImage()->Generator(0)->Volume()->matrix.m[3][0], 2.0f);
+         }},
+        {"a Relative reference: the emitters' rate reads the volume's origin x (3)",
+         [&](SImageDesc& d) {
+             d.volumeMatrix[12] = 3.0f;
+             d.rateStream = {Op("Relative", {Word(kGeneratorVolumeLink), Sub(tools::Load(kVolumeOriginX))})};
+         },
+         [](CParticleEffect* e) { EXPECT_EQ(Live(e), 3u); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SImageDesc d;
+        d.generatorFlags = 0x10;   // one emission every update
+        d.rate = 1.0f;
+        c.setUp(d);
+        CParticleEffect* e = Make(d);
+        ASSERT_NE(e, nullptr);
+        e->Update(1.0f / 60.0f);
+        c.check(e);
+        ReleaseEffect();
+    }
+}
+
+TEST_F(ParticleEffects, ALinkLeavingTheEffectsMemoryIsStillRefused)
+{
+    using namespace tools;
+    SImageDesc d;
+    d.generatorFlags = 0x10;
+    d.rate = 1.0f;
+    d.generatorAnimators = {"linked"};
+    d.records = [](CEffectImageBuilder& b) {
+        b.Label("linked");
+        WriteAnimatorHeader(b, PA_RELATIVE, 12);   // the generator's first value as the slot
+        WriteStreamAnimator(b, PA_EXPR, 0, Const(2.0f));
+    };
+    CParticleEffect* e = Make(d);
+    ASSERT_NE(e, nullptr);
+    S_PARTICLE_SYSTEM* image = e->GetImage();
+    S_PARTICLE_GENERATOR* g = image->Generator(0);
+    uint8_t* slot = reinterpret_cast<uint8_t*>(g) + 12;
+    uint8_t* end = reinterpret_cast<uint8_t*>(image) + image->nSize;
+    // The slot names the first byte after the image (memory of the allocator, not the effect's).
+    const int32_t link = int32_t(end - slot);
+    std::memcpy(slot, &link, 4);
+    uint8_t before[16];
+    std::memcpy(before, end, sizeof(before));
+    e->Update(1.0f / 60.0f);
+    EXPECT_EQ(std::memcmp(before, end, sizeof(before)), 0);
+    EXPECT_EQ(g->afValues[1], 1.0f);
+    // A link to the generator's next value lies inside the image and acts.
+    const int32_t inside = 4;
+    std::memcpy(slot, &inside, 4);
+    e->Update(1.0f / 60.0f);
+    EXPECT_EQ(g->afValues[1], 2.0f);
 }
 
 }  // namespace CALYXO_TEST_FILE
