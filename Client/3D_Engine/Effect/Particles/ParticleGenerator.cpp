@@ -15,6 +15,7 @@
 #include "Client/3D_Engine/Scene/EngineMath.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 namespace qel2 {
@@ -187,6 +188,43 @@ bool EmitAll(S_PARTICLE_GENERATOR* g, const S_VECTOR4& p, const S_MATRIX44& base
             any = true;
     }
     return any;
+}
+
+bool IsWrapperKind(int32_t kind)
+{
+    return kind == PA_TO_BYTE || kind == PA_TO_BYTE_2 || kind == PA_WRAP_ANGLE ||
+           (kind >= PA_MOVE_ALONG_X && kind <= PA_RELATIVE_VOLUME) || kind == PA_POINTER;
+}
+
+// An animator of the generator that follows one of its links (the relative, volume and pointer
+// kinds, wrapped or not) follows a volume link: the generator's other links name tables and the
+// image's header, whose words the run follows itself. What it applies there is no further
+// wrapper and writes the volume's placement or parameters, inside the volume, never its size,
+// kind and row words.
+bool LinksKeepToTheVolume(const uint8_t* image, uint32_t imageSize, uint64_t at, uint32_t volumeSize, bool pristine)
+{
+    bool linked = false;
+    for (uint32_t depth = 0; depth < kAnimatorMaxDepth; ++depth, at += kAnimatorInner) {
+        if (!FitsIn(imageSize, at, 16))
+            return false;
+        const int32_t kind = ReadI32(image, at + 4);
+        const int32_t target = ReadI32(image, at + 8);
+        if (linked) {
+            const uint32_t width = kind == PA_EXPR_VECTOR || kind == PA_EXPR_VECTOR_RATE || kind == PA_EXPR_LINEAR_FIELD ? 16
+                                   : kind == PA_EXPR_MATRIX || kind == PA_EXPR_MATRIX_RATE                          ? 64
+                                                                                                                    : 4;
+            return !IsWrapperKind(kind) && target >= int32_t(offsetof(S_EMITTER_VOLUME, matrix)) &&
+                   FitsIn(volumeSize, target, width);
+        }
+        if (kind == PA_RELATIVE || kind == PA_RELATIVE_VOLUME || kind == PA_POINTER) {
+            if (!(target == 112 || (pristine && target == 116)))
+                return false;
+            linked = true;
+        } else if (!IsWrapperKind(kind)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -549,7 +587,7 @@ uint32_t ValidateParticleGenerator(const uint8_t* image, uint32_t imageSize, uin
                                             : ValidatePropertyAnimator(image, imageSize, uint32_t(a),
                                                                        kParticleGeneratorSize, kParticleGeneratorSize,
                                                                        &links);
-                if (!size)
+                if (!size || !LinksKeepToTheVolume(image, imageSize, uint64_t(a), volumeSize, g.nPristineVolume != 0))
                     return 0;
                 if (pass == 1)
                     s.Add(uint64_t(a), size, RK_ANIMATOR);

@@ -1167,34 +1167,42 @@ TEST_F(ParticleEffects, LinksAndReferencesOfTheImageActInTheRunningEffect)
 TEST_F(ParticleEffects, ALinkLeavingTheEffectsMemoryIsStillRefused)
 {
     using namespace tools;
+    // A stream reference through the generator's first value as the slot: the emitters' rate
+    // reads the float the slot names.
     SImageDesc d;
     d.generatorFlags = 0x10;
     d.rate = 1.0f;
-    d.generatorAnimators = {"linked"};
-    d.records = [](CEffectImageBuilder& b) {
-        b.Label("linked");
-        WriteAnimatorHeader(b, PA_RELATIVE, 12);   // the generator's first value as the slot
-        WriteStreamAnimator(b, PA_EXPR, 0, Const(2.0f));
-    };
+    d.rateStream = {Op("Relative", {Word(12), Sub(tools::Load(0))})};
     CParticleEffect* e = Make(d);
     ASSERT_NE(e, nullptr);
     S_PARTICLE_SYSTEM* image = e->GetImage();
     S_PARTICLE_GENERATOR* g = image->Generator(0);
     uint8_t* slot = reinterpret_cast<uint8_t*>(g) + 12;
-    uint8_t* end = reinterpret_cast<uint8_t*>(image) + image->nSize;
-    // The slot names the first byte after the image (memory of the allocator, not the effect's).
-    const int32_t link = int32_t(end - slot);
-    std::memcpy(slot, &link, 4);
-    uint8_t before[16];
-    std::memcpy(before, end, sizeof(before));
+    const uint8_t* end = reinterpret_cast<const uint8_t*>(image) + image->nSize;
+    // The slot names the first byte after the image (memory of the allocator, not the effect's):
+    // nothing is read there and the rate is 0.
+    const int32_t outside = int32_t(end - slot);
+    std::memcpy(slot, &outside, 4);
     e->Update(1.0f / 60.0f);
-    EXPECT_EQ(std::memcmp(before, end, sizeof(before)), 0);
-    EXPECT_EQ(g->afValues[1], 1.0f);
-    // A link to the generator's next value lies inside the image and acts.
+    EXPECT_EQ(Live(e), 0u);
+    // A link to the generator's next value lies inside the image and is read.
+    g->afValues[1] = 2.0f;
     const int32_t inside = 4;
     std::memcpy(slot, &inside, 4);
     e->Update(1.0f / 60.0f);
-    EXPECT_EQ(g->afValues[1], 2.0f);
+    EXPECT_EQ(Live(e), 2u);
+    ReleaseEffect();
+
+    // An animator of the generator that would follow any other slot than its volume links is
+    // refused when the file loads.
+    d = {};
+    d.generatorAnimators = {"linked"};
+    d.records = [](CEffectImageBuilder& b) {
+        b.Label("linked");
+        WriteAnimatorHeader(b, PA_RELATIVE, 12);
+        WriteStreamAnimator(b, PA_EXPR, 0x50, Const(2.0f));
+    };
+    EXPECT_EQ(Make(d), nullptr);
 }
 
 }  // namespace CALYXO_TEST_FILE
