@@ -276,14 +276,17 @@ void ApplyWrapper(SRecord rec, uint8_t* p, uint8_t* q, float dt, const S_ANIMATO
     case 24:
     case 25:
     case 28: {
-        if (!Fits(env.targetSize, target, 4) || !env.bounds)
+        if (!Fits(env.targetSize, target, 4) || (!env.bounds && !env.linksInTarget))
             break;
         const int32_t slot = GetI(p, uint32_t(target));
         if (slot == 0)
             break;
-        uint8_t* b = p + target + slot;
+        const int64_t at = int64_t(target) + slot;
+        if (env.linksInTarget && (at < 0 || at >= int64_t(env.targetSize)))
+            break;
+        uint8_t* b = p + at;
         S_ANIMATOR_ENV inEnv = env;
-        inEnv.targetSize = env.bounds->Available(b);
+        inEnv.targetSize = env.linksInTarget ? env.targetSize - uint32_t(at) : env.bounds->Available(b);
         if (inEnv.targetSize == 0)
             break;
         if (kind != 25) {

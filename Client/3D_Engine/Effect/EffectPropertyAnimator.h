@@ -44,6 +44,11 @@ struct S_ANIMATOR_ENV {
     uint32_t targetSize = 0;
     uint32_t contextSize = 0;
     const S_EVAL_BOUNDS* bounds = nullptr;
+    // Links the relative, volume and pointer kinds follow must stay inside the target itself
+    // (its targetSize bytes) instead of reaching anywhere inside bounds: targets whose links the
+    // load cannot check (particles, whose neighbours in the pool hold the pool's own links; field
+    // records) keep them to themselves.
+    bool linksInTarget = false;
 };
 
 struct S_PROPERTY_ANIMATOR {

@@ -156,6 +156,7 @@ S_ANIMATOR_ENV AnimatorEnv(S_PARTICLE_GROUP* g)
     S_ANIMATOR_ENV env;
     env.targetSize = env.contextSize = g->RecordSize();
     env.bounds = g->MemoryBounds();
+    env.linksInTarget = true;
     return env;
 }
 

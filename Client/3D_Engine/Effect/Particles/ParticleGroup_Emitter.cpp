@@ -310,6 +310,7 @@ bool RatesAnimated(S_PARTICLE_GROUP* g, uint8_t* p)
     S_ANIMATOR_ENV env;
     env.targetSize = env.contextSize = g->RecordSize();
     env.bounds = g->MemoryBounds();
+    env.linksInTarget = true;
     for (int32_t i = 0; i < g->AnimatorCount(); ++i) {
         const S_PROPERTY_ANIMATOR* a = g->Animator(i);
         if (a && a->nTarget >= int32_t(kEpStates) && a->nTarget < end && a->IsActive(p, env))

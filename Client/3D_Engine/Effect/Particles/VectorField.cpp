@@ -289,6 +289,7 @@ S_ANIMATOR_ENV FieldEnv(const S_VECTOR_FIELD* field, const uint8_t* owner, const
 {
     S_ANIMATOR_ENV env;
     env.bounds = bounds;
+    env.linksInTarget = true;
     env.targetSize = uint32_t(field->nSize);
     env.contextSize = uint32_t(reinterpret_cast<const S_VECTOR_FIELD*>(owner)->nSize);
     return env;

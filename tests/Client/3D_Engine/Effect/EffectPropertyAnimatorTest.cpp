@@ -189,6 +189,43 @@ TEST(EffectPropertyAnimatorTest, TheRelativeKindReachesOnlyRecordsInsideTheBound
     EXPECT_EQ(t.f[31], 0.0f);
 }
 
+TEST(EffectPropertyAnimatorTest, ALinkThatMustStayInItsTargetReachesNothingPastIt)
+{
+    // The target is the first 64 bytes of the memory the bounds hold (128 bytes).
+    SAnimator a([](CEffectImageBuilder& b) {
+        tools::WriteAnimatorHeader(b, PA_RELATIVE, 0);
+        tools::WriteStreamAnimator(b, PA_EXPR, 4, Const(7));
+    });
+    ASSERT_NE(a.Validate(64, 64), 0u);
+    STarget t;
+    S_EVAL_BOUNDS bounds;
+    bounds.begin[0] = t.Bytes();
+    bounds.end[0] = t.Bytes() + sizeof(t.f);
+    const struct {
+        const char* what;
+        int32_t link;
+        const S_EVAL_BOUNDS* bounds;
+        int written;   // index of the float written, -1 none
+    } cases[] = {
+        {"inside the target, with bounds", 32, &bounds, 9},
+        {"inside the target, without bounds", 32, nullptr, 9},
+        {"past the target, inside the bounds", 64, &bounds, -1},
+        {"the inner float leaving the target", 60, &bounds, -1},
+        {"before the target", -4, &bounds, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        t = STarget();
+        std::memcpy(t.f, &c.link, 4);
+        const STarget before = t;
+        S_ANIMATOR_ENV env{64, 64, c.bounds};
+        env.linksInTarget = true;
+        a.Get()->Apply(t.Bytes(), t.Bytes(), 0.1f, env);
+        for (int i = 1; i < 32; ++i)
+            EXPECT_EQ(t.f[i], i == c.written ? 7.0f : before.f[i]) << i;
+    }
+}
+
 TEST(EffectPropertyAnimatorTest, TheFadeByteReadsAlphaThroughTheBoundGroupAndTheImagesFadeFactor)
 {
     // Image: fade factor 0.5 at +52; then a group header whose image link (+24) leads back to the
