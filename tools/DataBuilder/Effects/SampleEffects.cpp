@@ -29,7 +29,7 @@ enum : int32_t {
 enum : int32_t { kVolumeSphereSurface = 3, kVolumeArc = 8, kVolumePoint = 10 };
 enum : int32_t { kForceGravity = 0, kForceStableDrag = 10 };
 enum : int32_t { kIntegratorForces = 0, kIntegratorPosition = 2, kIntegratorWorldFromFrame = 5 };
-enum : int32_t { kAnimatorExpr = 4, kAnimatorFadeByte = 27 };
+enum : int32_t { kAnimatorExpr = 4, kAnimatorRelativeVolume = 25, kAnimatorFadeByte = 27 };
 enum : int32_t { kSequencerFixed = 0, kSequencerOverLife = 2 };
 // Item opcodes, blend indexes and draw modes of the display list.
 enum : uint32_t { kItemBillboard = 0, kItemRotatedBillboard = 1, kItemAxisBillboard = 3 };
@@ -40,6 +40,8 @@ constexpr uint32_t kPerUpdate = 0x00;
 constexpr uint32_t kPerSecond = 0x01;
 constexpr uint32_t kEmitting = 0x10;
 constexpr uint32_t kFades = 0x20;
+// The first shape parameter of an emitter volume, after its header and placement matrix.
+constexpr int32_t kVolumeParams = 0x50;
 // Particle record offsets the quad kinds fix.
 constexpr int kAge = 92;
 constexpr int kLife = 88;
@@ -75,7 +77,8 @@ void PointVolume(CEffectImageBuilder& b, const std::string& label, float x, floa
 }
 
 void Generator(CEffectImageBuilder& b, const std::string& label, uint32_t flags, float rate,
-               const std::string& volume, const std::vector<std::string>& emitters)
+               const std::string& volume, const std::vector<std::string>& emitters,
+               const std::vector<std::string>& animators = {})
 {
     b.Label(label);
     S_PARTICLE_GENERATOR_DESC g;
@@ -84,6 +87,7 @@ void Generator(CEffectImageBuilder& b, const std::string& label, uint32_t flags,
     g.volume = volume;
     g.image = "image";
     g.emitters = emitters;
+    g.animators = animators;
     g.frame.nSlotA = 0;   // the element's own container: emission follows it
     WriteParticleGenerator(b, g);
 }
@@ -322,7 +326,7 @@ std::vector<uint8_t> Aura(const S_AURA_SHAPE& shape)
     constexpr int kAuraAge = 140;
     CEffectImageBuilder b;
     SystemHeader(b, {"emitter"}, {"aura"}, 1.0f);
-    Generator(b, "generator", kPerSecond | kEmitting | kFades, 24.0f, "ring", {"emitter"});
+    Generator(b, "generator", kPerSecond | kEmitting | kFades, 24.0f, "ring", {"emitter"}, {"ring.open"});
     b.Label("emitter");
     S_PARTICLE_EMITTER_DESC e = EmitterInto("aura", "rate", "life");
     e.nFlags = 2;   // spawn frames facing away from the upright axis
@@ -335,6 +339,15 @@ std::vector<uint8_t> Aura(const S_AURA_SHAPE& shape)
     b.Label("ring");
     const Mat44 ring = Translated(0.0f, shape.fLift * kScale, 0.0f);
     WriteEmitterVolume(b, kVolumeArc, ring.data(), {shape.fRadius * kScale, 0.0f, kTurn});
+    // The ring opens out as the aura starts: its radius grows from a quarter to the whole over
+    // the generator's first half second of emission (its time at 8), reached through the
+    // generator's link to its volume (at 112), whose derived values follow.
+    b.Label("ring.open");
+    WriteAnimatorHeader(b, kAnimatorRelativeVolume, 112);
+    WriteStreamAnimator(b, kAnimatorExpr, kVolumeParams,
+                        Op("MinConst", {Sub(Bin("Add", Const(0.25f * shape.fRadius * kScale),
+                                                Op("MulConst", {Sub(Load(8)), Float(1.5f * shape.fRadius * kScale)}))),
+                                        Float(shape.fRadius * kScale)}));
     PointVolume(b, "rise", 0.0f, shape.fRise * kScale, 0.0f);
     b.Label("aura");
     S_PARTICLE_GROUP_DESC g = QuadGroup("aura", kGroupAxisQuads, true);

@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -868,6 +869,32 @@ TEST_F(ParticleEffects, ARibbonWithThreeHundredSamplesOrAZeroIntervalIsRefusedWi
         EXPECT_EQ(m_PoolB.CountAllocations(), 0) << c.what;
         EXPECT_EQ(m_PoolB.GetLargestFreeBlock(), free) << c.what;
     }
+}
+
+TEST_F(ParticleEffects, TheSampleAurasRingOpensOutOverItsFirstHalfSecond)
+{
+    // The aura's generator animates the radius of its ring (an arc volume) through its volume
+    // link: a quarter of the radius the file gives at the first update, growing with the time
+    // emitted to the whole after half a second, where it stays.
+    m_File = tools::BuildSampleEffectFile(tools::kSampleEffectAura);
+    m_pData = Load(m_File);
+    ASSERT_NE(m_pData, nullptr);
+    m_pObject = CreateEffectObject(m_pData, nullptr, &m_PoolA, nullptr, 0);
+    ASSERT_NE(m_pObject, nullptr);
+    auto* e = static_cast<CParticleEffect*>(m_pObject->GetContainer(0)->GetElement(0));
+    const S_EMITTER_VOLUME* ring = e->GetImage()->Generator(0)->Volume();
+    ASSERT_EQ(ring->nKind, EV_ARC);
+    const float radius = ring->Params()[0];
+    ASSERT_GT(radius, 0.0f);
+    std::vector<float> seen;
+    for (int frame = 0; frame < 40; ++frame) {
+        e->Update(1.0f / 60.0f);
+        seen.push_back(ring->Params()[0]);
+    }
+    EXPECT_FLOAT_EQ(seen[0], 0.25f * radius);
+    EXPECT_NEAR(seen[10], 0.25f * radius + 1.5f * radius * (10.0f / 60.0f), 1e-4f * radius);
+    EXPECT_FLOAT_EQ(seen[39], radius);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
 }
 
 TEST_F(ParticleEffects, TheSampleSparksCarryTheirAlphaTimesTheEffectsFadeInTheirColoursAlphaByte)
