@@ -222,9 +222,12 @@ protected:
         s.Open(file.data(), 0, uint32_t(file.size()));
         return LoadEffectData(&s, &m_PoolB);
     }
-    CParticleEffect* Make(const SImageDesc& d)
+    CParticleEffect* Make(const SImageDesc& d) { return MakeFromFile(EffectFile(BuildImage(d))); }
+    // The effect of a sample effect file, as the runs load it.
+    CParticleEffect* MakeSample(int which) { return MakeFromFile(tools::BuildSampleEffectFile(which)); }
+    CParticleEffect* MakeFromFile(const Bytes& file)
     {
-        m_File = EffectFile(BuildImage(d));
+        m_File = file;
         m_pData = Load(m_File);
         if (!m_pData)
             return nullptr;
@@ -876,12 +879,8 @@ TEST_F(ParticleEffects, TheSampleAurasRingOpensOutOverItsFirstHalfSecond)
     // The aura's generator animates the radius of its ring (an arc volume) through its volume
     // link: a quarter of the radius the file gives at the first update, growing with the time
     // emitted to the whole after half a second, where it stays.
-    m_File = tools::BuildSampleEffectFile(tools::kSampleEffectAura);
-    m_pData = Load(m_File);
-    ASSERT_NE(m_pData, nullptr);
-    m_pObject = CreateEffectObject(m_pData, nullptr, &m_PoolA, nullptr, 0);
-    ASSERT_NE(m_pObject, nullptr);
-    auto* e = static_cast<CParticleEffect*>(m_pObject->GetContainer(0)->GetElement(0));
+    CParticleEffect* e = MakeSample(tools::kSampleEffectAura);
+    ASSERT_NE(e, nullptr);
     const S_EMITTER_VOLUME* ring = e->GetImage()->Generator(0)->Volume();
     ASSERT_EQ(ring->nKind, EV_ARC);
     const float radius = ring->Params()[0];
@@ -901,12 +900,8 @@ TEST_F(ParticleEffects, TheSampleSparksCarryTheirAlphaTimesTheEffectsFadeInTheir
 {
     // The sparks write their alpha (the life left) at particle byte 120, and the fade-byte
     // animator puts 255 x alpha x the image's fade factor into the colour's alpha byte (35).
-    m_File = tools::BuildSampleEffectFile(tools::kSampleEffectSparks);
-    m_pData = Load(m_File);
-    ASSERT_NE(m_pData, nullptr);
-    m_pObject = CreateEffectObject(m_pData, nullptr, &m_PoolA, nullptr, 0);
-    ASSERT_NE(m_pObject, nullptr);
-    auto* e = static_cast<CParticleEffect*>(m_pObject->GetContainer(0)->GetElement(0));
+    CParticleEffect* e = MakeSample(tools::kSampleEffectSparks);
+    ASSERT_NE(e, nullptr);
     S_PARTICLE_SYSTEM* s = e->GetImage();
     for (int frame = 0; frame < 12; ++frame)
         e->Update(1.0f / 60.0f);
