@@ -6,7 +6,11 @@ void S_PENDING_REQUEST::Deliver()
 {
     if (msg.nClassCode == kTaskClassNone)
         return;
-    if (nSendNow)
+    // A record's own texts are freed as soon as it is completed: a message that carries their
+    // addresses is sent at once, whatever the requester asked, so that it never arrives after
+    // the free.
+    const bool ownsTexts = pOwnedText || pOwnedLabel || pOwnedName;
+    if (nSendNow || ownsTexts)
         SendTaskMessage(msg);
     else
         PostTaskMessage(msg);

@@ -17,7 +17,7 @@ struct S_PENDING_REQUEST {
     std::unique_ptr<wchar_t[]> pOwnedLabel;
     std::unique_ptr<wchar_t[]> pOwnedName;
     uint32_t nValue = 0;  // read by the reply handler (as a rule the request id)
-    uint32_t nSendNow = 0; // nonzero: sent at once; zero: posted
+    uint32_t nSendNow = 0; // nonzero: sent at once; zero: posted, unless the record owns texts
     uint16_t nSerial = 0;
     // A copy of a list the request sent (the page order of request 14350), so that its reply
     // applies what went out, whatever the requester's buffer holds by then.

@@ -27,7 +27,8 @@ public:
     static uint32_t GetServiceCount();
     // Tests hold new threads at the start of InitInstance until `gate` is set (null: no gate).
     static void SetStartGate(HANDLE gate);
-    // How long an end waits for the thread, in milliseconds.
+    // How long an end waits for the thread, in milliseconds: bounded, as a thread that never
+    // ends would otherwise hang the program at its end.
     static constexpr uint32_t kEndTimeoutMs = 10000;
 
 private:

@@ -232,6 +232,8 @@ private:
     S_AMBIENT_SOUND_SLOT m_aAmbient[kAmbientSlotCount];
     uint32_t m_anRemap[kRemapCount] = {};
     CResourceManager* m_pResources = nullptr;
+    // The start waits at most 10 s for the sound thread: a thread that never answers would
+    // otherwise hang the program.
     uint32_t m_nThreadStartTimeout = 10000;
 };
 

@@ -210,6 +210,8 @@ void CPlayerController::StepSubFrames(CMobileActor& actor, CActorModel& model, f
             if (!m_nForcedPaused)
                 StepForcedMove(actor, model, h);
         } else if (StepState(actor, model, h) == 0) {
+            // Option byte 0 alone picks camera-relative steering: the interface's steering word
+            // is non-zero only while the pointer drives the camera, and nothing here does.
             if (g_UserOptions.OptionBytes[0] == 1)
                 MoveCameraRelative(actor, model, h);
             else
@@ -356,6 +358,8 @@ void CPlayerController::StepSteeredActor(CMobileActor& own, float dt)
         return;
     const float c = std::min(dt, kPlayerFrameCap);
     if (StepState(*steered, *model, c) == 0) {
+        // As for the own actor, option byte 0 alone picks camera-relative steering (the pointer
+        // never drives the camera here, so the interface's steering word stays 0).
         if (g_UserOptions.OptionBytes[0] == 1)
             MoveCameraRelative(*steered, *model, c);
         else

@@ -21,8 +21,11 @@ bool CKeyedObjectCache::Acquire(int32_t key, CResourceRef& handle)
     if (Find(key, handle))
         return true;
     qel2::CResource* object = Create(key);
-    if (!object)
+    if (!object) {
+        // A failure empties the handle, so that no object of another key stays in it.
+        handle.Release();
         return false;
+    }
     m_Objects[key] = object;
     object->AddRef();
     handle.Attach(this, static_cast<std::uint32_t>(key), object);

@@ -21,8 +21,8 @@ public:
 
     // Fills the handle {cache, key, object} with one more reference when the key is cached.
     bool Find(int32_t key, CResourceRef& handle);
-    // Find, or make the object by Create(key); false for key 0 or when nothing could be made
-    // (the handle is then left as it was).
+    // Find, or make the object by Create(key); false for key 0 (the handle left as it was) or
+    // when nothing could be made (the handle is then emptied, its reference let go).
     bool Acquire(int32_t key, CResourceRef& handle);
     // A handle lets its reference go: above one reference the count drops and the new count is
     // returned; else the entry goes and its object is released. 0 for key 0 or an absent key.

@@ -123,6 +123,13 @@ void CUIEditBox::SetEditText(const wchar_t* text)
     NoteAfterEdit();
 }
 
+void CUIEditBox::Wipe()
+{
+    SetEditText(L"");   // replacing the text zero-fills the whole store
+    m_Saved.SetText(nullptr);
+    std::fill(m_Previous.begin(), m_Previous.end(), L'\0');
+}
+
 void CUIEditBox::Clear()
 {
     m_Buffer.Clear();

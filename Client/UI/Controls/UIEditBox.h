@@ -37,6 +37,10 @@ public:
 
     void SetEditText(const wchar_t* text);
     void Clear();
+    // Empties the field as SetEditText does (the change notice fires) and zeroes every copy of
+    // the text the box keeps: the edit store, the copy Escape restores and the change-notice copy.
+    // For a secret that must not stay in memory once used.
+    void Wipe();
     int32_t GetInt() const;
     void UpdateCaret();
     void SetMode(uint8_t mode) { m_uMode = mode; }

@@ -14,7 +14,8 @@ constexpr int kModifierTexts[3] = {509, 510, 511};
 bool BuildKeyBindingText(int action, std::wstring& text)
 {
     const uint32_t word = g_KeyBindings.GetKey(action);
-    // Each key is (code << 8) | modifiers; the first key unless its code is 0.
+    // Each key is (code << 8) | modifiers; the first key unless its code is 0, then the second,
+    // as GetKey gives the action's keys, so that every label of the same action agrees.
     uint32_t key = word & 0xFFFFu;
     if ((key >> 8) == 0)
         key = word >> 16;

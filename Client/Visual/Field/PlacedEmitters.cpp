@@ -178,6 +178,8 @@ bool CPlacedEmitters::PlaceAmbientEmitter(const S_AMBIENT_EMITTER_PLACEMENT& pla
     if (!set || !world.GetCamera(eye, target) || !IsActive(*set))
         return false;
     const float d = Distance2(target, placement.vPosition);
+    // The distances are squared, so the placement's radius d is compared as d x d (against d
+    // itself the emitter would reach only sqrt(d)).
     const float maximum = placement.fRadius * placement.fRadius;
     const S_MATRIX44 matrix = TranslationTo(placement.vPosition);
 

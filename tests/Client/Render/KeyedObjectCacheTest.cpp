@@ -88,7 +88,7 @@ TEST(KeyedObjectCache, HeldObjectsSurviveThePurgeAndClearDropsEverything)
     EXPECT_EQ(0, CCounted::s_nAlive);
 }
 
-TEST(KeyedObjectCache, KeyZeroAndFailedCreationAnswerFalseAndLeaveTheHandle)
+TEST(KeyedObjectCache, KeyZeroAndFailedCreationAnswerFalseWithAnEmptyHandle)
 {
     CCountedCache cache;
     CResourceRef handle;
@@ -99,6 +99,21 @@ TEST(KeyedObjectCache, KeyZeroAndFailedCreationAnswerFalseAndLeaveTheHandle)
     EXPECT_EQ(0u, cache.GetCount());
     EXPECT_EQ(0, cache.ReleaseKey(0));
     EXPECT_EQ(0, cache.ReleaseKey(99));
+}
+
+TEST(KeyedObjectCache, AFailedCreationEmptiesAFilledHandle)
+{
+    CCounted::s_nAlive = 0;
+    CCountedCache cache;
+    CResourceRef handle;
+    ASSERT_TRUE(cache.Acquire(7, handle));
+    qel2::CResource* seven = handle.Get();
+    EXPECT_FALSE(cache.Acquire(13, handle));
+    EXPECT_TRUE(handle.IsEmpty()) << "no object of key 7 under the key asked for";
+    EXPECT_EQ(0u, handle.GetId());
+    EXPECT_EQ(1, seven->GetRefCount()) << "the handle's reference went back";
+    cache.Age(60.0f);
+    EXPECT_EQ(0, CCounted::s_nAlive);
 }
 
 TEST(KeyedObjectCache, LightKeyOfKindNineAsksForAnAmbientOnlyContext)

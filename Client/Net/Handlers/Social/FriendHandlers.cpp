@@ -187,8 +187,9 @@ int CCategory13Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED& rec
         for (int i = 0; i < n; ++i)
             if (reply.entries[i].name.length > 0)
                 list.SetGroupNameFromUtf8(reply.entries[i].name.text, reply.entries[i].name.length, i);
-        // The names are kept, yet the request ends refused: the list asks for them only once.
-        return CFriendList::kRefused;
+        // The names were kept, so the request succeeded. Asking again is refused by the list
+        // itself once it is loaded, not by this answer.
+        return 1;
     });
 }
 

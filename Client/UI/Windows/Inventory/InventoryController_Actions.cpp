@@ -19,7 +19,7 @@ namespace {
 
 constexpr uint32_t kBlockedEquipTable = 0x5D266BF6u;
 constexpr uint32_t kEnchantValueTable = 0xEC37AF07u;
-constexpr int kDiscardConfirmOption = 45;   // Option45: 1 opens the discard dialog first
+constexpr int kDiscardConfirmOption = 45;   // Option45 (option block byte 45): 1 opens the discard dialog first
 constexpr int32_t kMaxEnchant = 99;
 
 constexpr int32_t kKindCombine = 56;

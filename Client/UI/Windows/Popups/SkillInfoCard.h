@@ -16,7 +16,7 @@ class CUITextView;
 class CSkillInfoCard : public CUIInfoCard {
 public:
     static constexpr int kPopupKind = 4;
-    static constexpr int kDetailOption = 47;    // InfoCardMode: 1 compact, 2 description, 3 full
+    static constexpr int kDetailOption = 47;    // InfoCardMode (option block byte 47): 1 compact, 2 description, 3 full
     static constexpr int kIconCount = 7;
 
     CSkillInfoCard();

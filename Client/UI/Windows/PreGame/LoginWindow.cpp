@@ -141,6 +141,9 @@ int CLoginWindow::HandleMessage(const S_TASK_MESSAGE& msg)
         if (BothHoldText()) {
             pregame::SendToMenu(kLoginCommand, reinterpret_cast<TaskPayloadWord>(m_pAccount->GetEditText()),
                                 reinterpret_cast<TaskPayloadWord>(m_pPassword->GetEditText()));
+            // The panel has taken the password at once: it does not stay in the field under the
+            // wait box, nor for the next try after a failure (OK waits for it to be typed again).
+            m_pPassword->Wipe();
         } else if (msg.anParam[0] == 1) {
             SetFocus(m_pAccount, true);
         } else if (msg.anParam[0] == 2) {

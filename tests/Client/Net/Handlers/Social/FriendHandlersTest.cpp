@@ -146,9 +146,9 @@ TEST_F(FriendHandlers, RepliesChangeTheListAndCompleteWithTheOperationsCode)
         {"a failure status changes nothing", [this] { Fill({70}); },
          [](uint16_t s) { return tools::WriteFriendStatusReply(6, s, 1409); }, receive(static_cast<S_RES_13_6*>(nullptr)),
          1409, [] { EXPECT_NE(nullptr, List().FindFriend(70)); }},
-        {"14 keeps the names and ends with 1400", [] {},
+        {"14 keeps the names and succeeds", [] {},
          [](uint16_t s) { return tools::WriteFriendGroupNamesReply(s, 1, {"Harbour", "", "Old friends"}); },
-         receive(static_cast<S_RES_13_14*>(nullptr)), CFriendList::kRefused,
+         receive(static_cast<S_RES_13_14*>(nullptr)), 1,
          [] {
              EXPECT_STREQ(L"Harbour", List().GetGroup(0).szName);
              EXPECT_STREQ(L"", List().GetGroup(1).szName);

@@ -80,6 +80,29 @@ TEST_F(LoginWindowTest, OkHandsAccountAndPasswordToThePanel)
     EXPECT_EQ("secret", menuServices.password);
 }
 
+TEST_F(LoginWindowTest, ThePasswordLeavesItsFieldOnceSent)
+{
+    CLoginWindow* login = Open();
+    ASSERT_NE(nullptr, login);
+    CUIEditBox* password = login->GetPasswordField();
+    login->GetAccountField()->SetEditText(L"player");
+    password->SetEditText(L"secret");
+    // Gaining the focus keeps the text for Escape: the field now holds the password twice.
+    CUIElement::SetFocus(login->GetAccountField(), true);
+    CUIElement::SetFocus(password, true);
+    Command(login, CLoginWindow::kOk);
+    EXPECT_EQ("secret", menuServices.password);
+    EXPECT_STREQ(L"", password->GetEditText());
+    const wchar_t* storage = password->GetEditText();
+    for (int32_t i = 0; i <= password->GetBuffer().GetCapacity(); ++i)
+        EXPECT_EQ(L'\0', storage[i]) << "unit " << i;
+    EXPECT_TRUE(login->GetOkButton()->IsDisabled());
+    EXPECT_STREQ(L"player", login->GetAccountField()->GetEditText());
+    // Escape in the field brings back the text it had on gaining the focus: nothing now.
+    password->HandleMessage(S_TASK_MESSAGE(password->GetClassCode(), password->GetId(), TASK_KIND_DATA, UI_EVENT_ESCAPE));
+    EXPECT_STREQ(L"", password->GetEditText());
+}
+
 TEST_F(LoginWindowTest, EnterInAnEmptyFieldMovesTheFocusByItsArgument)
 {
     struct S_CASE {
