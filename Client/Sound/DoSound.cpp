@@ -9,17 +9,22 @@ IMPLEMENT_DYNCREATE(CDoSound, CWinThread)
 namespace {
 volatile LONG s_nServiceCount = 0;
 HANDLE s_hStartGate = nullptr;
+HANDLE s_hGateReached = nullptr;
 } // namespace
 
-void CDoSound::SetStartGate(HANDLE gate)
+void CDoSound::SetStartGate(HANDLE gate, HANDLE reached)
 {
     s_hStartGate = gate;
+    s_hGateReached = reached;
 }
 
 BOOL CDoSound::InitInstance()
 {
-    if (HANDLE gate = s_hStartGate)
+    if (HANDLE gate = s_hStartGate) {
+        if (s_hGateReached)
+            ::SetEvent(s_hGateReached);
         ::WaitForSingleObject(gate, INFINITE);
+    }
     // Make the thread's message queue before the starter learns that the thread runs, so that
     // no message posted afterwards is lost.
     MSG msg;

@@ -25,8 +25,9 @@ public:
     static bool End(CDoSound* thread, uint32_t timeoutMs);
     // Service steps the thread has run.
     static uint32_t GetServiceCount();
-    // Tests hold new threads at the start of InitInstance until `gate` is set (null: no gate).
-    static void SetStartGate(HANDLE gate);
+    // Tests hold new threads at the start of InitInstance until `gate` is set (null: no gate);
+    // a held thread sets `reached` (when given) as it arrives at the gate.
+    static void SetStartGate(HANDLE gate, HANDLE reached = nullptr);
     // How long an end waits for the thread, in milliseconds: bounded, as a thread that never
     // ends would otherwise hang the program at its end.
     static constexpr uint32_t kEndTimeoutMs = 10000;

@@ -399,17 +399,27 @@ TEST_F(SoundManagerTest, StopWhileTimerMessagesQueueEndsTheThread)
 TEST_F(SoundManagerTest, ASoundThreadThatDoesNotAnswerInTimeIsAFailedStartAndSoundIsOff)
 {
     HANDLE gate = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    CDoSound::SetStartGate(gate);
+    HANDLE reached = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    CDoSound::SetStartGate(gate, reached);
     m_pManager->SetThreadStartTimeout(100);
-    // The gate opens a little after the start gave up, so the thread can be joined.
+    // The gate opens well after the start gave up, so the thread can be joined. The delay counts
+    // from the thread's arrival at the gate, not from this test's start: on a loaded machine
+    // the device set-up before the thread starts can take longer than the whole delay.
+    struct S_GATE_PAIR {
+        HANDLE gate;
+        HANDLE reached;
+    } pair{gate, reached};
     HANDLE opener = CreateThread(
         nullptr, 0,
         [](LPVOID p) -> DWORD {
-            Sleep(400);
-            SetEvent(static_cast<HANDLE>(p));
+            auto* gates = static_cast<S_GATE_PAIR*>(p);
+            // Bounded, so a start that never makes its thread still ends the test.
+            WaitForSingleObject(gates->reached, 30000);
+            Sleep(1000);
+            SetEvent(gates->gate);
             return 0;
         },
-        gate, 0, nullptr);
+        &pair, 0, nullptr);
     void* window = m_pWindow->Handle();
     EXPECT_EQ(m_pManager->Start(&window), 1);
     EXPECT_TRUE(m_pManager->IsOff());
@@ -419,6 +429,7 @@ TEST_F(SoundManagerTest, ASoundThreadThatDoesNotAnswerInTimeIsAFailedStartAndSou
     CloseHandle(opener);
     CDoSound::SetStartGate(nullptr);
     CloseHandle(gate);
+    CloseHandle(reached);
 }
 
 }  // namespace CALYXO_TEST_FILE
