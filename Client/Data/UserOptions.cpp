@@ -8,6 +8,7 @@
 #include <cstring>
 
 S_USER_OPTIONS g_UserOptions;
+int32_t g_nOptionsReady = 0;
 
 namespace {
 
@@ -62,6 +63,7 @@ void InitDisplayOptions(const CDisplaySettings* current)
         g_UserOptions.DisplayFormat = current->m_nBackBufferFormat;
     }
     SetDefaultStartupSwitches();
+    g_nOptionsReady = 1;
 }
 
 uint32_t ComputeActorRange(uint8_t value)

@@ -35,6 +35,8 @@ static_assert(offsetof(S_USER_OPTIONS, FullScreen) == 320, "full-screen flag at 
 static_assert(offsetof(S_USER_OPTIONS, PadAssign) == 1764, "pad assignment at 1764");
 
 extern S_USER_OPTIONS g_UserOptions;
+// 1 once the display fields have been taken from the current display settings (InitDisplayOptions).
+extern int32_t g_nOptionsReady;
 
 void SeedRandom();
 // The built-in defaults. The key bindings keep their own defaults: the caller resets them too.

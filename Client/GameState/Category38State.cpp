@@ -252,7 +252,8 @@ void CCategory38State::ApplyNotice40(int32_t value, const int32_t* values, int32
                                      const uint8_t (&c)[6])
 {
     m_nBlockId = value;
-    m_anNoticeValues[0] = values && count > 0 ? values[0] : 0;
+    // The record's second value is the array's count.
+    m_anNoticeValues[0] = count;
     std::memset(m_anBlockValues, 0, sizeof m_anBlockValues);
     for (int32_t i = 0; values && i < count && i < 20; ++i)
         m_anBlockValues[i] = values[i];
@@ -266,7 +267,7 @@ void CCategory38State::ApplyNotice40(int32_t value, const int32_t* values, int32
 void CCategory38State::ApplyNotice42(int32_t value, int16_t value2, int16_t value3)
 {
     m_anNoticeValues[0] = value;
-    m_anNoticeValues[1] = value2;
-    m_anNoticeValues[2] = value3;
+    m_anNoticeValues[1] = static_cast<uint16_t>(value2);
+    m_anNoticeValues[2] = static_cast<uint16_t>(value3);
     g_EventBus.Fire(kEventCategory38Values, 0);
 }

@@ -286,7 +286,7 @@ void CClanManager::ApplyClanNameReply(int32_t clanId, const char* name, int32_t 
 
 // ---------------------------------------------------------------- member list and paging
 
-void CClanManager::ApplyMemberIds(int32_t valueA, int32_t valueB, const int32_t* ids, int count)
+void CClanManager::ApplyMemberIds(uint16_t valueA, uint16_t valueB, const int32_t* ids, int count)
 {
     m_nPageValueA = valueA;
     m_nPageValueB = valueB;
@@ -362,7 +362,7 @@ void CClanManager::ApplyMemberStatus(const S_CLAN_MEMBER_INFO* entries, int coun
     RequestMemberPage(false);
 }
 
-void CClanManager::ApplyMemberPageInfo(uint8_t changed, int32_t valueA, int32_t valueB)
+void CClanManager::ApplyMemberPageInfo(uint8_t changed, uint16_t valueA, uint16_t valueB)
 {
     m_nPageValueA = valueA;
     m_nPageValueB = valueB;

@@ -123,11 +123,11 @@ public:
     void ApplyClanNameReply(int32_t clanId, const char* name, int32_t length);
 
     // ---- the member list and its paging
-    void ApplyMemberIds(int32_t valueA, int32_t valueB, const int32_t* ids, int count);
+    void ApplyMemberIds(uint16_t valueA, uint16_t valueB, const int32_t* ids, int count);
     void RequestMemberPage(bool details);
     void ApplyMemberEntries(const S_CLAN_MEMBER_INFO* entries, int count);
     void ApplyMemberStatus(const S_CLAN_MEMBER_INFO* entries, int count);
-    void ApplyMemberPageInfo(uint8_t changed, int32_t valueA, int32_t valueB);
+    void ApplyMemberPageInfo(uint8_t changed, uint16_t valueA, uint16_t valueB);
     void ClearMemberList();
     void RemoveListEntry(int32_t id);
 
@@ -181,8 +181,8 @@ private:
     uint8_t m_nClanMark = 0;
     int32_t m_nHasClan = 0;
     int32_t m_nNameReply = 0;
-    int32_t m_nPageValueA = 0;
-    int32_t m_nPageValueB = 0;
+    uint16_t m_nPageValueA = 0;   // the member list replies send 16-bit values, shown unsigned
+    uint16_t m_nPageValueB = 0;
     int32_t m_nListLoaded = 0;
     int32_t m_nOfferId = 0;
     wchar_t m_szInfoName[kInfoNameUnits] = {};

@@ -70,6 +70,15 @@ const S_TRADE_SLOT& CTradeGrid::GetSlot(int32_t side, int32_t n) const
     return m_aSlots[side][n];
 }
 
+uint32_t CTradeGrid::GetSlotFirstWord(int32_t side, int32_t n) const
+{
+    if (!IsSide(side) || n < 0 || n >= kSlots)
+        return 0;
+    // The grid keeps a slot's instance words beside its item, not in the item's information.
+    const S_TRADE_SLOT& slot = m_aSlots[side][n];
+    return slot.pItem ? slot.words.nLow : 0;
+}
+
 int32_t CTradeGrid::GetOrder(int32_t side, int32_t n) const
 {
     return IsSide(side) && n >= 0 && n < kSlots ? m_anOrder[side][n] : -1;

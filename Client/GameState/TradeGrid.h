@@ -57,6 +57,8 @@ public:
     int32_t GetOrder(int32_t side, int32_t n) const;
     const S_TRADE_WORDS& GetPair(int32_t n) const { return m_aPairs[n >= 0 && n < kPairs ? n : 0]; }
     static int32_t GetSlotPrice(const S_TRADE_SLOT& slot);
+    // The first instance word of slot n's item; 0 for n outside the side or a slot without one.
+    uint32_t GetSlotFirstWord(int32_t side, int32_t n) const;
     int32_t FindSide(const S_TRADE_WORDS& words) const;
     const S_ITEM_INFO* FindItem(const S_TRADE_WORDS& words) const;
     S_TRADE_SLOT* FindSlot(const S_TRADE_WORDS& words, int32_t& side);

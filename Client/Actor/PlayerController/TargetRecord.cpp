@@ -34,3 +34,13 @@ void S_TARGET::Set(int32_t id)
     }
     Clear();
 }
+
+bool S_TARGET::SetPosition(int32_t x, int32_t y, int32_t z)
+{
+    if (GetActorIdClass(static_cast<uint32_t>(nId)) != 330)
+        return false;
+    afPosition[0] = static_cast<float>(x);
+    afPosition[1] = static_cast<float>(y);
+    afPosition[2] = static_cast<float>(z);
+    return true;
+}

@@ -26,5 +26,9 @@ struct S_TARGET {
     // Stores an id and classifies it: a character id is type 1 (timer 1.5), an object id
     // type 2, an id of the classes 324 to 326 type 3; any other id clears the record.
     void Set(int32_t id);
+    // Puts a whole-unit position back. Only an object of id class 330 keeps a position of its own
+    // (the point of its block aimed at); true when it was stored. Any other target's position is
+    // its actor's: nothing is stored, and the holder refreshes it from the actor.
+    bool SetPosition(int32_t x, int32_t y, int32_t z);
     S_VECTOR4 GetPositionVec4() const { return {afPosition[0], afPosition[1], afPosition[2], 1.0f}; }
 };

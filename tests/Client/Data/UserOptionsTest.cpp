@@ -37,12 +37,14 @@ TEST(UserOptions, ResetFillsTheBlockByteForByte)
 TEST(UserOptions, DisplayFieldsComeFromTheCurrentSettings)
 {
     ResetUserOptions();
+    g_nOptionsReady = 0;
     CDisplaySettings current;
     current.m_nWindowed = 1;
     current.m_nWidth = 800;
     current.m_nHeight = 600;
     current.m_nBackBufferFormat = 21;
     InitDisplayOptions(&current);
+    EXPECT_EQ(1, g_nOptionsReady);
     EXPECT_EQ(0, g_UserOptions.FullScreen);
     EXPECT_EQ(800, g_UserOptions.DisplayWidth);
     EXPECT_EQ(600, g_UserOptions.DisplayHeight);

@@ -1,5 +1,6 @@
-// The trade grid: stack totals and the display order, a price spread over a side, the pairs of
-// buys in progress, a side filled from its reply, and slot notices from a stranger.
+// The trade grid: stack totals and the display order, the slots' first words, a price spread
+// over a side, the pairs of buys in progress, a side filled from its reply, and slot notices
+// from a stranger.
 #include "ItemTablesFixture.h"
 
 #include "Client/GameState/TradeGrid.h"
@@ -48,6 +49,19 @@ TEST_F(TradeGridState, StackTotalsCountEveryStackAndTheOrderListsOneOfThem)
     EXPECT_EQ(0, Grid().BuildOrder(0, order, 59));
     EXPECT_EQ(2, Grid().GetDisplayRank(0, 0));
     EXPECT_EQ(-1, Grid().GetDisplayRank(0, 2));
+}
+
+// A slot's first instance word: that of the item it holds, 0 for an empty slot and for numbers
+// outside the side.
+TEST_F(TradeGridState, ASlotsFirstWordIsItsItemsInstanceWord)
+{
+    FillOwnSide();
+    const struct {
+        int32_t side, n;
+        uint32_t word;
+    } cases[] = {{0, 0, 10}, {0, 1, 11}, {0, 2, 12}, {0, 3, 0}, {0, 60, 0}, {0, -1, 0}, {1, 0, 0}, {2, 0, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.word, Grid().GetSlotFirstWord(c.side, c.n)) << c.side << ", " << c.n;
 }
 
 TEST_F(TradeGridState, APriceReplySpreadsOverTheSameStackableItem)

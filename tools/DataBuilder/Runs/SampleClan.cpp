@@ -170,6 +170,11 @@ void AddClanTexts(SampleTexts& table3, SampleTexts& table4, std::vector<TextInde
         {1015, u"Hand over"},
         {1025, u"Leave clan"},
         {1461, u"%s is asking after the clan."},
+        // The refusals of an invitation. Text 253 is shared: the full table keeps the first text
+        // given for it.
+        {253, u"No character is selected."},
+        {1316, u"You cannot invite yourself."},
+        {1317, u"That cannot join a clan."},
     };
     table3.insert(texts3.begin(), texts3.end());
     // Table 4: the clan's refusals, reached through the text index by their message ids.
@@ -177,7 +182,6 @@ void AddClanTexts(SampleTexts& table3, SampleTexts& table4, std::vector<TextInde
         int32_t code;
         const char16_t* text;
     } codes[] = {
-        {253, u"No character is selected."},
         {1019, u"The clan has no room for another member."},
         {1020, u"You are not in a clan."},
         {1030, u"You do not carry enough money to found a clan."},
@@ -200,8 +204,6 @@ void AddClanTexts(SampleTexts& table3, SampleTexts& table4, std::vector<TextInde
         {1052, u"Officers can expel members only."},
         {1056, u"You are the clan's only member."},
         {1058, u"A name has no spaces."},
-        {1316, u"You cannot invite yourself."},
-        {1317, u"That cannot join a clan."},
     };
     int32_t number = 1200;
     for (const auto& c : codes) {

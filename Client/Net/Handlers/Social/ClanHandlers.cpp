@@ -201,7 +201,8 @@ int CCategory9Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED& rece
     CClanManager* clan = ClanOf(context);
     if (received.status == 1 && clan) {
         const int count = std::max(0, std::min(reply.ids.count, kClanMemberIdCapacity));
-        clan->ApplyMemberIds(reply.value1, reply.value2, reply.ids.values, count);
+        clan->ApplyMemberIds(static_cast<uint16_t>(reply.value1), static_cast<uint16_t>(reply.value2), reply.ids.values,
+                             count);
     }
     return Complete(context, received, reply.serial);
 }
@@ -241,7 +242,8 @@ int CCategory9Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED& rece
     EndListRequestOnFailure(context, received);
     CClanManager* clan = ClanOf(context);
     if (received.status == 1 && clan) {
-        clan->ApplyMemberPageInfo(reply.changed, reply.value1, reply.value2);
+        clan->ApplyMemberPageInfo(reply.changed, static_cast<uint16_t>(reply.value1),
+                                  static_cast<uint16_t>(reply.value2));
         Fire(kEventClanStatusCheck);
     }
     return Complete(context, received, reply.serial);

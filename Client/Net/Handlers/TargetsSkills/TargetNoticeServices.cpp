@@ -18,6 +18,8 @@ namespace {
 constexpr int32_t kPanelTextCommand = 0x5007C;
 constexpr int kSystemMessageKind = 1;
 constexpr int32_t kItemGainText = 157;
+// The display kind of the item-obtained line.
+constexpr int kItemGainKind = 5;
 
 } // namespace
 
@@ -75,7 +77,7 @@ void ITargetNoticeServices::ShowActorItemMessage(const wchar_t* name, int32_t it
         itemName.resize(S_ITEM_INFO::kNameUnits);
     wchar_t line[UI_TEXT_CAPACITY];
     FormatText(line, UI_TEXT_CAPACITY, format, name ? name : L"", itemName.c_str(), count);
-    GetUIServices().ShowSystemMessage(line, kSystemMessageKind);
+    GetUIServices().ShowSystemMessage(line, kItemGainKind);
 }
 
 namespace {

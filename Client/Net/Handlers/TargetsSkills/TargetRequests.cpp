@@ -228,9 +228,11 @@ void RefreshTargetPosition(CNetRequestTask& router, CGameStateTask& gameState)
     const float dz = target.afPosition[2] - kept[2];
     const bool moved = std::sqrt(dx * dx + dy * dy + dz * dz) > kTargetReportDistance;
     if (!moved || router.SendRequest20_1AtPosition(target.nId, target.GetPositionVec4()) == 0) {
-        // The recorded position goes back, each coordinate truncated to a whole unit.
-        for (int i = 0; i < 3; ++i)
-            target.afPosition[i] = static_cast<float>(static_cast<int32_t>(kept[i]));
+        // The recorded position goes back, each coordinate truncated to a whole unit; a target
+        // whose record keeps no position of its own takes its actor's again.
+        if (!target.SetPosition(static_cast<int32_t>(kept[0]), static_cast<int32_t>(kept[1]),
+                                static_cast<int32_t>(kept[2])))
+            UpdateTargetDistance(gameState, target);
     }
     // The slots' range flags follow the target's new position at once.
     CActor* player = gameState.GetPlayer();

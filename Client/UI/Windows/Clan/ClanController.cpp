@@ -70,12 +70,16 @@ enum : int32_t {
     T_HANDED_OVER = 647,
 };
 
+// Refusals of an invitation: texts of text table 3 shown as errors of type 1.
+enum : int32_t {
+    T_NO_CHARACTER = 253,
+    T_SELF = 1316,
+    T_OBJECT = 1317,
+};
+
 // Indexed message ids.
 enum : int32_t {
-    M_NO_CHARACTER = 253,
     M_WIDE_SPACE = 1058,
-    M_SELF = 1316,
-    M_OBJECT = 1317,
 };
 
 // The member actions: binding offset, confirmation text and title, request, reply command, and the
@@ -214,6 +218,11 @@ void CClanController::ShowText(int32_t textId, const wchar_t* a, const wchar_t* 
     ShowInfo(text, 1);
 }
 
+void CClanController::ShowInviteRefusal(int32_t textId)
+{
+    ShowError(OrEmpty(GetText3(textId)), 1);
+}
+
 void CClanController::ShowClanError(int32_t code)
 {
     if (code == kSilentError1 || code == kSilentError2)
@@ -320,26 +329,26 @@ void CClanController::Invite(const wchar_t* name)
     bool found = false;
     if (!IsEmpty(name)) {
         if (IsOwnName(name)) {
-            ShowClanError(M_SELF);
+            ShowInviteRefusal(T_SELF);
             return;
         }
         found = source.FindCharacterByName(name, character);
     } else {
         if (!source.GetTargetCharacter(character)) {
-            ShowError(OrEmpty(GetIndexedText(M_NO_CHARACTER)), 1);
+            ShowInviteRefusal(T_NO_CHARACTER);
             return;
         }
         found = true;
     }
     if (found) {
         if (character.nId == source.GetOwnPlayerId() || IsOwnName(character.pName)) {
-            ShowClanError(M_SELF);
+            ShowInviteRefusal(T_SELF);
             return;
         }
         // A selected target of that kind is refused; a character named by the user is asked
         // for as any other.
         if (IsEmpty(name) && character.nKind == kActorKindObject) {
-            ShowClanError(M_OBJECT);
+            ShowInviteRefusal(T_OBJECT);
             return;
         }
         SendRequest(kClanRequestInvite, REPLY_INVITE, 1, character.nId);
@@ -523,6 +532,7 @@ void CClanController::OnFoundReply(int32_t status)
         S_TASK_MESSAGE message(kTaskInventoryController, TASK_KIND_DATA, kInventoryMoneyCommand);
         SendTaskMessage(message);
         ShowText(T_FOUNDED);
+        // Pending while the window closes: the founding needs no withdrawal.
         m_nPendingAction = B_FOUND;
         Notify(B(B_WITHDRAW), 1);
         m_nPendingAction = 0;
@@ -754,8 +764,12 @@ int CClanController::OnBoundControl(const S_BINDING_ENTRY& entry)
         Notify(B(B_NOTICE_CLOSE), 1);
         break;
     case B_WITHDRAW:
+        // Pending while the creation window closes: a close that reaches B_CLOSE_WINDOWS must
+        // not ask for the withdrawal a second time.
+        m_nPendingAction = B_WITHDRAW;
         SendRequest(kClanRequestWithdraw, REPLY_WITHDRAW, 0);
         Notify(B(B_WITHDRAW), 1);
+        m_nPendingAction = 0;
         break;
     case B_CLOSE_WINDOWS:
         if (m_nPendingAction == 0)

@@ -127,6 +127,7 @@ private:
     void ShowText(int32_t textId);
     void ShowText(int32_t textId, const wchar_t* a);
     void ShowText(int32_t textId, const wchar_t* a, const wchar_t* b);
+    void ShowInviteRefusal(int32_t textId);
     void NotifyAll(std::initializer_list<int32_t> ns, int force = 0);
     void NotifyForcedAndFill(int32_t n);   // N(n) forced, then N(0x20017)
     void Refresh();                    // R

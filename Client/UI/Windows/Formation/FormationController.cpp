@@ -1296,8 +1296,9 @@ void CFormationController::FillActionButton(CUIElement& control, int32_t n)
                 enabled = PartyController() == nullptr || PartyController()->GetInviterId() == 0;
             button.SetCaption(OrEmpty(GetText3(mode == 1 ? 12 : 11)));
             button.SetDisabled(!enabled);
-        } else if (type == UI_CONTROL_WINDOW) {
-            control.SetVisible(mode == 1);
+        } else if (type == UI_CONTROL_WINDOW && mode == 1) {
+            // One way only: another mode leaves the window as it is.
+            control.Show();
         }
         return;
     }
@@ -1305,8 +1306,8 @@ void CFormationController::FillActionButton(CUIElement& control, int32_t n)
     const uint32_t bit = kBits[n - B_HEAD];
     if (type == UI_CONTROL_TEXT_BUTTON)
         control.SetDisabled((m_nActionBits & bit) == 0);
-    else if (type == UI_CONTROL_WINDOW && (n == B_LEAVE_GROUP || n == B_LEAVE))
-        control.SetVisible(mode == 1);
+    else if (type == UI_CONTROL_WINDOW && (n == B_LEAVE_GROUP || n == B_LEAVE) && mode != 1)
+        control.Hide();  // one way only: mode 1 leaves the window as it is
 }
 
 void CFormationController::ShowConfirm(CUIMessageBox& box, int force)

@@ -259,14 +259,16 @@ void CFormationSkillController::ShowInformation()
     auto* card = dynamic_cast<CPopupPanel8*>(g_UIPopupHost.GetPopup(kInformationPopup));
     if (card == nullptr)
         return;
-    std::wstring name;
-    std::wstring second;
-    const CTableRowRef row = FormationRow(m_nFormationType);
-    if (m_nFormationType == 0 || !GetFormationName(m_nFormationType, name, 0)) {
+    if (m_nFormationType == 0) {
         g_UIPopupHost.Hide(kInformationPopup);
         return;
     }
+    // A type without a name row shows the card with empty names.
+    std::wstring name;
+    std::wstring second;
+    GetFormationName(m_nFormationType, name, 0);
     GetFormationName(m_nFormationType, second, 2);
+    const CTableRowRef row = FormationRow(m_nFormationType);
     card->SetHeadline(name.c_str());
     card->SetSubline(second.c_str());
     card->SetValue(row.IsValid() ? row.GetInt(kBonusColumn) / 100 : 0);
@@ -327,8 +329,8 @@ int CFormationSkillController::OnCommand(const S_TASK_MESSAGE& msg)
         FormatText(text, kTextUnits, OrEmpty(GetText3(kTextFormationSet)), name.c_str(), group + 1);
         ShowInfo(text, 1);
         Notify(B(B_GROUP + group), 0);
+        // The own group's formation type comes with its own event (CMD_FORMATION_TYPE).
         if (group == FormationGroup()) {
-            m_nFormationType = type;
             Notify(B(B_CARD_NORMAL), 0);
             if (!FormationFlag()) {
                 NotifyAll({B_SKILL, B_SKILL + 1, B_SKILL + 2});

@@ -27,7 +27,7 @@ bool CAgreementWindow::Build()
     if (AddHeaderStrip(this, 690.0f, 18.0f, 22.0f, Text2(kTitle)) == nullptr)
         return false;
 
-    m_pView = AddPageView(this, 16.0f, 48.0f, 690.0f, 432.0f);
+    m_pView = AddPageView(this, 16.0f, 48.0f, 690.0f, 432.0f, 674.0f, 416.0f);
     if (m_pView == nullptr)
         return false;
     AddToTabOrder(m_pView);

@@ -127,7 +127,8 @@ bool CMessagePagesWindow::Build(TaskPayloadWord mode)
     if (m_pTitleLine == nullptr)
         return false;
 
-    m_pView = AddPageView(this, 16.0f, 48.0f, 472.0f, 303.0f);
+    // The view is the bar's 288 plus both margins, less 1; the bar reaches one pixel past them.
+    m_pView = AddPageView(this, 16.0f, 48.0f, 472.0f, 303.0f, 454.0f, 288.0f);
     if (m_pView == nullptr)
         return false;
     m_pOk = AddButton(this, Text1(kOkCaption), 204.0f, 364.0f, 96.0f, 24.0f, kOk);

@@ -77,7 +77,7 @@ CUITextButton* AddButton(CUIElement* parent, const wchar_t* caption, float x, fl
     return button;
 }
 
-CUITextView* AddPageView(CUIElement* parent, float x, float y, float w, float h)
+CUITextView* AddPageView(CUIElement* parent, float x, float y, float w, float h, float barX, float barHeight)
 {
     auto* view = new (std::nothrow) CUITextView();
     if (view == nullptr)
@@ -98,10 +98,11 @@ CUITextView* AddPageView(CUIElement* parent, float x, float y, float w, float h)
     view->SetFrameSkin(table.GetFrameSkin(kInsetFrame));
     view->SetPosition(CUIPoint(x, y));
     view->SetSize(CUIPoint(w, h));
+    // After the view's last resize: its own layout sizes the bar to the view less both margins.
     if (CUIScrollBar* bar = view->GetScrollBar()) {
         bar->SetControlStateBits(0x1, false);
-        bar->SetPosition(CUIPoint(w - kScrollBarRoom + 2.0f, kViewMargin));
-        bar->SetSize(CUIPoint(kScrollBarWidth, h - 2.0f * kViewMargin));
+        bar->SetPosition(CUIPoint(barX, kViewMargin));
+        bar->SetSize(CUIPoint(kScrollBarWidth, barHeight));
     }
     view->Show();
     return view;

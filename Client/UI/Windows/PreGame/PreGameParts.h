@@ -40,8 +40,9 @@ CUILabel* AddCaption(CUIElement* parent, const wchar_t* text, float x, float y, 
 CUITextButton* AddButton(CUIElement* parent, const wchar_t* caption, float x, float y, float w, float h,
                          int32_t command, int32_t argument = 0);
 // A scrolling text view (w x h at (x, y)): margins 8, the inset skin, line spacing 2, size-14
-// white text, 20 pixels kept for the scroll bar at the right. Null when it cannot be made.
-CUITextView* AddPageView(CUIElement* parent, float x, float y, float w, float h);
+// white text, 20 pixels kept for the scroll bar at the right; the bar, 14 wide and barHeight
+// high, stands at (barX, 8) inside the view. Null when it cannot be made.
+CUITextView* AddPageView(CUIElement* parent, float x, float y, float w, float h, float barX, float barHeight);
 // A list of the login phase over the source: rows of 22 with gaps of 2, margins 8/6, insets 8
 // and 26, the hover and selection frames, separators and its own background; columns at xs.
 CUIListView* AddList(CUIElement* parent, IUIDataSource* source, float x, float y, float w, float h, int columns,

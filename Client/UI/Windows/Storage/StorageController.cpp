@@ -5,7 +5,6 @@
 #include "Client/Base/StorageRequests.h"
 #include "Client/Data/TextTables.h"
 #include "Client/UI/Draw/TextFormatter.h"
-#include "Client/UI/UIManager.h"
 #include "Client/UI/Windows/Inventory/InventoryController.h"
 #include "Client/UI/Windows/Tooltip/TooltipPopup.h"
 #include "Client/UI/Windows/Tooltip/TooltipSources.h"
@@ -501,8 +500,8 @@ void CStorageController::RefreshShownTooltip()
     CTooltipPopup* popup = CTooltipPopup::Find();
     if (!popup || !popup->IsVisible() || popup->GetKind() != kTooltipKindStorage)
         return;
-    // After a reply the slots may have moved under the pointer: the popup goes back to the
-    // hovered control before its slot's tooltip is built again.
-    popup->SetPosition(CUIManager::GetBuilt().GetCursorClientPos());
+    // After a reply the slots may have moved: the popup goes back beside the hovered control
+    // before its slot's tooltip is built again.
+    popup->PlaceAtTooltipElement();
     ShowSlotTooltip(static_cast<int32_t>(popup->GetId()));
 }

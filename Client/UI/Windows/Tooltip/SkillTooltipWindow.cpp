@@ -19,11 +19,6 @@
 
 namespace {
 
-constexpr uint32_t kLightBlue = 0xFF80C0FFu;
-constexpr uint32_t kGreen = 0xFF00FF00u;
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
-constexpr uint32_t kBlue = 0xFF4080FFu;
-constexpr uint32_t kCyan = 0xFF00FFFFu;
 constexpr int kFrameSkin = 160;
 constexpr uint32_t kFrameStyleSet = 0x20;
 constexpr uint32_t kFrameStyleCleared = 0x2;
@@ -60,14 +55,15 @@ CUIElement* CSkillTooltipWindow::GetTitleLabel()
     return m_pTitle;
 }
 
-CUILabel* CSkillTooltipWindow::AddLabel(uint32_t colour)
+// The labels take the item tooltip's colours (itemtip), as its header lines do.
+CUILabel* CSkillTooltipWindow::AddLabel(const CColor32& colour)
 {
     auto* label = new (std::nothrow) CUILabel();
     if (label == nullptr)
         return nullptr;
     m_pFrame->AddChild(label);
     label->SetTextSize(m_fFontSize);
-    label->SetTextColour(CColor32::FromArgb(colour));
+    label->SetTextColour(colour);
     return label;
 }
 
@@ -85,16 +81,16 @@ int CSkillTooltipWindow::Create(const wchar_t* title, int32_t windowId, float fo
     m_pFrame->RemoveStyle(kFrameStyleCleared);
     m_pFrame->SetPosition(CUIPoint(0, 0));
     m_pFrame->Show();
-    m_pTitle = AddLabel(kLightBlue);
+    m_pTitle = AddLabel(itemtip::kLightBlue);
     if (m_pTitle != nullptr) {
         m_pTitle->SetTextSize(14.0f);
         m_pTitle->SetText(title);
         m_pTitle->SetPosition(CUIPoint(8, -16));
     }
-    m_pSubtitle = AddLabel(kGreen);
-    m_pName = AddLabel(kWhite);
-    m_pCategory = AddLabel(kWhite);
-    m_pRestriction = AddLabel(kBlue);
+    m_pSubtitle = AddLabel(itemtip::kGreen);
+    m_pName = AddLabel(itemtip::kWhite);
+    m_pCategory = AddLabel(itemtip::kWhite);
+    m_pRestriction = AddLabel(itemtip::kBlue);
     m_pSkillPanel = new (std::nothrow) CUIControl();
     if (m_pSkillPanel != nullptr) {
         m_pFrame->AddChild(m_pSkillPanel);
@@ -105,7 +101,7 @@ int CSkillTooltipWindow::Create(const wchar_t* title, int32_t windowId, float fo
         if (m_pSkillCaption != nullptr) {
             m_pSkillPanel->AddChild(m_pSkillCaption);
             m_pSkillCaption->SetTextSize(m_fFontSize);
-            m_pSkillCaption->SetTextColour(CColor32::FromArgb(kCyan));
+            m_pSkillCaption->SetTextColour(itemtip::kCyan);
             m_pSkillCaption->SetText(GetText3(kSkillCaptionText));
             m_pSkillCaption->FitToText();
             m_pSkillCaption->SetPosition(CUIPoint(8, 0));

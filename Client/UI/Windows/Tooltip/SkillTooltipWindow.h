@@ -64,7 +64,7 @@ public:
     static int GetRestrictionString(int32_t code);
 
 private:
-    CUILabel* AddLabel(uint32_t colour);
+    CUILabel* AddLabel(const CColor32& colour);
     // The header lines from y (the cursor's x starts at the margin); widens w to the lines it
     // shows and returns the y below them.
     float FillHeader(const S_SKILL_ITEM& item, float& w, float y);

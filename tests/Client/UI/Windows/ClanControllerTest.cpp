@@ -15,6 +15,7 @@
 #include "Client/UI/UIController.h"
 #include "Client/UI/Windows/Clan/ClanController.h"
 #include "Client/UI/Windows/Clan/ClanControllerSource.h"
+#include "Client/UI/Windows/Clan/ClanCreateWindow.h"
 #include "Client/UI/Windows/ClanRelation/ClanRelationController.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,8 @@ namespace CALYXO_TEST_FILE {
 namespace {
 
 constexpr int32_t kOwn = 0x01000100;
+// A window tells its notification 8 when it hides.
+constexpr int kWindowHiddenNotify = 8;
 
 struct S_FAKE_MEMBER
 {
@@ -117,7 +120,21 @@ public:
         messages.push_back({kind, text ? text : L""});
         return 0;
     }
+    // A control's notification entry goes to the test's controller, as the hub would send it.
+    void NotifyBinding(const int32_t* entry12) override
+    {
+        if (pController == nullptr || entry12 == nullptr)
+            return;
+        CUIElement::S_BINDING_ENTRY entry;
+        entry.nOwnerClassCode = entry12[0];
+        entry.nOwnerId = entry12[1];
+        entry.nBindingId = entry12[2];
+        for (int i = 0; i < 9; ++i)
+            entry.anValues[i] = entry12[3 + i];
+        pController->OnBoundControl(entry);
+    }
     std::vector<std::pair<int, std::wstring>> messages;
+    CUIController* pController = nullptr;
 };
 
 // The request router's place: each request with its block's words.
@@ -304,10 +321,10 @@ TEST_F(ClanControllerTest, AMemberActionByAnUnknownNameIsRefused)
 TEST_F(ClanControllerTest, InvitingNeedsACharacterOtherThanTheOwn)
 {
     Command(CClanController::CMD_INVITE_WORD);
-    EXPECT_EQ(std::vector<std::wstring>{L"t4:253"}, Messages(3));
+    EXPECT_EQ(std::vector<std::wstring>{L"t3:253"}, Messages(3));
     const std::wstring own = L"Runa";
     Command(CClanController::CMD_INVITE_WORD, reinterpret_cast<TaskPayloadWord>(own.c_str()));
-    EXPECT_EQ((std::vector<std::wstring>{L"t4:253", L"t4:1316"}), Messages(3));
+    EXPECT_EQ((std::vector<std::wstring>{L"t3:253", L"t3:1316"}), Messages(3));
     EXPECT_TRUE(router.requests.empty());
 
     // A known character goes by id, an unknown name by name.
@@ -341,7 +358,7 @@ TEST_F(ClanControllerTest, ACharacterOfKindThreeIsInvitedByNameButNotAsTheTarget
     source.target = 0x01000401;
     Command(CClanController::CMD_INVITE_WORD);
     EXPECT_EQ(1u, router.requests.size());
-    EXPECT_EQ(std::vector<std::wstring>{L"t4:1317"}, Messages(3));
+    EXPECT_EQ(std::vector<std::wstring>{L"t3:1317"}, Messages(3));
 }
 
 // A name with an ideographic space is refused before anything goes out.
@@ -439,6 +456,46 @@ TEST_F(ClanControllerTest, AJoinReplyInAClanAsksForTheClanRelations)
     }
     g_UIControllerManager.RegisterControllerFactory(CClanRelationController::kId, nullptr);
     g_UIControllerManager.RegisterControllers();
+}
+
+// Cancelling the creation window withdraws the founding once: a creation window that tells the
+// closing entry (0x20010) when it hides would otherwise ask for the withdrawal a second time, as
+// that entry does whenever no action is pending. The founding reply closes the window without
+// any withdrawal.
+TEST_F(ClanControllerTest, ClosingTheCreationWindowWithdrawsOnlyWhenNothingIsPending)
+{
+    source.inClan = false;
+    services.pController = &controller;
+    CClanCreateWindow create(kTaskClassWindow, 0x7A44);
+    create.Build();
+    create.Bind();
+    const int32_t self[9] = {create.GetClassCode(), create.GetId()};
+    create.SetNotifyBinding(kWindowHiddenNotify, CClanController::Binding(CClanController::B_CLOSE_WINDOWS), self);
+    const struct {
+        const char* name;
+        int32_t entry;    // the entry handled, or 0 for a successful founding reply
+        size_t withdrawals;
+    } cases[] = {
+        {"cancel button", CClanController::B_WITHDRAW, 1},
+        {"founding reply", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        router.requests.clear();
+        create.Show();
+        if (c.entry != 0)
+            Bound(c.entry);
+        else
+            Command(CClanController::REPLY_FOUND);
+        EXPECT_FALSE(create.IsVisible());
+        size_t withdrawals = 0;
+        for (const auto& r : router.requests)
+            withdrawals += r.id == kClanRequestWithdraw ? 1 : 0;
+        EXPECT_EQ(c.withdrawals, withdrawals);
+        EXPECT_EQ(0, controller.GetPendingAction());
+    }
+    create.Unbind();
+    services.pController = nullptr;
 }
 
 // Results 1009 and 1021 are silent; others show their text as an error.

@@ -254,6 +254,31 @@ TEST_F(Category38Handlers, StateNoticeZeroEmptiesTheEntries)
     EXPECT_EQ(0u, State().GetEntryCount());
 }
 
+// The block notice (152/40) keeps its block id and, as the first notice value, the number of its
+// values; the values notice (152/42) keeps its two 16-bit values as unsigned numbers.
+TEST_F(Category38Handlers, BlockAndValuesNoticesFillTheNoticeValues)
+{
+    tools::RegistrationBlock block;
+    block.value = 5;
+    block.values = {70, 80, 90};
+    Receive<S_NTF_152_40>(tools::WriteRegistrationBlockNotice(block));
+    EXPECT_EQ(5, State().m_nBlockId);
+    EXPECT_EQ(3, State().m_anNoticeValues[0]);
+    EXPECT_EQ(90, State().m_anBlockValues[2]);
+
+    const struct {
+        int16_t value2, value3;
+        int32_t stored2, stored3;
+    } cases[] = {{2, 3, 2, 3}, {-2, -32768, 0xFFFE, 0x8000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value2);
+        Receive<S_NTF_152_42>(tools::WriteRegistrationValuesNotice(31, c.value2, c.value3));
+        EXPECT_EQ(31, State().m_anNoticeValues[0]);
+        EXPECT_EQ(c.stored2, State().m_anNoticeValues[1]);
+        EXPECT_EQ(c.stored3, State().m_anNoticeValues[2]);
+    }
+}
+
 TEST_F(Category38Handlers, Group34SendsEachRequest)
 {
     const int32_t ids[11] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};

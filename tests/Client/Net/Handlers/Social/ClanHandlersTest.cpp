@@ -213,6 +213,31 @@ TEST_F(ClanHandlers, MemberIdsSendTheFirstDetailPage)
     EXPECT_EQ(1, asker.received[0].anParam[kPendingResultParam]);
 }
 
+// The page values A and B of the member id list (9/19) and of the status check (9/22) are unsigned
+// 16-bit numbers, as the clan window shows them.
+TEST_F(ClanHandlers, PageValuesAreUnsigned)
+{
+    Clan().ApplyOwnPlayerInfo(7, "Harbourwatch", 12, 2, 1);
+    const struct {
+        const char* reply;
+        int16_t a, b;
+        int32_t shownA, shownB;
+    } cases[] = {
+        {"9/19", 5, 6, 5, 6},
+        {"9/19", -1, -32768, 65535, 32768},
+        {"9/22", -2, 32767, 65534, 32767},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.reply << " " << c.a);
+        if (c.reply[2] == '1')
+            Receive<S_RES_9_19>(tools::WriteClanMemberIdsReply(3, 1, c.a, c.b, {0x01000300}));
+        else
+            Receive<S_RES_9_22>(tools::WriteClanStatusCheckReply(6, 1, 0, c.a, c.b));
+        EXPECT_EQ(c.shownA, Clan().GetPageValueA());
+        EXPECT_EQ(c.shownB, Clan().GetPageValueB());
+    }
+}
+
 // A failed page clears the list request flag, fires nothing and completes with its status.
 TEST_F(ClanHandlers, AFailedPageEndsTheListRequest)
 {

@@ -429,17 +429,19 @@ TEST_F(TargetNotices, SkillResultIsToldAlsoWithoutItsTarget)
 
 class CSystemLines : public IUIServices {
 public:
-    int ShowSystemMessage(const wchar_t* text, int) override
+    int ShowSystemMessage(const wchar_t* text, int kind) override
     {
         shown.push_back(text);
+        kinds.push_back(kind);
         return 1;
     }
     std::vector<std::wstring> shown;
+    std::vector<int> kinds;
 };
 
-// An actor's item gain (143/32) names the item from the item name table: a count of -1 is one
-// item, an item without a name row and an actor that is not a character say nothing, and a
-// name longer than an item name is cut to it.
+// An actor's item gain (143/32) names the item from the item name table, as a system message of
+// display kind 5: a count of -1 is one item, an item without a name row and an actor that is not
+// a character say nothing, and a name longer than an item name is cut to it.
 TEST_F(TargetNotices, ItemGainIsToldWithTheItemsNameOnlyForNamedItems)
 {
     std::string error;
@@ -471,10 +473,12 @@ TEST_F(TargetNotices, ItemGainIsToldWithTheItemsNameOnlyForNamedItems)
     };
     for (const Case& c : cases) {
         lines.shown.clear();
+        lines.kinds.clear();
         EXPECT_EQ(1, Receive<S_NTF_143_32>(tools::WriteActorItemNotice(static_cast<int32_t>(c.actor), c.item, c.count)));
         if (c.line) {
             ASSERT_EQ(lines.shown.size(), 1u) << c.item;
             EXPECT_EQ(lines.shown[0], c.line);
+            EXPECT_EQ(5, lines.kinds[0]);
         } else {
             EXPECT_TRUE(lines.shown.empty()) << c.item;
         }

@@ -24,6 +24,8 @@ constexpr uint32_t kOwnId = 0x01000001u;
 constexpr uint32_t kTalker = 0x01000011u;
 // An object actor whose id has both top bits set (id class 331).
 constexpr uint32_t kMovingObject = 0xE5800001u;
+// One of id class 330, whose target position the target record stores itself.
+constexpr uint32_t kMovingBlock = 0xE5000001u;
 constexpr int32_t kBase = 22528;
 
 class CFakeParty : public IPartyTargetCall {
@@ -70,6 +72,7 @@ protected:
         g_GameStateTask.GetFeatureStates().m_Category20.ClearEntries();
         g_GameStateTask.RemoveActor(kTalker);
         g_GameStateTask.RemoveActor(kMovingObject);
+        g_GameStateTask.RemoveActor(kMovingBlock);
         g_GameStateTask.RemoveActor(kOwnId);
         g_GameStateTask.SetOwnPlayerId(0);
         InstallPartyTargetCall(m_pParty);
@@ -266,8 +269,45 @@ TEST_F(TargetRequests, WindowOpenerSendsByTypeAndNothingOutsideOneTo23)
     EXPECT_EQ(0u, pending.GetCount());
 }
 
-// A target that moved exactly 10.0 units is not reported and keeps its recorded position; one
-// that moved farther is reported at its new position.
+// A moving target that is not reported again has its position put back as the target record
+// puts positions back: an object of id class 330 keeps its recorded position in whole units,
+// every other target takes its actor's position again. Both for a move of exactly 10.0 units
+// and for a report that cannot be sent.
+TEST_F(TargetRequests, AnUnreportedMovingTargetsPositionIsPutBackByItsIdClass)
+{
+    const struct {
+        const char* what;
+        uint32_t id;
+        bool sendFails;
+        S_VECTOR4 actor;
+        float expected[3];
+    } cases[] = {
+        {"class 330, exactly ten", kMovingBlock, false, {106.75f, 0.5f, 208.25f, 1.0f}, {100.0f, 0.0f, 200.0f}},
+        {"class 331, exactly ten", kMovingObject, false, {106.75f, 0.5f, 208.25f, 1.0f}, {106.75f, 0.5f, 208.25f}},
+        {"class 330, send fails", kMovingBlock, true, {150.0f, 0.0f, 200.0f, 1.0f}, {100.0f, 0.0f, 200.0f}},
+        {"class 331, send fails", kMovingObject, true, {150.0f, 0.0f, 200.0f, 1.0f}, {150.0f, 0.0f, 200.0f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CActor* object = g_GameStateTask.FindOrCreateActor(c.id);
+        ASSERT_NE(nullptr, object);
+        S_TARGET& target = g_GameStateTask.m_CurrentTarget;
+        target.Set(static_cast<int32_t>(c.id));
+        ASSERT_EQ(static_cast<int32_t>(c.id), target.nId);
+        target.afPosition[0] = 100.75f;
+        target.afPosition[1] = 0.5f;
+        target.afPosition[2] = 200.25f;
+        object->m_vPosition = c.actor;
+        socket.Pretend(c.sendFails ? 3 : 2, 1);
+        RefreshTargetPosition(router, g_GameStateTask);
+        EXPECT_TRUE(socket.writes.empty());
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(c.expected[i], target.afPosition[i]) << i;
+    }
+}
+
+// A target that moved exactly 10.0 units is not reported; one that moved farther is reported at
+// its new position.
 TEST_F(TargetRequests, MovingTargetIsReportedOnlyBeyondTenUnits)
 {
     CActor* object = g_GameStateTask.FindOrCreateActor(kMovingObject);
@@ -282,8 +322,9 @@ TEST_F(TargetRequests, MovingTargetIsReportedOnlyBeyondTenUnits)
     object->m_vPosition = {106.0f, 0.0f, 208.0f, 1.0f};   // 6, 8: exactly 10
     RefreshTargetPosition(router, g_GameStateTask);
     EXPECT_TRUE(socket.writes.empty());
-    EXPECT_EQ(100.0f, target.afPosition[0]);
-    EXPECT_EQ(200.0f, target.afPosition[2]);
+    // The next move is measured from the recorded position.
+    target.afPosition[0] = 100.0f;
+    target.afPosition[2] = 200.0f;
 
     object->m_vPosition = {106.5f, 0.0f, 208.0f, 1.0f};
     RefreshTargetPosition(router, g_GameStateTask);

@@ -84,6 +84,38 @@ TEST_F(FormationFixture, TickingAFifthMemberDisablesTheUntickedBoxes)
     EXPECT_EQ(5u, formation->GetTicked().size());
 }
 
+// The windows bound under the start and the two leave actions follow the party mode one way
+// each: the start window is shown in mode 1 and left alone otherwise; the leave windows are
+// hidden outside mode 1 and left alone in it.
+TEST_F(FormationFixture, TheActionWindowsFollowThePartyModeOneWayEach)
+{
+    auto* start = controls.Bind(C::Binding(C::B_START), new CUIWindow(kTaskNone));
+    auto* leaveGroup = controls.Bind(C::Binding(C::B_LEAVE_GROUP), new CUIWindow(kTaskNone));
+    auto* leave = controls.Bind(C::Binding(C::B_LEAVE), new CUIWindow(kTaskNone));
+    const struct {
+        int32_t mode;
+        bool before;
+        bool start;
+        bool leave;
+    } cases[] = {
+        {1, false, true, false},
+        {1, true, true, true},
+        {2, true, true, false},
+        {2, false, false, false},
+        {0, true, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", shown before " << c.before);
+        source.ownMode = c.mode;
+        for (CUIWindow* window : {start, leaveGroup, leave})
+            window->SetVisible(c.before);
+        OwnHeadsGroup0();
+        EXPECT_EQ(c.start, start->IsVisible());
+        EXPECT_EQ(c.leave, leaveGroup->IsVisible());
+        EXPECT_EQ(c.leave, leave->IsVisible());
+    }
+}
+
 TEST_F(FormationFixture, AReservedBlockOfThreeCountsItsSlots)
 {
     OwnHeadsGroup0();

@@ -21,6 +21,10 @@ namespace {
 
 using S = CFormationSkillController;
 constexpr int32_t kFormation = 1;
+// A second formation with a name row and no skills.
+constexpr int32_t kOtherFormation = 2;
+// A formation type without a name row.
+constexpr int32_t kUnnamedFormation = 7;
 const int32_t kSkills[] = {1001, 2001, 3001};
 
 class FormationSkillTest : public FormationFixture {
@@ -38,6 +42,9 @@ protected:
         names.rows.push_back({{kFormation},
                               {tools::DataCell::MakeText(u"Wedge"), tools::DataCell::MakeInt(0),
                                tools::DataCell::MakeText(u"Close up")}});
+        names.rows.push_back({{kOtherFormation},
+                              {tools::DataCell::MakeText(u"Column"), tools::DataCell::MakeInt(0),
+                               tools::DataCell::MakeText(u"Single file")}});
         std::vector<uint8_t> a;
         std::vector<uint8_t> b;
         std::vector<uint8_t> master;
@@ -58,12 +65,13 @@ protected:
         msg.anParam[6] = result;
         skills->OnCommand(msg);
     }
-    // The own group gets formation 1 through the notice's command.
+    // The own group gets formation 1: the formation type's event, then the group's notice.
     void SetOwnFormation()
     {
         source.formations[0] = kFormation;
         source.subjectA = kFormation;
         source.subjectB = 0;
+        Command(S::CMD_FORMATION_TYPE);
         Command(S::CMD_FORMATION_SET);
     }
 };
@@ -163,6 +171,22 @@ TEST_F(FormationSkillTest, TheFormationNoticeShowsItsNameAndGroup)
     EXPECT_TRUE(Messages(1).empty());
 }
 
+// The formation type, and with it the three skills, comes from its own event: the notice of a
+// formation set for the own group tells the group but leaves the type as it is.
+TEST_F(FormationSkillTest, TheOwnGroupsFormationNoticeLeavesTheFormationType)
+{
+    OwnHeadsGroup0();
+    SetOwnFormation();
+    ASSERT_EQ(kFormation, skills->GetFormationType());
+    source.subjectA = kOtherFormation;
+    Command(S::CMD_FORMATION_SET);
+    EXPECT_EQ(std::vector<std::wstring>({L"t3:460 Wedge 1", L"t3:460 Column 1"}), Messages(1));
+    EXPECT_EQ(kFormation, skills->GetFormationType());
+    EXPECT_EQ(kSkills[0], skills->GetSkillId(0));
+    Command(S::CMD_FORMATION_TYPE);
+    EXPECT_EQ(kOtherFormation, skills->GetFormationType());
+}
+
 TEST_F(FormationSkillTest, TheValueNoticeRestartsTheCardsCountdown)
 {
     // The card as its build leaves it: a bound popup (type 48) under 0x04001A.
@@ -251,6 +275,43 @@ TEST_F(FormationSkillTest, TheInformationCardShowsTheOwnClassAsItsKind)
     EXPECT_EQ(L"Wedge", headline);
     // Class 2 names an entry of the class list (format text 262), not the "no kind" text 263.
     EXPECT_EQ(L"t3:262", kind);
+}
+
+// The information card is hidden only without a formation type; a type without a name row
+// shows the card with empty names.
+TEST_F(FormationSkillTest, TheInformationCardHidesOnlyWithoutAFormationType)
+{
+    auto* card = new CPopupPanel8();
+    ASSERT_EQ(1, card->Build());
+    CUIElement* previous = g_UIPopupHost.SetPopup(8, card);
+    const struct {
+        int32_t type;
+        bool shown;
+        const wchar_t* headline;
+    } cases[] = {
+        {kFormation, true, L"Wedge"},
+        {kUnnamedFormation, true, L""},
+        {0, false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        card->SetHeadline(L"stale");
+        g_UIPopupHost.Show(8, CUIPoint(0, 0));
+        source.subjectA = c.type;
+        Command(S::CMD_FORMATION_TYPE);
+        ASSERT_EQ(c.type, skills->GetFormationType());
+        CUIElement::S_BINDING_ENTRY entry = {};
+        entry.nBindingId = S::Binding(0x01);
+        skills->OnBoundControl(entry);
+        EXPECT_EQ(c.shown, g_UIPopupHost.IsShown(8));
+        if (c.headline != nullptr) {
+            ASSERT_NE(nullptr, card->GetHeadline());
+            EXPECT_EQ(std::wstring(c.headline), card->GetHeadline()->GetText());
+        }
+    }
+    g_UIPopupHost.SetPopup(8, previous);
+    g_UIControllerManager.GetRegistry().RemoveControl(card);
+    delete card;
 }
 
 } // namespace

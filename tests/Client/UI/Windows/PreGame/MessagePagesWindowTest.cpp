@@ -1,7 +1,10 @@
 // The message pages: the cutter, the server pages with their closing page once per run, the
-// notices with their read report, Enter as OK, and Escape taking the way back.
+// notices with their read report, Enter as OK, Escape taking the way back, and the scroll bars
+// of the page views of this window and the agreement window.
 #include "Client/UI/Controls/UILabel.h"
+#include "Client/UI/Controls/UIScrollBar.h"
 #include "Client/UI/Controls/UITextView.h"
+#include "Client/UI/Windows/PreGame/AgreementWindow.h"
 #include "Client/UI/Windows/PreGame/MessagePagesWindow.h"
 #include "PreGameTestSupport.h"
 
@@ -151,6 +154,37 @@ TEST_F(MessagePagesWindowTest, EscapeGoesBackToTheStartInsteadOfClosingAlone)
     Command(Pages(), UI_EVENT_ESCAPE);
     EXPECT_EQ(1u, PostedToMenu(0x50004).size());
     EXPECT_TRUE(Pages()->IsVisible());
+}
+
+// The two page views keep their scroll bars where their windows put them once the windows are
+// open: the message pages' 14 x 288 at (454, 8), the agreement's 14 x 416 at (674, 8).
+TEST_F(MessagePagesWindowTest, ThePageViewsScrollBarsStandWhereTheirWindowsPutThem)
+{
+    source.notices = {L"first", L"second"};
+    source.agreement = L"terms of the account";
+    const struct {
+        const char* window;
+        int32_t command;
+        int32_t id;
+        float x, width, height;
+    } cases[] = {
+        {"message pages", 0x50006, kTaskMenuNotice.nId, 454.0f, 14.0f, 288.0f},
+        {"agreement", 0x50010, kTaskMenuAgreement.nId, 674.0f, 14.0f, 416.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        Menu(c.command, 0);
+        ASSERT_NE(nullptr, panel->GetChildWindow(c.id));
+        const CUITextView* view = c.id == kTaskMenuNotice.nId ? Pages()->GetView()
+                                                              : Child<CAgreementWindow>(c.id)->GetView();
+        ASSERT_NE(nullptr, view);
+        const CUIScrollBar* bar = view->GetScrollBar();
+        ASSERT_NE(nullptr, bar);
+        EXPECT_EQ(c.x, bar->GetPosition().GetPixelX());
+        EXPECT_EQ(8.0f, bar->GetPosition().GetPixelY());
+        EXPECT_EQ(c.width, bar->GetSize().GetPixelX());
+        EXPECT_EQ(c.height, bar->GetSize().GetPixelY());
+    }
 }
 
 } // namespace

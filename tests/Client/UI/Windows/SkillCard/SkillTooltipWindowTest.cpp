@@ -7,6 +7,7 @@
 #include "Client/UI/Controls/UILabel.h"
 #include "Client/UI/Windows/Popups/PopupGameSource.h"
 #include "Client/UI/Windows/Popups/SkillInfoCard.h"
+#include "Client/UI/Windows/Tooltip/ItemTooltipWindow.h"
 #include "Client/UI/Windows/Tooltip/SkillTooltipWindow.h"
 #include "Client/UI/Windows/Tooltip/TooltipPopup.h"
 #include "tools/DataWriters/Tables/DataTableWriter.h"
@@ -106,6 +107,35 @@ TEST_F(SkillTooltipWindowTest, NameOnlyShowsTheNameInAFrameFittedToIt)
     item.pszName = huge.c_str();
     Build(1);
     EXPECT_EQ(std::wstring(), window.GetNameLabel()->GetText());
+}
+
+// The skill window's header lines take the item tooltip's colours: the title light blue, the
+// subtitle green, name and category white, the restriction blue.
+TEST_F(SkillTooltipWindowTest, TheHeaderLinesTakeTheItemTooltipsColours)
+{
+    CItemTooltipWindow itemWindow;
+    ASSERT_EQ(1, itemWindow.Create(L"Title", CTooltipPopup::kWindowA, 14.0f));
+    auto colour = [](const CUIElement* label) {
+        const auto* l = dynamic_cast<const CUILabel*>(label);
+        return l != nullptr ? l->GetTextColour().ToArgb() : 0u;
+    };
+    const struct {
+        const char* line;
+        const CUIElement* skill;
+        const CUIElement* item;
+        uint32_t argb;
+    } cases[] = {
+        {"title", window.GetTitleLabel(), itemWindow.GetTitleLabel(), 0xFF83DBFFu},
+        {"subtitle", window.GetSubtitleLabel(), itemWindow.GetSubtitleLabel(), 0xFF00FF00u},
+        {"name", window.GetNameLabel(), itemWindow.GetNameLabel(), 0xFFFFFFFFu},
+        {"category", window.GetCategoryLabel(), itemWindow.GetCategoryLabel(), 0xFFFFFFFFu},
+        {"restriction", window.GetRestrictionLabel(), itemWindow.GetRestrictionLabel(), 0xFF0000FFu},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(c.argb, colour(c.item));
+        EXPECT_EQ(c.argb, colour(c.skill));
+    }
 }
 
 TEST_F(SkillTooltipWindowTest, TheBasicFormShowsTheHeaderAndNeverTheCard)

@@ -12,6 +12,7 @@
 #include "Client/UI/Draw/UIImageTable.h"
 #include "Client/UI/Lists/UIListView.h"
 #include "Client/UI/UIControl.h"
+#include "Client/UI/UIElementLocal.h"
 #include "Client/UI/UIPopupHost.h"
 #include "Client/UI/Windows/Inventory/InventoryController.h"
 #include "Client/UI/Windows/Storage/StorageController.h"
@@ -669,11 +670,20 @@ TEST_F(StorageTooltipTest, DetailReplyForAnotherSlotOrAHiddenPopupLeavesThePopup
     EXPECT_TRUE(popup->IsOwnHidden());
 }
 
-TEST_F(StorageTooltipTest, TheItemRepliesPlaceTheShownTooltipAtThePointerAgain)
+// After an item reply the shown tooltip goes back beside the hovered control (its top-right
+// corner), wherever the pointer is.
+TEST_F(StorageTooltipTest, TheItemRepliesPlaceTheShownTooltipBesideTheHoveredControlAgain)
 {
-    const CUIPoint away(-777.0f, -555.0f);
+    // On the screen: the popup keeps to the screen beside its hovered control.
+    const CUIPoint away(40.0f, 60.0f);
     const int32_t replies[] = {C::CMD_DEPOSIT_REPLY,      C::CMD_WITHDRAW_REPLY, C::CMD_DEPOSIT_AUTO_REPLY,
                                C::CMD_WITHDRAW_AUTO_REPLY, C::CMD_MOVE_REPLY,     C::CMD_SORT_REPLY};
+    // The hovered grid cell: 32 x 32 at (300, 200), away from the pointer.
+    CUIControl cell;
+    cell.SetPosition(CUIPoint(300.0f, 200.0f));
+    cell.SetSize(CUIPoint(32.0f, 32.0f));
+    CUIElement* previousTooltip = g_UIGlobals.pTooltip;
+    g_UIGlobals.pTooltip = &cell;
     Open();
     storage.Put(2, 7, 1, 1);
     for (int32_t reply : replies) {
@@ -686,13 +696,12 @@ TEST_F(StorageTooltipTest, TheItemRepliesPlaceTheShownTooltipAtThePointerAgain)
         Command(C::CMD_DETAIL_REPLY, 2, 0, 0, 0, 1);
         EXPECT_EQ(away.GetPixelX(), popup->GetPosition().GetPixelX());
         EXPECT_EQ(away.GetPixelY(), popup->GetPosition().GetPixelY());
-        // A reply's refresh takes it back to the pointer.
         Command(reply, 11, 12, 1, 0, 1);
-        const CUIPoint pointer = manager.GetCursorClientPos();
         EXPECT_FALSE(popup->IsOwnHidden());
-        EXPECT_EQ(pointer.GetPixelX(), popup->GetPosition().GetPixelX());
-        EXPECT_EQ(pointer.GetPixelY(), popup->GetPosition().GetPixelY());
+        EXPECT_EQ(332.0f, popup->GetPosition().GetPixelX());
+        EXPECT_EQ(200.0f, popup->GetPosition().GetPixelY());
     }
+    g_UIGlobals.pTooltip = previousTooltip;
 }
 
 TEST_F(StorageTooltipTest, TheFullTooltipMakesTheItemTheInventorysComparisonItem)
