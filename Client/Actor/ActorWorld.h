@@ -56,7 +56,7 @@ public:
     // The current target (which 0) or the second target (which 1); null without a game state.
     virtual const S_TARGET* GetTargetRecord(int /*which*/) const { return nullptr; }
     virtual S_TARGET* EditTargetRecord(int /*which*/) { return nullptr; }
-    // Clears the current target.
+    // Clears the current target as the target selector does.
     virtual void ClearTarget() {}
     // The point of the target selector's pending ground action; false while none is pending.
     virtual bool GetPendingGroundPoint(S_VECTOR4& /*point*/) const { return false; }

@@ -57,3 +57,8 @@ bool CGameMapCollision::IntersectTerrainGrid(const S_VECTOR4& from, const S_VECT
         *hitPoint = S_VECTOR4{hit.x, hit.y, hit.z, 1.0f};
     return true;
 }
+
+bool CGameMapCollision::HasTerrainGrid()
+{
+    return IsCurrentTerrainLoaded();
+}

@@ -261,7 +261,9 @@ public:
     int32_t GetTargetSelectorMode() const override { return m_TargetSelector.GetMode(); }
     const S_TARGET* GetTargetRecord(int which) const override { return which == 0 ? &m_CurrentTarget : &m_SecondTarget; }
     S_TARGET* EditTargetRecord(int which) override { return which == 0 ? &m_CurrentTarget : &m_SecondTarget; }
-    void ClearTarget() override { m_CurrentTarget.Clear(); }
+    // As the player would clear it: the server is told, the event fires and an approach, attack
+    // or action aimed at it ends; a target the server holds, or whose clear cannot be sent, stays.
+    void ClearTarget() override { m_TargetSelector.ClearTarget(); }
     bool GetPendingGroundPoint(S_VECTOR4& point) const override { return m_TargetSelector.GetPendingGroundPoint(point); }
     uint32_t OwnLocation() const override { return m_nOwnLocation; }
     bool IsFourthReplayRun() const override { return IsPacketPlaying() && IsLastReplayRun(); }

@@ -174,10 +174,12 @@ bool CGameStateTask::IsActorNonHostile(uint32_t id) const
 
 void CGameStateTask::ClearTargetsFor(uint32_t id)
 {
+    // Through the selector, so that the server learns of it, the events fire and a chase after
+    // the actor ends; a locked target or a clear the server was not told of keeps its record.
     if (static_cast<uint32_t>(m_CurrentTarget.nId) == id)
-        m_CurrentTarget.Clear();
+        m_TargetSelector.ClearTarget();
     if (static_cast<uint32_t>(m_SecondTarget.nId) == id)
-        m_SecondTarget.Clear();
+        m_TargetSelector.ClearSecondTarget();
 }
 
 void CGameStateTask::ApplyIndexEntry(int32_t id, int16_t index)

@@ -146,6 +146,7 @@ public:
         *hitPoint = hit.vPoint;
         return true;
     }
+    bool HasTerrainGrid() override { return terrainY != kNone; }
 
 private:
     // The segment crosses the plane where the coordinate `axis` equals `plane`.

@@ -357,6 +357,10 @@ int32_t CCharacter::IsInLineOfSight()
     CMobileActor* player = own ? AsActorKinds1To17(own) : nullptr;
     if (!player)
         return 0;
+    // Without the map's terrain nothing can be said to be in sight.
+    IMapCollision& collision = GetMapCollision();
+    if (!collision.HasTerrainGrid())
+        return 0;
     const S_MILLI_POINT& a = player->m_ServerPosition;
     const S_MILLI_POINT& b = m_ServerPosition;
     const int64_t limit = 10000000;
@@ -365,7 +369,6 @@ int32_t CCharacter::IsInLineOfSight()
         return 0;
     const S_VECTOR4 from = {a.x * 0.001f, a.y * 0.001f + 150.0f, a.z * 0.001f, 1.0f};
     const S_VECTOR4 to = {b.x * 0.001f, b.y * 0.001f + 150.0f, b.z * 0.001f, 1.0f};
-    IMapCollision& collision = GetMapCollision();
     S_VECTOR4 hitPoint;
     if (collision.IntersectTerrainGrid(from, to, &hitPoint))
         return 0;

@@ -68,6 +68,11 @@ bool IMapCollision::IntersectTerrainGrid(const S_VECTOR4&, const S_VECTOR4&, S_V
     return false;
 }
 
+bool IMapCollision::HasTerrainGrid()
+{
+    return false;
+}
+
 float GetMapBlockGroundHeight(const S_VECTOR4& point)
 {
     return g_MapCollisionManager.GetMapBlockGroundHeight(point);

@@ -32,6 +32,8 @@ public:
     // The current terrain grid's segment test: true with the hit point when the segment hits it
     // (false when no terrain grid is loaded).
     virtual bool IntersectTerrainGrid(const S_VECTOR4& from, const S_VECTOR4& to, S_VECTOR4* hitPoint);
+    // Whether the current map has a terrain grid loaded.
+    virtual bool HasTerrainGrid();
 };
 
 // The installed collision; never null (nothing loaded when none is installed).

@@ -8,6 +8,7 @@
 #include "Client/Actor/ActorWorld.h"
 #include "Client/Actor/MobileActor/GroundProbe.h"
 #include "Client/Actor/MobileActor/MovementNotices.h"
+#include "Client/Actor/Models/ActorModel.h"
 #include "Client/Net/Messages/Category2.h"
 #include "Client/Net/Messages/Category33.h"
 #include "Client/Replay/PacketRecorder.h"
@@ -141,6 +142,11 @@ void CMobileActor::PlaceAt(const S_MILLI_POINT& point, int8_t heading)
     m_nCarrierId = 0;
     PlaceAtQuiet(point, heading);
     SyncModel();
+    // Off any carrier: the model and its body no longer hang on a carrier's model.
+    if (CActorModel* model = GetModel()) {
+        model->m_nParentLink = 0;
+        model->GetBody().SetParentLink(nullptr, -1);
+    }
 }
 
 void CMobileActor::AttachTo(int32_t carrierId, const S_MILLI_POINT& offset, uint8_t headingOffset, int32_t value)

@@ -5,6 +5,7 @@
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/Models/ActorModel.h"
 #include "Client/Actor/PlacedObjects.h"
+#include "Client/Actor/PlayerController/PositionSync.h"
 
 namespace {
 
@@ -106,8 +107,13 @@ void CSplinePath::Update(float frameDelta)
     m_pOwner->m_Position.y = static_cast<int32_t>(point.y * 1000.0f);
     m_pOwner->m_Position.z = static_cast<int32_t>(point.z * 1000.0f);
     const S_VECTOR4 tangent = s.TangentAt(t);
-    if (tangent.x != 0.0f || tangent.z != 0.0f)
-        m_pOwner->SetHeadingFromDelta(tangent.x, tangent.z);
+    // The heading byte is the tangent's direction truncated to whole units, with no fraction:
+    // the collision angle and the riders read the byte, and a fraction kept from an earlier
+    // turn would be added back by the next one.
+    if (tangent.x != 0.0f || tangent.z != 0.0f) {
+        m_pOwner->m_nHeading = static_cast<int8_t>(HeadingIndexFromDeltaF(tangent.x, tangent.z) - 90);
+        m_pOwner->m_fHeadingFraction = 0.0f;
+    }
     CActorModel* model = (m_pOwner->m_nFlags & ACTOR_FLAG_CHARACTER) ? m_pOwner->GetModel() : nullptr;
     if (!model)
         return;

@@ -9,6 +9,7 @@
 #include "Client/Render/GraphicsTask.h"
 #include "Client/Render/Field/ModelPartDrawer.h"
 #include "Client/Render/Passes/RenderQueue.h"
+#include "Client/Render/Shaders/TextureFactorShader.h"
 
 #include <cmath>
 #include <cstring>
@@ -535,7 +536,10 @@ void CModelAttachment::OnDrawItem(qel2::CShader* shader, const qel2::S_MODEL_ITE
         CModelPartDrawer::SetShaderConstant(shader, 0, sizeof(S_VECTOR4), m_pCurrentDiffuse, "SknDif");
         CModelPartDrawer::SetShaderConstant(shader, 0, sizeof(S_VECTOR4), m_pCurrentSpecular, "SknSpc");
     }
-    // The tint reaches the texture-factor shader only through a switch nothing sets.
+    // The tint reaches the texture-factor shader only through a switch nothing in the program sets.
+    if (s_bTintToShader && m_nTintMode != 0)
+        if (auto* tint = dynamic_cast<CTextureFactorShader*>(shader))
+            tint->SetColour(m_vTint.x, m_vTint.y, m_vTint.z, m_vTint.w);
 }
 
 int32_t CModelAttachment::PushToQueue(CRenderQueue& queue, int32_t bucket, int32_t kind, int16_t state)

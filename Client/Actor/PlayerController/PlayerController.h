@@ -165,7 +165,7 @@ public:
     void OnLeapNotice(CActor* actor, int32_t forward, int32_t distance, int32_t height);
     void OnVehicleTurnNotice(CActor* actor, int32_t flag, int8_t heading);
     // The server asks where the own player stands: an attack-follow or an action approach ends
-    // instead of answering.
+    // instead of answering; otherwise the own actor stops where it stands (RequestStop).
     void OnPositionQuery();
 
     // Position synchronisation (PlayerController_Sync.cpp).

@@ -152,10 +152,7 @@ void CPlayerController::OnPositionQuery()
         EndActionApproach();
         return;
     }
-    CMobileActor* own = FindOwnActor();
-    if (!own || !m_pSocket)
-        return;
-    Register(m_pSocket->Request_6_22(own->m_Position.x, own->m_Position.y, own->m_Position.z,
-                                     static_cast<uint8_t>(own->m_nHeading)));
-    m_pSocket->Flush();
+    // The server takes the place the answer gives as the own player's: the own actor stops there
+    // and the route reports start afresh from it.
+    RequestStop();
 }

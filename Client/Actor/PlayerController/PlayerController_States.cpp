@@ -424,8 +424,12 @@ void CPlayerController::StartAction(int32_t actionId, int32_t level, float range
         CancelState();
         return;
     }
-    own->SetHeadingFromDelta(targetActor->m_vPosition.x - own->m_vPosition.x,
-                             targetActor->m_vPosition.z - own->m_vPosition.z);
+    // Turned toward the target as the approach step turns: the model faces it at once, so an
+    // action performed in range does not start facing away.
+    own->SetHeadingFromDelta(std::trunc(10.0f * (targetActor->m_vPosition.x - own->m_vPosition.x)),
+                             std::trunc(10.0f * (targetActor->m_vPosition.z - own->m_vPosition.z)));
+    own->GetModel()->m_vFacing = own->GetForwardVector();
+    m_nFacing = static_cast<uint8_t>(own->m_nHeading);
     bool inRange = false;
     if (useDistance) {
         const float dx = targetActor->m_vPosition.x - own->m_vPosition.x;

@@ -22,7 +22,8 @@ constexpr int kClanEmblemColumn = 0;
 
 bool CGameOverlayWorld::IsReady()
 {
-    return g_GameStateTask.GetPlayer() != nullptr;
+    // The own player's actor and the actor task's data, which the characters' labels read.
+    return g_GameStateTask.GetPlayer() != nullptr && g_ActorTask.IsModelDataLoaded();
 }
 
 bool CGameOverlayWorld::GetCamera(int32_t slot, S_OVERLAY_CAMERA& camera)

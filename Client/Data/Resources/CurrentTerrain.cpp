@@ -44,3 +44,8 @@ bool IntersectCurrentTerrain(const S_TERRAIN_POINT& p0, const S_TERRAIN_POINT& p
     const std::uint8_t* block = GetTcfResource(g_CurrentMapNumbers.nTcfNumber);
     return block && CTerrainGrid(block).IntersectSegment(p0, p1, out) == 1;
 }
+
+bool IsCurrentTerrainLoaded()
+{
+    return GetTcfResource(g_CurrentMapNumbers.nTcfNumber) != nullptr;
+}

@@ -13,3 +13,5 @@ float GetTerrainHeight(float x, float z, S_TERRAIN_POINT* normal);
 bool GetCurrentTerrainAreaBytes(std::int32_t x, std::int32_t z, std::uint8_t out[4]);
 // The current field's terrain against a segment; false without terrain or without a hit.
 bool IntersectCurrentTerrain(const S_TERRAIN_POINT& p0, const S_TERRAIN_POINT& p1, S_TERRAIN_POINT& out);
+// Whether the current field's terrain block is loaded.
+bool IsCurrentTerrainLoaded();

@@ -77,7 +77,7 @@ void AttachFollowCamera(const CActor& actor)
     if (!camera)
         return;
     camera->SetTarget(actor.GetId(), 0);
-    camera->SetStopTurnOnMove(1);
+    camera->SetUserPair(1, 1);
 }
 
 int32_t CActorCameraView::PickRay(const S_VECTOR4& direction, int32_t& blockId) const

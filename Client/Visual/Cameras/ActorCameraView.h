@@ -20,5 +20,5 @@ public:
 
 extern CActorCameraView g_ActorCameraView;
 
-// When game camera 0 exists it follows the actor at once with its follow switch set.
+// When game camera 0 exists it follows the actor at once with its two follow switches set.
 void AttachFollowCamera(const CActor& actor);

@@ -109,7 +109,8 @@ void CEffectSetFamily::Update(float dt)
     IEffectActors& actors = Actors();
     for (const auto& actor : m_Sets) {
         S_EFFECT_ACTOR_MODEL model;
-        if (!actors.FindModel(actor.first, model) || !model.nInView)
+        // A model still loading has nothing to draw the sets on.
+        if (!actors.FindModel(actor.first, model) || !model.nLoaded || !model.nInView)
             continue; // the sets stay, undrawn
         for (const auto& set : actor.second) {
             for (uint32_t handle : set.second) {

@@ -1,6 +1,8 @@
 // The game state's appearance controls (2 to 5) on the own player and the target.
 #include "Client/Actor/ActorClasses.h"
 
+#include "Client/Net/NetTestSupport.h"
+
 #include "GameStateTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +41,10 @@ TEST_F(CGameStateFixture, AppearanceControlsOverrideAndRestoreTheSubjectsLook)
     EXPECT_EQ(0, own->GetEffectiveLookSource());
 
     // With a target the own player copies the target's look; control 2 then acts on the target.
+    CCapturingClientSocket socket;
+    ASSERT_EQ(socket.Init(), 1);
+    socket.Pretend(2, 1);
+    task->m_TargetSelector.SetSocket(&socket);
     task->m_CurrentTarget.nId = static_cast<int32_t>(kOther);
     task->OnControl(Control(3));
     EXPECT_EQ(1, own->GetEffectiveLookSource());
@@ -47,12 +53,18 @@ TEST_F(CGameStateFixture, AppearanceControlsOverrideAndRestoreTheSubjectsLook)
     task->OnControl(Control(2, 2, 9));
     EXPECT_EQ(2, other->GetEffectiveLookSource());
     EXPECT_EQ(1, own->m_nOverride);
-    // Rebuilding the target's look released its model, which drops it as target: control 4
-    // ends the override of the own player, the subject without a target.
+    // Rebuilding the target's look released its model, which drops it as target (the clear
+    // request 20/16 goes out): control 4 ends the override of the own player, the subject
+    // without a target.
     EXPECT_EQ(0, task->m_CurrentTarget.nId);
+    ASSERT_EQ(1u, socket.writes.size());
+    EXPECT_EQ(20, socket.writes[0][0]);
+    EXPECT_EQ(16, socket.writes[0][1]);
     task->OnControl(Control(4));
     EXPECT_EQ(0, own->m_nOverride);
     EXPECT_EQ(2, other->GetEffectiveLookSource());
+    task->m_TargetSelector.SetSocket(nullptr);
+    socket.Close();
 }
 
 } // namespace

@@ -89,18 +89,21 @@ TEST_F(EffectSets, SetsWaitUndrawnWhileTheModelIsGoneAndResumeWithTheSameInstanc
     const struct {
         const char* name;
         bool present;
+        int32_t loaded;   // the model is set up for drawing
         int32_t inView;
         bool drawn;
     } kSteps[] = {
-        {"in view", true, 1, true},
-        {"out of view", true, 0, false},
-        {"model gone", false, 0, false},
-        {"model back", true, 1, true},
+        {"in view", true, 1, 1, true},
+        {"out of view", true, 1, 0, false},
+        {"model gone", false, 0, 0, false},
+        {"model back, still loading in view", true, 0, 1, false},
+        {"model back", true, 1, 1, true},
     };
     for (const auto& s : kSteps) {
         m_Actors.models.erase(kOwn);
         if (s.present) {
             m_Actors.models[kOwn] = model;
+            m_Actors.models[kOwn].nLoaded = s.loaded;
             m_Actors.models[kOwn].nInView = s.inView;
         }
         ClearUpdatedFlags();

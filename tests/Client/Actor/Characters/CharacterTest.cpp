@@ -7,6 +7,7 @@
 #include "Client/Actor/Models/ActorModel.h"
 #include "Client/Data/DataTableRegistry.h"
 #include "tools/DataWriters/Tables/DataTableWriter.h"
+#include "Support/WorldQueryFakes.h"
 
 namespace CALYXO_TEST_FILE {
 
@@ -316,6 +317,33 @@ TEST_F(CharacterTest, AHostileCharacterTurningTranslucentIsDroppedAsTargetAndIts
     player.ApplyStatusFlags(0, &word);
     EXPECT_EQ(0, m_World.targets[0]);
     EXPECT_FLOAT_EQ(0.3f, g_ActorTask.FindActorModel(7)->m_fTargetOpacity);
+}
+
+// Another character is in the own player's sight only over a loaded terrain grid that does not
+// cut the line between their heads.
+TEST_F(CharacterTest, AnotherCharacterIsInSightOnlyOverALoadedTerrainGridThatLeavesTheLineFree)
+{
+    CFakeMapCollision map;
+    CPlayerCharacter own(5);
+    CPlayerCharacter other(7);
+    m_World.ownId = 5;
+    m_World.Add(own);
+    m_World.Add(other);
+    own.m_ServerPosition = {0, 0, 0};
+    other.m_ServerPosition = {1000000, 200000, 0};   // the line of sight rises from y 150 to 350
+    const struct {
+        const char* name;
+        float terrainY;
+        int32_t inSight;
+    } cases[] = {
+        {"no terrain grid", CFakeMapCollision::kNone, 0},
+        {"a grid below the line", 0.0f, 1},
+        {"a grid across the line", 250.0f, 0},
+    };
+    for (const auto& c : cases) {
+        map.terrainY = c.terrainY;
+        EXPECT_EQ(c.inSight, other.IsInLineOfSight()) << c.name;
+    }
 }
 
 TEST_F(CharacterTest, ALoadedCharacterGetsItsModelFromTheDetailsUnlessItsNameMarksItAsHidden)

@@ -210,6 +210,40 @@ TEST_F(SplineWalkerModelTest, TheModelTakesThePathsPointFacingAndUprightAndTheCo
     EXPECT_EQ(3u, m_Objects.moves.size());
 }
 
+// The heading byte is the tangent's direction truncated to whole units with no fraction left
+// over: along a diagonal that gives -23 (not -22.5 kept as -22 and a half), and the collision
+// block turns by the byte.
+TEST_F(SplineWalkerModelTest, TheHeadingByteIsTheTangentsDirectionTruncatedWithNoFraction)
+{
+    struct Case {
+        const char* name;
+        int32_t dx, dz;   // the path's direction
+        int8_t heading;
+    };
+    const Case cases[] = {
+        {"+x", 1, 0, -45},
+        {"+x +z", 1, 1, -23},
+        {"-x -z", -1, -1, 68},
+        {"-x +z", -1, 1, 22},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_Walker.m_fHeadingFraction = 0.25f;   // left from an earlier turn
+        S_SPLINE_PATH_START start = Start(0);
+        for (int i = 0; i < 5; ++i) {
+            start.anPoints[i][0] = c.dx * i * 100000;
+            start.anPoints[i][2] = c.dz * i * 100000;
+        }
+        CSplinePath path(&m_Walker);
+        path.Init(start);
+        path.Update(0.5f);
+        EXPECT_EQ(c.heading, m_Walker.m_nHeading);
+        EXPECT_EQ(0.0f, m_Walker.m_fHeadingFraction);
+        ASSERT_FALSE(m_Objects.moves.empty());
+        EXPECT_NEAR(-c.heading * 3.14159265f / 90.0f, m_Objects.moves.back()[4], 1e-5f);
+    }
+}
+
 TEST_F(SplineWalkerModelTest, SyncingAnActorPlacesItsModelWithTheHeadingsFacing)
 {
     struct Case {

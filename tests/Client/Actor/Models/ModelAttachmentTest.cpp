@@ -6,6 +6,8 @@
 #include "Client/Actor/Models/DeferredAttachment.h"
 #include "Client/Actor/Models/PartedModel.h"
 #include "Client/Actor/ModelTestSupport.h"
+#include "Client/3D_Engine/Scene/ModelData.h"
+#include "Client/Render/Shaders/TextureFactorShader.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +111,41 @@ TEST(ModelSkinColours, SetTwoAndAnyOtherSelectTheDefaultColourAndEverySetMarksAC
     EXPECT_EQ(0, b.SetTintColour(1, &red));
     EXPECT_EQ(1, b.SetTintColour(0));
     EXPECT_EQ(1.0f, b.GetTintColour().x);
+}
+
+// A texture-factor shader that a test can own.
+class CTintShader : public CTextureFactorShader {
+public:
+    ~CTintShader() override = default;
+};
+
+// With the global switch set, drawing an item hands the tint colour to the texture-factor
+// shader while the tint mode is on; the switch is off unless a test sets it.
+TEST(ModelTint, TheTintColourReachesTheTextureFactorShaderOnlyThroughTheSwitch)
+{
+    EXPECT_FALSE(CModelAttachment::s_bTintToShader);
+    const S_VECTOR4 red = {1.0f, 0.25f, 0.0f, 0.5f};
+    const struct {
+        const char* name;
+        bool on;
+        int32_t mode;
+        bool tinted;
+    } cases[] = {{"switch off", false, 1, false}, {"tint mode 0", true, 0, false}, {"switch on, tint mode 1", true, 1, true}};
+    for (const auto& c : cases) {
+        CModelAttachment attachment;
+        attachment.SetTintColour(c.mode, &red);
+        CTintShader shader;
+        qel2::S_MODEL_ITEM item = {17, 0, 0, 0, 0};
+        CModelAttachment::s_bTintToShader = c.on;
+        attachment.OnDrawItem(&shader, &item);
+        CModelAttachment::s_bTintToShader = false;
+        const float* colour = shader.GetColour();
+        const S_VECTOR4 expected = c.tinted ? red : S_VECTOR4{1.0f, 1.0f, 1.0f, 1.0f};
+        EXPECT_EQ(expected.x, colour[0]) << c.name;
+        EXPECT_EQ(expected.y, colour[1]) << c.name;
+        EXPECT_EQ(expected.z, colour[2]) << c.name;
+        EXPECT_EQ(expected.w, colour[3]) << c.name;
+    }
 }
 
 class AttachmentTest : public modeltest::ModelTest {

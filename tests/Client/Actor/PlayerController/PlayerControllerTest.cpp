@@ -16,6 +16,7 @@
 #include "Client/Actor/PlayerController/PlayerController.h"
 #include "Client/Actor/PlayerController/TargetRecord.h"
 #include "Client/Actor/PlayerController/TargetSelector.h"
+#include "Client/Base/EffectCommandBuilders.h"
 #include "Client/Base/RootTask.h"
 #include "Client/Base/TaskAddresses.h"
 #include "Client/Data/SkillBook.h"
@@ -712,6 +713,45 @@ TEST_F(PlayerControllerTest, ActionOutOfRangeApproachesToItsShareOfTheRange)
         EXPECT_EQ(std::make_pair(6, 21), std::make_pair(int(r[0]), int(r[1])));
         EXPECT_EQ(c.approach, r[8] << 8 | r[9]) << c.range;
         EXPECT_EQ(c.margin, r[10] << 8 | r[11]) << c.range;
+    }
+}
+
+// An action on the target (the skill-slot controller's sub-id 8) turns the own player toward it
+// at once, the drawn model as well, in range or not: an action in range on a target behind the
+// player does not start facing away.
+TEST_F(PlayerControllerTest, AnActionTurnsTheOwnPlayerAndItsModelTowardTheTarget)
+{
+    CSkillRecord skill;
+    world.skill = &skill;
+    world.targets[0] = kOtherId;
+    struct S_CASE {
+        const char* name;
+        float x, z;        // where the target stands; the own player stands at the origin facing +z
+        int8_t heading;
+        float facingX, facingZ;
+    };
+    const S_CASE cases[] = {
+        {"behind, in range", 0.0f, -100.0f, 90, 0.0f, -1.0f},
+        {"to the right, in range", 100.0f, 0.0f, -45, 1.0f, 0.0f},
+        {"ahead to the right, in range", 100.0f, 100.0f, -22, 0.70711f, 0.70711f},
+        {"behind, out of range", 0.0f, -5000.0f, 90, 0.0f, -1.0f},
+    };
+    for (const S_CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        controller.Reset();
+        own.ResetMode();
+        own.m_nHeading = 0;
+        own.m_fHeadingFraction = 0.0f;
+        Place(own, 0.0f, 0.0f);
+        Place(other, c.x, c.z);
+        ASSERT_NEAR(1.0f, model.m_vFacing.z, 1e-5f);
+        controller.HandleMessage(S_TASK_MESSAGE(kTaskPlayerControl, TASK_KIND_DATA, PLAYER_CMD_ACTION, 1001, 1, 0, 1,
+                                                FloatToPayload(300.0f)));
+        EXPECT_EQ(PLAYER_STATE_ACTION, controller.GetState());
+        EXPECT_EQ(c.heading, own.m_nHeading);
+        EXPECT_EQ(static_cast<uint8_t>(c.heading), controller.GetFacing());
+        EXPECT_NEAR(c.facingX, model.m_vFacing.x, 1e-4f);
+        EXPECT_NEAR(c.facingZ, model.m_vFacing.z, 1e-4f);
     }
 }
 

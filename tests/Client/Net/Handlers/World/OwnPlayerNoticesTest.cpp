@@ -319,16 +319,34 @@ TEST_F(OwnPlayerNotices, RelocationAnswers634ResetsTheControlsAndPlacesOrBoards)
     }
 }
 
-TEST_F(OwnPlayerNotices, PositionQueryAnswers622WithThePlaceUnlessAnAttackFollowEnds)
+// Outside an attack-follow and an action approach the answer stops the own player where it
+// stands, as the server now holds it: the walk ends and the route reports start afresh there.
+TEST_F(OwnPlayerNotices, PositionQueryAnswers622WithThePlaceAndStopsThereUnlessAnAttackFollowEnds)
 {
     own->m_Position = {1000, -2000, 3000};
+    own->m_StartPosition = {0, 0, 0};
+    own->m_Destination = {9000, -2000, 3000};
+    own->m_nMovementMode = 8;
     own->m_nHeading = 12;
+    own->m_nGroundLayer = 3;
+    S_POSITION_SYNC& sync = g_PlayerController.GetSync();
+    sync.nTrailCount = 4;
+    sync.nPredictionActive = 1;
+    sync.nReportedDirection = -30;
+    sync.nReportedPiece = 8;
     EXPECT_EQ(1, Receive<S_NTF_133_21>({133, 21}));
     ASSERT_EQ(1u, socket.writes.size());
     const std::vector<uint8_t>& r = socket.writes[0];
     EXPECT_EQ((std::vector<uint8_t>{6, 22, r[2], r[3], 0, 0, 0x03, 0xE8, 0xFF, 0xFF, 0xF8, 0x30, 0, 0, 0x0B, 0xB8, 12}),
               r);
     EXPECT_EQ(1u, pending.GetCount());
+    EXPECT_EQ(4, own->m_nMovementMode) << "the walk ends";
+    EXPECT_EQ(1000, own->m_StartPosition.x);
+    EXPECT_EQ(3000, own->m_StartPosition.z);
+    EXPECT_EQ(0, sync.nTrailCount) << "the trail walked so far is dropped";
+    EXPECT_EQ(0, sync.nPredictionActive);
+    EXPECT_EQ(12, sync.nReportedDirection);
+    EXPECT_EQ(3, sync.nReportedPiece);
 
     // Reply 6/22 releases it.
     const uint16_t serial = static_cast<uint16_t>(r[2] << 8 | r[3]);
