@@ -166,19 +166,10 @@ void CMMORPGBaseApp::OnNoMessage()
 {
     // A cleared current message makes the loop treat the next pass as idle.
     AfxGetThreadState()->m_msgCur = MSG{};
-    WaitForNextPass(m_pMainWnd != nullptr && m_pMainWnd->GetSafeHwnd() && m_pMainWnd->IsIconic());
+    // The same short pause whether or not the main window is minimised: the frame tick runs the
+    // network steps and the heartbeat, which must keep their pace while nothing is drawn.
+    SleepEx(static_cast<DWORD>(m_nIdleSleepMs), TRUE);
     FrameTick();
-}
-
-void CMMORPGBaseApp::WaitForNextPass(bool minimised)
-{
-    if (!minimised) {
-        SleepEx(static_cast<DWORD>(m_nIdleSleepMs), TRUE);
-        return;
-    }
-    const uint32_t step = m_Loop.GetNetworkStepInterval();
-    ::MsgWaitForMultipleObjectsEx(0, nullptr, step != 0 ? step : INFINITE, QS_ALLINPUT,
-                                  MWMO_ALERTABLE | MWMO_INPUTAVAILABLE);
 }
 
 BOOL CMMORPGBaseApp::PreTranslateMessage(MSG* pMsg)

@@ -79,10 +79,6 @@ protected:
     virtual int InitGameSocket();
     virtual int StartWinsock();
     virtual BOOL RegisterMainWindowClass();
-    // The pause of the message loop when no message waits. Frames run: a short sleep. The main
-    // window minimised: nothing is drawn, so the loop waits for the next message, at most until
-    // the next network step (without one, for as long as it takes).
-    virtual void WaitForNextPass(bool minimised);
 
     // ILoopHost: the frame tick's calls.
     bool IsConnected() override { return IsConnectionActive() != 0; }

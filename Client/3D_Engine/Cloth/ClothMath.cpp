@@ -213,10 +213,8 @@ S_VECTOR4* QuatPower(S_VECTOR4* out, const S_VECTOR4& q, float x)
         return out;
     }
     const float half = std::atan2(r, q.w);
-    const float angle = x * half;
-    // An angle of exactly 0 gives (0, 1), as the engine's sine-cosine pair does.
-    const float s = angle == 0.0f ? 0.0f : std::sin(angle);
-    const float c = angle == 0.0f ? 1.0f : std::cos(angle);
+    float s = 0.0f, c = 1.0f;
+    SinCos(x * half, &s, &c);
     const float k = s / r;
     *out = {q.x * k, q.y * k, q.z * k, c};
     return out;

@@ -375,8 +375,11 @@ void AimSegment(S_PONYTAIL_SEGMENT& s, const S_VECTOR4& x)
 
 void TwistSegment(S_PONYTAIL_SEGMENT& s, float angle)
 {
-    if (angle != 0.0f)
-        MatrixTwistRows(&s.matrix, s.matrix, std::sin(angle), std::cos(angle));
+    if (angle != 0.0f) {
+        float sine = 0.0f, cosine = 1.0f;
+        SinCos(angle, &sine, &cosine);
+        MatrixTwistRows(&s.matrix, s.matrix, sine, cosine);
+    }
 }
 
 void Rebuild(S_PONYTAIL_SEGMENT& s) { MatrixInverseAffineOrIdentity(&s.inverse, s.matrix); }

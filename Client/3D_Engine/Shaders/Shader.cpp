@@ -282,7 +282,9 @@ bool CShader::Init(CDX9GraphicsDevice* device, IMemoryAllocator* allocator, CSha
         m_nNamedStageBase = 8;
     }
 
-    m_nFlags = (m_nFlags & kShaderShadowMap) | kShaderCheckPrograms | kShaderPassList;
+    // Added to what the constructor set: the first commit still maps the texture stages, applies
+    // the bindings and uploads the stage coordinates.
+    m_nFlags |= kShaderCheckPrograms | kShaderPassList;
     m_nCurrentPass = -1;
     for (int32_t& s : m_anSelected)
         s = 0;

@@ -75,7 +75,6 @@ void CSndStreamBuffer::SetState(uint32_t nState)
 bool CSndStreamBuffer::WaitForFullRing()
 {
     const DWORD start = GetTickCount();
-    m_pRing->RequestFill();
     while (!m_pRing->IsFull()) {
         if (m_pRing->HasFailed() || GetTickCount() - start > kFillWaitMs)
             return false;

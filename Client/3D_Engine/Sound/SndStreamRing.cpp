@@ -14,13 +14,6 @@ constexpr uint32_t kMaxRing = 0x400000;
 constexpr uint32_t kDecodeChunk = 4096;
 constexpr unsigned kWriterStack = 0x10000;
 
-// The free room at which a read wakes the writer: half the ring, in whole sample frames.
-uint32_t WakeMark(uint32_t nCapacity, uint32_t nAlign)
-{
-    const uint32_t half = nCapacity / 2u / nAlign * nAlign;
-    return half > nAlign ? half : nAlign;
-}
-
 } // namespace
 
 CSndStreamRing::CSndStreamRing()
@@ -77,7 +70,6 @@ HRESULT CSndStreamRing::Start(CSndVorbisSource* pSource, uint32_t nPosition, uin
         m_bQuit = 0;
         m_bFailed = 0;
         m_bWriterWaiting = false;
-        m_nWakeFree = WakeMark(m_nCapacity, align);
     }
     m_nStartFrame = static_cast<uint32_t>(frame);
     if (FAILED(pSource->Seek(m_nStartFrame))) {
@@ -117,30 +109,16 @@ int CSndStreamRing::Read(void* pDest, uint32_t nBytes)
             m_nBuffered -= nBytes;
             result = 0;
         }
-        // A waiting writer is woken once half the ring is free, so that each wake decodes many
-        // blocks in one burst, or sooner when fewer than two reads of this size are left, so that
-        // the next read still finds its bytes while the writer catches up.
-        wake = m_bWriterWaiting &&
-               (result != 0 || m_nCapacity - m_nBuffered >= m_nWakeFree || m_nBuffered / 2 < nBytes);
+        // Every read wakes a waiting writer, whether it took bytes or found too few, so the ring
+        // is topped up after each block and the reported fill stays near full. A writer that is
+        // still decoding sees the room at the end of its chunk and needs no signal.
+        wake = m_bWriterWaiting;
         if (wake)
             m_bWriterWaiting = false;
     }
     if (wake)
         SetEvent(m_hDataEvent);
     return result;
-}
-
-void CSndStreamRing::RequestFill()
-{
-    bool wake = false;
-    {
-        CSndLock data(m_DataLock);
-        wake = m_bWriterWaiting && m_nBuffered < m_nCapacity;
-        if (wake)
-            m_bWriterWaiting = false;
-    }
-    if (wake)
-        SetEvent(m_hDataEvent);
 }
 
 uint32_t CSndStreamRing::Buffered()

@@ -25,8 +25,6 @@ public:
     HRESULT Start(CSndVorbisSource* pSource, uint32_t nPosition, uint32_t nUnit, uint32_t nLoopStart);
     // 0 copied, 1 not enough buffered (nothing copied).
     int Read(void* pDest, uint32_t nBytes);
-    // Wakes a writer that waits on a ring that is not full, so that it fills it up.
-    void RequestFill();
     uint32_t Buffered();
     uint32_t FillPermyriad();
     // Ends the writer and waits for it.
@@ -60,8 +58,6 @@ private:
     uint32_t m_nCapacity = 0;
     uint32_t m_nReadPos = 0;
     uint32_t m_nBuffered = 0;
-    // Free room at which a read wakes the writer.
-    uint32_t m_nWakeFree = 0;
     // The writer has seen the ring full and waits on the data event (data lock).
     bool m_bWriterWaiting = false;
     volatile LONG m_bQuit = 0;

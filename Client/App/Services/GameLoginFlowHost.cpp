@@ -22,6 +22,19 @@ std::string Narrow(const std::wstring& text)
     return out;
 }
 
+// The command file's text as the path of a web request: only plain printable ASCII can be one,
+// so a text with anything else is refused whole rather than sent altered.
+bool CommandPath(const std::wstring& text, std::string& path)
+{
+    path.clear();
+    for (wchar_t c : text) {
+        if (c <= 0x20 || c >= 0x7F)
+            return false;
+        path += static_cast<char>(c);
+    }
+    return true;
+}
+
 std::vector<S_LOGIN_PAIR> ToPairs(const S_LOGIN_VALUE_PAIR* pairs, int count)
 {
     std::vector<S_LOGIN_PAIR> out;
@@ -225,6 +238,18 @@ std::string CGameLoginFlowHost::GetWebHost()
 
 int CGameLoginFlowHost::StartWebFetch(WebFetchStart start)
 {
+    // An empty default text (no login server gave one) disables both requests, whatever the
+    // command file holds.
+    const std::string& defaultText = m_App.GetLoginLists().GetRequestText();
+    if (defaultText.empty())
+        return -201;
+    // The command file, when the developer switches name one, replaces the login server's text.
+    // Either text only chooses the path on the profile's web host: the address builder refuses
+    // anything that is not a plain path, so neither can send the account elsewhere.
+    std::string command = defaultText;
+    std::wstring fileText;
+    if (ReadAuthCommandFile(fileText) && !CommandPath(fileText, command))
+        return -200;
     CAppWebFetches& fetches = m_App.GetWebFetches();
     CWnd* main = AfxGetMainWnd();
     fetches.SetWindow(main ? main->GetSafeHwnd() : nullptr);
@@ -232,8 +257,7 @@ int CGameLoginFlowHost::StartWebFetch(WebFetchStart start)
     char password[kTextCapacity] = {};
     m_App.GetAccountId(id, kTextCapacity);
     m_App.GetPassword(password, kTextCapacity);
-    const int result = (fetches.*start)(GetWebHost(), m_App.GetLoginLists().GetRequestText(), id, password,
-                                        UseSecureWebRequests());
+    const int result = (fetches.*start)(GetWebHost(), command, id, password, UseSecureWebRequests());
     SecureZeroMemory(id, sizeof id);
     SecureZeroMemory(password, sizeof password);
     return result;

@@ -75,8 +75,8 @@ public:
     std::string GetWebHost();
 
 private:
-    // A web request of the application's fetches with the web host, the request text, the typed
-    // account and the secure setting.
+    // A web request of the application's fetches with the web host, the command text (the
+    // command file's, else the login server's), the typed account and the secure setting.
     using WebFetchStart = int (CAppWebFetches::*)(const std::string&, const std::string&, const std::string&,
                                                   const std::string&, int);
     int StartWebFetch(WebFetchStart start);

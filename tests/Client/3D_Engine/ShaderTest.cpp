@@ -896,6 +896,32 @@ TEST_F(BuiltInShaderTest, FixedFunctionStagesFollowTheLayersAndTheDeviceCaps)
     EXPECT_EQ(f->GetStageSet().nStageCount, 2u);
 }
 
+// A shader drawn without texture layers and without sampler bindings, as the terrain's layer
+// shaders are, still maps its stages and uploads its own coordinate indices at its first commit,
+// over those an earlier draw left in the shared rows.
+TEST_F(BuiltInShaderTest, AFreshShadersFirstCommitMapsItsStagesAndReplacesTheCoordinatesLeftBefore)
+{
+    CShaderFile* file = Load("FixedShader");
+    ASSERT_NE(file, nullptr);
+    CShader* fresh = Keep(CShader::Create<CShader>(m_pDevice, nullptr, file, m_pManager, true));
+    ASSERT_NE(fresh, nullptr);
+    MakeTextures(0xFFFFFFFF);
+    ASSERT_TRUE(m_pShader->Begin());
+    S_SHADER_TEXTURE_LAYERS l = Layers(0, 0, 0);
+    EXPECT_TRUE(m_pShader->SetTextureLayers(&l, m_pTextures, 0));
+    ASSERT_TRUE(m_pShader->SetPass(0));
+    m_pShader->Commit();
+    ASSERT_EQ(VsF(14, 2), std::vector<float>({0, 1, 2, 0, 0, 0, 0, 0}));
+    m_pShader->End();
+
+    ASSERT_TRUE(fresh->Begin());
+    ASSERT_TRUE(fresh->SetPass(0));
+    fresh->Commit();
+    EXPECT_EQ(fresh->GetStageCount(), 3);
+    EXPECT_EQ(VsF(14, 2), std::vector<float>(8, 0.0f));
+    fresh->End();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Accessories and texture animation
 

@@ -1,5 +1,10 @@
 // The main frames' message handling on real windows: modal-loop timer, the Close guard, mouse
 // capture and the UI mouse events, and the frame's idle hooks of the application classes.
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include <windows.h>
@@ -54,13 +59,48 @@ public:
     int ticks = 0, steps = 0, noMessage = 0;
 };
 
-// An application that records how the loop pauses when no message waits.
-class CPauseRecordingApp : public CMMORPGBaseApp {
+// An application that counts the frame ticks of the loop's passes without a message.
+class CTickCountingApp : public CMMORPGBaseApp {
 public:
     CWemiDizizoGameBaseSocket* GetConnection() override { return nullptr; }
-    void FrameTick() override {}
-    void WaitForNextPass(bool minimised) override { pauses.push_back(minimised); }
-    std::vector<bool> pauses;
+    void FrameTick() override { ++ticks; }
+    int ticks = 0;
+};
+
+// Posts a message to the thread that made it if it is still alive after ten seconds, so that a
+// pass that waits for a message ends; fired tells whether it had to.
+class CWakeGuard {
+public:
+    CWakeGuard() : m_nThread(GetCurrentThreadId())
+    {
+        m_Thread = std::thread([this] {
+            std::unique_lock<std::mutex> lock(m_Lock);
+            if (!m_Done.wait_for(lock, std::chrono::seconds(10), [this] { return m_bCancelled; })) {
+                fired = true;
+                PostThreadMessageW(m_nThread, WM_NULL, 0, 0);
+            }
+        });
+    }
+    ~CWakeGuard()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_Lock);
+            m_bCancelled = true;
+        }
+        m_Done.notify_one();
+        m_Thread.join();
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, WM_NULL, WM_NULL, PM_REMOVE)) {
+        }
+    }
+    std::atomic<bool> fired{false};
+
+private:
+    DWORD m_nThread;
+    std::mutex m_Lock;
+    std::condition_variable m_Done;
+    bool m_bCancelled = false;
+    std::thread m_Thread;
 };
 
 } // namespace
@@ -182,21 +222,34 @@ TEST(GameLoopHooks, WaitingForAnIdleLoaderRestoresTheNetworkStep)
     EXPECT_EQ(app.GetLoop().GetNetworkStepInterval(), 200u);
 }
 
-TEST(GameLoopHooks, AMinimisedMainWindowWaitsForMessagesWhereFramesOnlySleepBriefly)
+// Network steps and heartbeats run from the frame tick: a pass without a message pauses only
+// briefly and ticks, with the main window shown or minimised, and before the loop's timers are
+// armed.
+TEST(GameLoopHooks, APassWithoutAMessageTicksWithoutWaitingForOneEvenWhenMinimised)
 {
-    CPauseRecordingApp app;
-    app.OnNoMessage(); // no main window yet
+    CTickCountingApp app;
     auto* frame = MakeFrame<CGameMainFrame>();
     ASSERT_NE(frame, nullptr);
     app.m_pMainWnd = frame;
-    frame->ShowWindow(SW_SHOWNOACTIVATE);
-    app.OnNoMessage();
-    frame->ShowWindow(SW_SHOWMINNOACTIVE);
-    ASSERT_TRUE(frame->IsIconic());
-    app.OnNoMessage();
-    frame->ShowWindow(SW_RESTORE);
-    app.OnNoMessage();
-    EXPECT_EQ(app.pauses, (std::vector<bool>{false, false, true, false}));
+    MSG msg;
+    const struct {
+        const char* pszWhat;
+        int nShow;
+    } cases[] = {{"shown", SW_SHOWNOACTIVATE}, {"minimised", SW_SHOWMINNOACTIVE}, {"restored", SW_RESTORE}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        frame->ShowWindow(c.nShow);
+        EXPECT_EQ(frame->IsIconic() != 0, c.nShow == SW_SHOWMINNOACTIVE);
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&msg);
+        const int ticks = app.ticks;
+        {
+            CWakeGuard guard;
+            app.OnNoMessage();
+            EXPECT_FALSE(guard.fired) << "the pass waited for a message";
+        }
+        EXPECT_EQ(app.ticks, ticks + 1);
+    }
     app.m_pMainWnd = nullptr;
     DestroyWindow(frame->GetSafeHwnd());
 }

@@ -7,6 +7,7 @@
 #include "Client/3D_Engine/Device/DX9Texture.h"
 #include "Client/Render/Shaders/BuiltinPrograms.h"
 #include "Client/Render/EffectPrimitives.h"
+#include "Client/Render/Passes/WorldPostEffects.h"
 #include "tools/DataBuilder/Effects/SamplePrimitiveTextures.h"
 
 #include <gtest/gtest.h>
@@ -292,6 +293,72 @@ TEST_F(EffectPrimitivesTest, TheSameBlendModeTwiceChangesTheDeviceOnceAndAForgot
     m_Primitives.SetEffectBlendMode(7, m_pDevice);
     EXPECT_EQ(0x04110400u, m_pDevice->GetStates().nBlendMode);
     EXPECT_EQ(7, m_Primitives.GetBlendMode());
+}
+
+// The screen-quad program of the post-effect passes puts its positions on the screen as given,
+// at depth 0 with w = 1. The passes draw without the depth test; here the test reads the depth
+// back through the picture: only a depth test the quad's depth passes lets it show.
+TEST_F(EffectPrimitivesTest, TheScreenQuadProgramPlacesItsPositionsAtDepthZeroWithWOne)
+{
+    // A quad over the middle half of the screen, in clip coordinates.
+    const S_SCREEN_QUAD_VERTEX quad[4] = {
+        {-0.5f, 0.5f, 0, 0, 1, 1, 1, 1},
+        {-0.5f, -0.5f, 0, 1, 1, 1, 1, 1},
+        {0.5f, 0.5f, 1, 0, 1, 1, 1, 1},
+        {0.5f, -0.5f, 1, 1, 1, 1, 1, 1},
+    };
+    const qel2::S_DX9_VERTEX_ELEMENT elements[3] = {
+        {0, 0, 1, 0, D3DDECLUSAGE_POSITION, 0},
+        {0, 8, 1, 0, D3DDECLUSAGE_TEXCOORD, 0},
+        {0, 16, 3, 0, D3DDECLUSAGE_COLOR, 0},
+    };
+    qel2::CDX9VertexDeclaration* declaration = m_pDevice->CreateVertexDeclaration(elements, 3);
+    ASSERT_NE(declaration, nullptr);
+    qel2::CDX9VertexStream* stream = m_pDevice->CreateVertexStream(quad, sizeof(quad), 0);
+    ASSERT_NE(stream, nullptr);
+    const CBuiltinProgram* vertex = GetScreenQuadProgram();
+    const CBuiltinProgram* colour = GetColorPixelProgram();
+    ASSERT_TRUE(vertex && colour);
+    const float white[4] = {1, 1, 1, 1};
+    const float identity[4] = {0, 0, 1, 1};
+
+    const struct {
+        const char* pszWhat;
+        float fClearDepth;
+        D3DCMPFUNC nCompare;
+        bool bShows;
+    } cases[] = {
+        {"equal to a cleared 0", 0.0f, D3DCMP_EQUAL, true},
+        {"in front of one half", 0.5f, D3DCMP_LESS, true},
+        {"behind one half", 0.5f, D3DCMP_GREATER, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        ASSERT_TRUE(m_pDevice->BeginScene(kClearAll, 0xFF000000u, c.fClearDepth, 0));
+        m_pDevice->SetDefaultRenderStates();
+        m_pDevice->SetZEnable(true);
+        m_pDevice->SetZWriteEnable(false);
+        m_pDevice->SetZFunc(static_cast<uint32_t>(c.nCompare - D3DCMP_NEVER));
+        m_pDevice->SetVertexShader(vertex->GetVertexShader());
+        m_pDevice->SetPixelShader(colour->GetPixelShader());
+        m_pDevice->SetVertexShaderVector(vertex->GetHandle(SCREEN_QUAD_TEXCOORD), identity);
+        m_pDevice->SetPixelShaderVector(colour->GetHandle(PIXEL_COLOR), white);
+        m_pDevice->SetVertexDeclaration(declaration);
+        m_pDevice->SetVertexStream(0, stream, sizeof(S_SCREEN_QUAD_VERTEX), 0);
+        m_pDevice->Draw(4, 0, 4);
+        m_pDevice->SetVertexShader(nullptr);
+        m_pDevice->SetPixelShader(nullptr);
+        m_pDevice->SetDefaultRenderStates();
+        m_pDevice->EndScene();
+        m_Pixels = ReadBackBuffer();
+        // With w = 1 the quad covers the middle half of the screen and nothing outside it.
+        EXPECT_EQ(Brightness(At(kWidth / 2, kHeight / 2)), c.bShows ? 765 : 0);
+        EXPECT_EQ(Brightness(At(kWidth / 4 + 2, kHeight / 4 + 2)), c.bShows ? 765 : 0);
+        EXPECT_EQ(Brightness(At(kWidth / 4 - 2, kHeight / 2)), 0);
+        EXPECT_EQ(Brightness(At(kWidth / 2, kHeight * 3 / 4 + 2)), 0);
+    }
+    stream->Release();
+    declaration->Release();
 }
 
 TEST(EffectPrimitiveRecords, InitialisersWriteTheDefaultsOfEachKind)

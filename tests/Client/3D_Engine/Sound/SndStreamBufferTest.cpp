@@ -128,8 +128,7 @@ TEST_F(SndStreamBufferTest, RingHoldsTheDecodedStreamAndGoesBackToTheLoopStartAt
     for (size_t i = 0; i < got.size(); ++i)
         mismatches += got[i] != StreamByte(s, start + i);
     EXPECT_EQ(mismatches, 0u);
-    // The last reads may have left less than half the ring free: a request tops it up.
-    m_Ring.RequestFill();
+    // The writer tops the ring up after the last read.
     EXPECT_TRUE(WaitUntil([&] { return m_Ring.IsFull(); }));
     EXPECT_EQ(m_Ring.FillPermyriad(), 10000u);
     EXPECT_EQ(m_Ring.Read(chunk.data(), 0x20001), 1) << "more than is buffered copies nothing";
@@ -137,43 +136,32 @@ TEST_F(SndStreamBufferTest, RingHoldsTheDecodedStreamAndGoesBackToTheLoopStartAt
     EXPECT_EQ(m_Ring.FillPermyriad(), 0u);
 }
 
-TEST_F(SndStreamBufferTest, TheWriterRefillsTheRingOnceHalfOfItIsFreeOrOnRequest)
+TEST_F(SndStreamBufferTest, EveryReadWakesTheWriterToTopTheRingUpAgain)
 {
     const StreamFile& s = LoopStream();
     Open(s, m_Source);
     ASSERT_EQ(m_Ring.Start(&m_Source, 0, CSndStreamRing::UNIT_FRAMES, s.loopStart), S_OK);
-    ASSERT_TRUE(WaitUntil([&] { return m_Ring.IsFull(); }));
     const uint32_t capacity = m_Ring.GetCapacity();
-    std::vector<uint8_t> chunk(capacity);
-    auto stays = [&](uint32_t buffered) {
-        // A woken writer tops the ring up in a few milliseconds; a waiting one leaves it alone.
-        Sleep(100);
-        return m_Ring.Buffered() == buffered;
-    };
+    std::vector<uint8_t> chunk(capacity + 4);
 
     struct Case {
         const char* what;
-        uint32_t first;  // bytes of the first read from a full ring
-        bool firstWakes;
-        uint32_t second; // bytes of a second read, 0 for a fill request instead
+        uint32_t bytes;  // read from a full ring
+        int result;
     };
     const Case cases[] = {
-        {"a small read, then a request", 4000, false, 0},
-        {"a quarter, then a quarter more: half the ring is free", capacity / 4, false, capacity / 4},
-        {"two fifths: fewer than two such reads are left", capacity / 5 * 2, true, 0},
+        {"a small read", 4000, 0},
+        {"a quarter of the ring", capacity / 4, 0},
+        {"two fifths of the ring", capacity / 5 * 2, 0},
+        {"a small read again", 4000, 0},
+        {"more than the ring holds", capacity + 4, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(WaitUntil([&] { return m_Ring.IsFull(); }));
-        ASSERT_EQ(m_Ring.Read(chunk.data(), c.first), 0);
-        if (!c.firstWakes) {
-            EXPECT_TRUE(stays(capacity - c.first));
-            if (c.second != 0)
-                ASSERT_EQ(m_Ring.Read(chunk.data(), c.second), 0);
-            else
-                m_Ring.RequestFill();
-        }
+        ASSERT_EQ(m_Ring.Read(chunk.data(), c.bytes), c.result);
         EXPECT_TRUE(WaitUntil([&] { return m_Ring.IsFull(); }));
+        EXPECT_EQ(m_Ring.FillPermyriad(), 10000u);
     }
     m_Ring.Stop();
 }

@@ -7,13 +7,16 @@
 #include "Client/App/Services/GameLoginFlowHost.h"
 #include "Client/Net/VceSocket.h"
 #include "Client/UI/Windows/CharacterPreview/CharacterPreviewTask.h"
+#include "Support/LoopbackHttpServer.h"
 #include "Support/LoopbackListener.h"
+#include "Support/TestWindow.h"
 #include "tools/DataBuilder/Runs/SampleWebReply.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace CALYXO_TEST_FILE {
@@ -209,6 +212,136 @@ TEST_F(GameLoginFlowHostTest, WithoutAConnectionNothingIsSentAndWithoutAWebHostN
     // No data files: no account data.
     EXPECT_EQ(m_Host.LoadAccountData(0x21), 0);
     m_App.GetSocket().Close();
+}
+
+// The web requests against a loopback web server, with and without a command file named by the
+// developer switches: the path the server sees, or the code when nothing may go out.
+class WebCommandTest : public GameLoginFlowHostTest {
+protected:
+    void SetUp() override
+    {
+        static const int s_nStarted = [] {
+            WSADATA data;
+            return WSAStartup(MAKEWORD(2, 2), &data) == 0 ? 1 : 0;
+        }();
+        ASSERT_EQ(s_nStarted, 1);
+        RegDeleteTreeW(HKEY_CURRENT_USER, AuthKey().c_str());
+        // Plain http, which the fetcher allows to a loopback host only.
+        const DWORD on = 1;
+        RegSetKeyValueW(HKEY_CURRENT_USER, kSpecialSwitchesKey, L"HTTP", REG_DWORD, &on, sizeof on);
+        m_MainWnd.Attach(m_Window.Handle());
+        m_App.m_pMainWnd = &m_MainWnd;
+        m_App.SetAccount("SAMPLE", "sample pass");
+    }
+    void TearDown() override
+    {
+        m_App.GetWebFetches().FinishAllWebFetches();
+        m_App.m_pMainWnd = nullptr;
+        m_MainWnd.Detach();
+        RegDeleteTreeW(HKEY_CURRENT_USER, AuthKey().c_str());
+        RegDeleteKeyValueW(HKEY_CURRENT_USER, kSpecialSwitchesKey, L"HTTP");
+        std::error_code ec;
+        std::filesystem::remove(m_CommandFile, ec);
+    }
+
+    static std::wstring AuthKey() { return std::wstring(kSpecialSwitchesKey) + L"\\AUTH"; }
+    // Names a command file holding the text; null names none.
+    void SetCommandFile(const char* text, DWORD enable)
+    {
+        RegDeleteTreeW(HKEY_CURRENT_USER, AuthKey().c_str());
+        if (!text)
+            return;
+        std::ofstream(m_CommandFile, std::ios::binary) << "# the path of the web requests\n" << text << "\n";
+        const std::wstring path = m_CommandFile.wstring();
+        ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, AuthKey().c_str(), L"Cmd", REG_SZ, path.c_str(),
+                                  static_cast<DWORD>((path.size() + 1) * sizeof(wchar_t))),
+                  ERROR_SUCCESS);
+        ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, AuthKey().c_str(), L"Enable", REG_DWORD, &enable, sizeof enable),
+                  ERROR_SUCCESS);
+    }
+    // Hands the main window's progress messages to the fetches until the fetch is done.
+    bool RunUntilDone()
+    {
+        const DWORD start = GetTickCount();
+        while (!m_Host.IsWebAuthenticationDone() && GetTickCount() - start < 10000) {
+            MSG msg;
+            while (PeekMessageW(&msg, m_Window.Handle(), CAppWebFetches::kWebFetchMessage,
+                                CAppWebFetches::kWebFetchMessage, PM_REMOVE))
+                m_App.GetWebFetches().OnWebFetchMessage(static_cast<int>(msg.wParam), msg.lParam);
+            Sleep(5);
+        }
+        return m_Host.IsWebAuthenticationDone() != 0;
+    }
+    // The path of the request the server took ("POST <path> HTTP/1.x").
+    static std::string RequestPath(const testing_support::LoopbackHttpServer& server)
+    {
+        const std::string head = server.RequestHead();
+        const size_t begin = head.find(' ');
+        const size_t end = begin == std::string::npos ? begin : head.find(' ', begin + 1);
+        return end == std::string::npos ? head : head.substr(begin + 1, end - begin - 1);
+    }
+
+    testing_support::TestWindow m_Window{64, 64};
+    CWnd m_MainWnd;
+    std::filesystem::path m_CommandFile{std::filesystem::temp_directory_path() /
+                                        (L"calyxo-auth-cmd-" + std::to_wstring(GetCurrentProcessId()) + L".txt")};
+};
+
+TEST_F(WebCommandTest, TheCommandFileChoosesThePathOfBothWebRequestsOnTheWebHost)
+{
+    const struct {
+        const char* pszWhat;
+        const char* pszDefault;   // the login server's text
+        const char* pszFile;      // null: no command file named
+        DWORD nEnable;
+        bool bNotices;            // the notice-read request instead of the authentication
+        int nResult;
+        const char* pszPath;      // null: refused before any request starts
+    } cases[] = {
+        {"no command file", "/sample/auth", nullptr, 1, false, 1, "/sample/auth"},
+        {"a command file", "/sample/auth", "/file/auth?v=2", 1, false, 1, "/file/auth?v=2"},
+        {"a command file, notices", "/sample/auth", "/file/read", 1, true, 1, "/file/read"},
+        {"a command file switched off", "/sample/auth", "/file/auth", 0, false, 1, "/sample/auth"},
+        // The file chooses a path only: a whole address for another host is refused.
+        {"a command file with an address", "/sample/auth", "https://elsewhere.example/collect", 1, false, -200, nullptr},
+        // No text from the login server disables the requests even with a command file.
+        {"no default text", "", "/file/auth", 1, false, -201, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        SetCommandFile(c.pszFile, c.nEnable);
+        m_App.GetLoginLists().SetRequestText(c.pszDefault);
+        // The notice-read request asks for the notices an authentication reply listed.
+        m_App.GetWebFetches().StoreWebAuthEntries(tools::BuildWebReplyLines(tools::MakeSampleWebReply(2026, 12, 15)));
+        if (!c.pszPath) {
+            // A web host nothing listens on: these are refused before a fetch is made.
+            m_App.WriteProfileString(L"Login", L"Web", L"127.0.0.1:9");
+            EXPECT_EQ(c.bNotices ? m_Host.StartNoticeReadRequest() : m_Host.StartWebAuthentication(), c.nResult);
+            EXPECT_EQ(m_Host.IsWebAuthenticationDone(), 0);
+            continue;
+        }
+        testing_support::LoopbackHttpServer server(tools::BuildWebReplyText(tools::MakeSampleWebReply(2026, 12, 15)));
+        const std::string host = server.Host();
+        m_App.WriteProfileString(L"Login", L"Web", std::wstring(host.begin(), host.end()).c_str());
+        const int started = c.bNotices ? m_Host.StartNoticeReadRequest() : m_Host.StartWebAuthentication();
+        EXPECT_EQ(started, c.nResult);
+        if (started != 1) {
+            // The server waits for a connection: an empty one lets it end.
+            SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+            sockaddr_in to = {};
+            to.sin_family = AF_INET;
+            to.sin_port = htons(static_cast<u_short>(server.Port()));
+            to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            connect(s, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+            closesocket(s);
+            continue;
+        }
+        ASSERT_TRUE(RunUntilDone());
+        EXPECT_EQ(m_Host.GetWebResult(), 0);
+        EXPECT_EQ(server.Requests(), 1);
+        EXPECT_EQ(RequestPath(server), c.pszPath);
+        m_Host.EndWebAuthentication();
+    }
 }
 
 } // namespace
