@@ -12,5 +12,6 @@ void MatrixSetIdentity(S_MATRIX44& m);
 // In place: row i is normalised (keeping its direction), row j := row k x row i normalised (its
 // old values are never read), row k := row i x row j normalised, so that row i x row j = row k;
 // then the w of rows 0-2 becomes 0 and that of row 3 becomes 1, the translation staying. The
-// bone matrices pass (0, 1, 2). Row indices outside 0..3 leave the matrix alone.
+// bone matrices pass (0, 1, 2). Row indices outside 0..3, and a row of length below 1e-12 (row i,
+// or row k along row i), leave the matrix alone.
 void MatrixOrthonormalizeRows(S_MATRIX44& m, int32_t i, int32_t j, int32_t k);

@@ -271,6 +271,8 @@ int CSoundManager::LoadBank(uint32_t bank)
         CManagerLock lock(*this);
         ok = headerObject && dataObject && m_pEffects->SetBank(record->nRow, record->nColumn, headerObject, dataObject);
         for (int i = 0; ok && i < kRemapCount; ++i) {
+            // Bank 0 is skipped: the remap list's unused entries from 12 on hold 0, and bank 0 would
+            // take entry 12.
             if (kSoundRemapBanks[i] == bank && bank != 0) {
                 m_anRemap[i] = (record->nRow << 16) | (record->nColumn & 0xFFFF);
                 m_pEffects->SetBank(kRemapRow, static_cast<uint32_t>(i), headerObject, dataObject);
@@ -419,6 +421,8 @@ S_SOUND_PLAY* CSoundManager::Play3DSound(uint32_t soundId, S_SOUND_PLACEMENT& pl
     int remapped = -1;
     if (remap) {
         const uint32_t key = (row << 16) | (column % 65536u);
+        // Empty slots hold 0, the key of a row-0/column-0 sound: such a sound would be found at
+        // every empty slot, so they are skipped.
         for (int i = 0; i < kRemapCount; ++i)
             if (m_anRemap[i] != 0 && m_anRemap[i] == key) {
                 remapped = i;

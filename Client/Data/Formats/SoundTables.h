@@ -15,7 +15,9 @@ constexpr uint32_t kVolumeGroupFileId = 0x06000004u;
 constexpr uint32_t kAreaMusicFileId = 0x0404000Fu;
 constexpr uint32_t kSbrtHeaderSize = 8;
 constexpr uint32_t kSbrtRecordSize = 16;
-// More bank records than this are refused, whatever the file says.
+// More bank records than this are refused, whatever the file says: the table is allocated from the
+// header's count before the file's size is checked against it, so a count alone could otherwise
+// ask for about 4 GB.
 constexpr uint32_t kSbrtMaxRecords = 65536;
 constexpr uint32_t kIndexedTableHeaderSize = 12;
 constexpr uint32_t kAreaMusicHeaderSize = 12;

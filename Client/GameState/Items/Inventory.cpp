@@ -375,6 +375,8 @@ void CInventory::ShowItemMessage(int32_t textId, uint32_t slot, int32_t count, u
 
 void CInventory::ShowItemMessage(int32_t textId, const S_ITEM_INFO& item, int32_t count, uint32_t characterId) const
 {
+    // -1 stands for one item; any other negative count is a stack shrinking by two or more, which
+    // would read "received -3": it shows nothing.
     if (count == 0 || count > kStackLimit || count < -1)
         return;
     const int32_t shown = count == -1 ? 1 : count;

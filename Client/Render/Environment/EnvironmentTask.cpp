@@ -184,10 +184,10 @@ int CEnvironmentTask::LoadEnvironmentTable(uint32_t index)
     }
     const uint32_t read = size ? stream->Read(bytes.data(), 0, size) : 0;
     files->Close(stream);
-    // A short read leaves the table as it was; the load still counts as handled, so area
-    // entry keeps the table it had.
+    // A short read is a damaged file: it fails and leaves the table as it was, so area entry
+    // keeps the table it had.
     if (read < size)
-        return 1;
+        return 0;
     return m_Table.Parse(bytes.data(), bytes.size()) ? 1 : 0;
 }
 

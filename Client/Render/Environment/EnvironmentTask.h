@@ -52,7 +52,7 @@ public:
     void SetSkyRadius(float radius);
     void BuildLightPaths(int32_t useConstantAzimuth, float azimuth);
     void BeginWeatherTransition(int32_t kind, float duration);
-    // 1 when the table was parsed (a short read also answers 1 and changes nothing).
+    // 1 when the table was parsed; 0 when it could not be read whole or parsed, which changes nothing.
     int LoadEnvironmentTable(uint32_t index);
     void SelectWeatherKeys();
     bool BuildSkyGradient(bool intoDrawn);

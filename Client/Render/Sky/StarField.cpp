@@ -58,15 +58,9 @@ bool CStarField::Init(qel2::CDX9GraphicsDevice* device, IFileDataManager* files)
         if (size > 4) {
             bytes.resize(size);
             const uint32_t read = stream->Read(bytes.data(), 0, size);
-            // A file that cannot be read whole gives no stars at all, but the field itself is
-            // set up: every draw then reports that it had nothing to draw.
-            if (read != size) {
-                if (m_pStream)
-                    m_pStream->Release();
-                m_pStream = nullptr;
-                m_nCount = 0;
-                loaded = true;
-            } else {
+            // A file that cannot be read whole is a damaged file, not a sky without stars: the
+            // set-up fails and no points are taken from it.
+            if (read == size) {
                 const int64_t n = CountStarPoints(bytes.data(), bytes.size());
                 if (n > 0) {
                     if (m_pStream)

@@ -90,4 +90,23 @@ TEST(MatrixRows, OrthonormalizingRowsFollowsTheGivenRowOrder)
     ExpectRows(before, unchanged, 0.0f, "a row index outside the matrix");
 }
 
+// A set whose rows give no axes leaves the matrix exactly as it was, with no NaN in it.
+TEST(MatrixRows, OrthonormalizingADegenerateSetLeavesTheMatrixUnchanged)
+{
+    struct S_CASE {
+        const char* what;
+        S_MATRIX44 in;
+    } cases[] = {
+        {"row 0 is zero", Rows({{0, 0, 0, 3}, {0, 1, 0, 0}, {0, 0, 1, 0}, {5, -3, 2, 1}})},
+        {"row 0 is shorter than 1e-12", Rows({{1e-13f, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {5, -3, 2, 1}})},
+        {"row 2 is zero", Rows({{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 0, 0}, {5, -3, 2, 1}})},
+        {"row 2 lies along row 0", Rows({{2, 0, 0, 0}, {0, 1, 0, 0}, {-4, 0, 0, 0}, {5, -3, 2, 1}})},
+    };
+    for (S_CASE& t : cases) {
+        const S_MATRIX44 before = t.in;
+        MatrixOrthonormalizeRows(t.in, 0, 1, 2);
+        ExpectRows(before, t.in, 0.0f, t.what);
+    }
+}
+
 }  // namespace CALYXO_TEST_FILE

@@ -1,6 +1,6 @@
 // The third run's trade notices, played through the game socket into the category handlers and
-// the real trade state: the first talker's request to trade is answered by the client itself
-// (request 11/2 with answer 1, whose reply opens the exchange with him), the second talker's sale
+// the real trade state: the first talker's request to trade is declined on the player's behalf
+// (request 11/2 with answer 0, whose reply leaves no exchange open), the second talker's sale
 // takes its new title, and the third talker's offered list passes the notice queue, is applied
 // with its three items and is closed again.
 #include "SampleRunSupport.h"
@@ -98,7 +98,7 @@ public:
 
 } // namespace
 
-TEST(SampleRunTrade, ThirdRunAcceptsTheTradeRenamesTheSaleAndShowsAndClosesTheOfferedList)
+TEST(SampleRunTrade, ThirdRunDeclinesTheTradeRenamesTheSaleAndShowsAndClosesTheOfferedList)
 {
     CGameStateTask game;
     IActorWorld* previousWorld = SetActorWorld(&game);
@@ -123,7 +123,7 @@ TEST(SampleRunTrade, ThirdRunAcceptsTheTradeRenamesTheSaleAndShowsAndClosesTheOf
     ASSERT_NE(0u, asked.inviter);
     EXPECT_TRUE(asked.invitationPending);
     EXPECT_FALSE(asked.active);
-    // The client answered at once by itself: request 11/2 carrying answer 1.
+    // The client answered at once with a refusal: request 11/2 carrying answer 0.
     const CRecordingLink::S_SEND* answer = nullptr;
     for (const CRecordingLink::S_SEND& s : link.sends)
         if (s.category == 11 && s.id == 2)
@@ -131,7 +131,7 @@ TEST(SampleRunTrade, ThirdRunAcceptsTheTradeRenamesTheSaleAndShowsAndClosesTheOf
     ASSERT_NE(nullptr, answer);
     S_PENDING_REQUEST* kept = pending.Find(answer->serial);
     ASSERT_NE(nullptr, kept);
-    EXPECT_EQ(1, static_cast<int32_t>(kept->msg.anParam[0]));
+    EXPECT_EQ(0, static_cast<int32_t>(kept->msg.anParam[0]));
 
     // The second talker's sale carries its new title, cut to the ten units a title holds.
     std::wstring title;
@@ -151,13 +151,14 @@ TEST(SampleRunTrade, ThirdRunAcceptsTheTradeRenamesTheSaleAndShowsAndClosesTheOf
     EXPECT_EQ(0u, closed.listOwner);
     EXPECT_TRUE(closed.listItems.empty());
 
-    // The server's answer to the acceptance: the exchange opens with the asker.
+    // The server's answer to the refusal: the asker becomes the last partner, nothing opens.
     const std::vector<uint8_t> reply = tools::WriteTradeStatusReply(2, answer->serial, 1);
     socket.OnData(reply.data(), static_cast<int>(reply.size()));
     const CCategory11State& trade = game.GetCategory11State();
-    EXPECT_TRUE(trade.IsActive());
+    EXPECT_EQ(static_cast<int32_t>(asked.inviter), trade.GetLastPartner());
+    EXPECT_FALSE(trade.IsActive());
     EXPECT_FALSE(trade.IsInvitationPending());
-    EXPECT_EQ(asked.inviter, trade.GetPartnerId());
+    EXPECT_EQ(0u, trade.GetPartnerId());
 
     testing_support::DetachRunRouter(router);
     app.Detach();

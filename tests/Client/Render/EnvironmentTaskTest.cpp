@@ -311,13 +311,13 @@ TEST_F(EnvironmentTaskTest, DayAndNightSwitchTheMusic)
     EXPECT_EQ(std::vector<int32_t>({0}), m_Services.daytime);
 }
 
-TEST_F(EnvironmentTaskTest, ATableThatCannotBeReadWholeIsHandledAndChangesNothing)
+TEST_F(EnvironmentTaskTest, ATableThatCannotBeReadWholeFailsAndChangesNothing)
 {
     Enter();
     CShortReadFiles shortFiles;
     shortFiles.files = m_Files.files;
     m_pTask->SetFiles(&shortFiles);
-    EXPECT_EQ(1, m_pTask->LoadEnvironmentTable(4));
+    EXPECT_EQ(0, m_pTask->LoadEnvironmentTable(4));
     EXPECT_EQ(0, m_pTask->LoadEnvironmentTable(5));
     EXPECT_EQ(1, m_pTask->LoadEnvironmentTable(3));
     m_pTask->SetFiles(&m_Files);

@@ -1,7 +1,8 @@
 // The sky module on a real device, through a recording wrapper of Direct3D, with the sample sky
 // programs, textures and environment table: the weather cross-fade draws both gradients with
 // their weights, a suppressed sky draws no glow or moon, invisible stars touch no device state,
-// the sun glow shows where the sun stands and the clouds of a cloudy sky cover some of the dome.
+// the sun glow shows where the sun stands, the clouds of a cloudy sky cover some of the dome, and a
+// star file that cannot be read whole fails the star field's set-up.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -26,14 +27,18 @@
 #include "Client/Render/Passes/RenderTargetCache.h"
 #include "Client/Render/Sky/CloudRenderers.h"
 #include "Client/3D_Engine/Device/DX9GraphicsDevice.h"
+#include "Client/Render/Sky/SkyLayers.h"
 #include "Client/Render/Sky/StarField.h"
 #include "Client/Base/TaskMessage.h"
+#include "Client/Data/Files/IFileDataManager.h"
+#include "Client/Data/Files/MemoryBlockInputStream.h"
 #include "Support/CountingDirect3D.h"
 #include "Support/FieldDrawSupport.h"
 #include "Support/TestWindow.h"
 #include "tools/DataBuilder/Effects/SampleShaders.h"
 #include "tools/DataBuilder/World/SampleSky.h"
 #include "tools/DataWriters/DataFolderWriter.h"
+#include "tools/DataWriters/World/SkyDataWriters.h"
 
 namespace CALYXO_TEST_FILE {
 
@@ -44,6 +49,61 @@ qel2::CCamera s_SkyCamera;
 class CSkyServices : public IEnvironmentServices {
 public:
     qel2::CCamera* GetCamera(int32_t slot) override { return slot == 0 ? &s_SkyCamera : nullptr; }
+};
+
+// A stream that gives its full size but delivers only the first bytes of it, as a file cut short
+// on the disk does.
+class CCutStream : public CMemoryBlockInputStream {
+public:
+    CCutStream(const tools::Bytes& whole, uint32_t delivered)
+        : CMemoryBlockInputStream(whole.data(), delivered), m_nSize(static_cast<uint32_t>(whole.size()))
+    {
+    }
+    uint32_t GetSize() override { return m_nSize; }
+
+private:
+    uint32_t m_nSize;
+};
+
+// The star file alone, of which the stream delivers the given number of bytes.
+class CCutStarFiles : public IFileDataManager {
+public:
+    CCutStarFiles(const tools::Bytes& whole, uint32_t delivered) : m_Whole(whole), m_nDelivered(delivered) {}
+    int Load(uint32_t id, IFileRequest* request) override
+    {
+        request->OnFailed(id, 1);
+        return request->Finish(id);
+    }
+    CSizedInputStream* Open(uint32_t id) override
+    {
+        return id == kStarPointsFileId ? new CCutStream(m_Whole, m_nDelivered) : nullptr;
+    }
+    void Close(CSizedInputStream* stream) override { delete stream; }
+
+private:
+    const tools::Bytes& m_Whole;
+    uint32_t m_nDelivered;
+};
+
+// The program's resource manager over the sample data while it lives, as in the game: the star
+// and cloud textures come through it.
+class CGameResources {
+public:
+    CGameResources(CFileDataManager& files, std::unique_ptr<CGradientSkyModule>& sky) : m_pSky(sky)
+    {
+        g_ResourceManager.Init(&files, kResourceTypeCount);
+        m_Factories.RegisterAll(g_ResourceManager);
+    }
+    ~CGameResources()
+    {
+        m_pSky.reset();
+        g_ResourceManager.ClearAll();
+        g_ResourceManager.Shutdown();
+    }
+
+private:
+    S_RESOURCE_FACTORIES m_Factories;
+    std::unique_ptr<CGradientSkyModule>& m_pSky;
 };
 
 class SkyDrawTest : public ::testing::Test {
@@ -247,6 +307,32 @@ TEST_F(SkyDrawTest, InvisibleStarsLeaveEveryDeviceStateUntouched)
     g_GraphicsTask.EndScene();
 }
 
+// A star file read whole sets the field up with its points; one whose read comes up short is
+// damaged: the set-up fails and no points are taken from it.
+TEST_F(SkyDrawTest, AStarFileThatCannotBeReadWholeFailsTheSetUp)
+{
+    CGameResources resources(m_Files, m_pSky);
+    const tools::Bytes whole = tools::BuildStarPoints(std::vector<tools::S_STAR_DESC>(3));
+    const uint32_t size = static_cast<uint32_t>(whole.size());
+    const struct {
+        const char* pszWhat;
+        uint32_t nDelivered;
+        bool bSetUp;
+        uint32_t nPoints;
+    } cases[] = {
+        {"read whole", size, true, 3},
+        {"one byte short", size - 1, false, 0},
+        {"only the count", 4, false, 0},
+    };
+    for (const auto& c : cases) {
+        CCutStarFiles files(whole, c.nDelivered);
+        S_STAR_FIELD params;
+        CStarField stars(&params);
+        EXPECT_EQ(c.bSetUp, stars.Init(g_GraphicsTask.GetDevice(), &files)) << c.pszWhat;
+        EXPECT_EQ(c.nPoints, stars.GetPointCount()) << c.pszWhat;
+    }
+}
+
 TEST_F(SkyDrawTest, TheSunGlowShowsWhereTheSunStandsAtNineInTheMorning)
 {
     // The key light falls from the sun: the camera looks back along it, then the other way at
@@ -282,22 +368,7 @@ TEST_F(SkyDrawTest, TheCloudsOfACloudySkyCoverSomeOfTheDome)
 
 TEST_F(SkyDrawTest, HighQualityCloudsGiveThePrePassTargetsBackAlsoWhenTheyCouldNotBeBound)
 {
-    // The cloud textures come through the program's resource manager, as in the game.
-    struct S_GAME_RESOURCES {
-        S_RESOURCE_FACTORIES factories;
-        std::unique_ptr<CGradientSkyModule>& sky;
-        S_GAME_RESOURCES(CFileDataManager& files, std::unique_ptr<CGradientSkyModule>& s) : sky(s)
-        {
-            g_ResourceManager.Init(&files, kResourceTypeCount);
-            factories.RegisterAll(g_ResourceManager);
-        }
-        ~S_GAME_RESOURCES()
-        {
-            sky.reset();
-            g_ResourceManager.ClearAll();
-            g_ResourceManager.Shutdown();
-        }
-    } resources(m_Files, m_pSky);
+    CGameResources resources(m_Files, m_pSky);
     g_UserOptions.OptionBytes[kCloudQualityOptionByte] = 1;
     m_pSky = std::make_unique<CGradientSkyModule>(true, m_Environment);
     m_pSky->Create();

@@ -1,8 +1,8 @@
 #pragma once
 // The third run's trade notices: early in the run the first talker asks the player to trade (the
-// client answers by itself and accepts), a while later the second talker renames its sale, and
-// later still the third talker shows an offered list of three items, which closes some seconds
-// after. Also the texts the trade shows and its result codes.
+// client declines for the player, so no trade window opens), a while later the second talker
+// renames its sale, and later still the third talker shows an offered list of three items, which
+// closes some seconds after. Also the texts the trade shows and its result codes.
 #include "tools/DataBuilder/UI/SamplePopupTexts.h"
 #include "tools/DataWriters/Tables/TextTableWriter.h"
 

@@ -112,11 +112,13 @@ void ShowLearned(CSkillBook& book, int32_t slot)
     PlayUISound(kLearnedSound, true);
 }
 
-// The answer the client gives by itself when a trade request cannot be shown to the player: an
-// acceptance (answer 1), kept for reply 11/2, which then opens the trade.
+// The answer the client gives by itself when a trade request cannot be shown to the player: a
+// refusal (answer 0), so its reply opens nothing. A trade is never opened without the player's own
+// choice, and any character may ask; party, raid, clan and friend invitations that cannot be shown
+// are declined the same way.
 void SendAutomaticAnswer()
 {
-    static const TaskPayloadWord s_Block[2] = {1, 1};
+    static const TaskPayloadWord s_Block[2] = {1, 0};
     S_TASK_MESSAGE request(kTaskRequestRouter, TASK_KIND_DATA, kTradeAnswerRequest, 0, 0, 0, 1,
                            reinterpret_cast<TaskPayloadWord>(s_Block));
     SendTaskMessage(request);

@@ -55,17 +55,19 @@ int CCategory2Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED& rece
         context.Complete(reply.serial, received.status);
         return 1;
     }
+    // A refused start stops the own timer and shows the status's text here, once; the requester
+    // still gets the status, so it is not left waiting, and shows nothing of its own for it.
     if (CLocalPlayer* own = context.OwnLocalPlayer())
         own->m_afTimers[0] = 0.0f;
     context.Host().ShowResultText(received.status);
+    context.Complete(reply.serial, received.status);
     return 1;
 }
 
 int CCategory2Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED& received, S_RES_2_6& reply)
 {
-    if (received.status != 1)
-        return 1;
-    if (context.pGameState)
+    // A refused end leaves the own state as it is; the requester gets the status either way.
+    if (received.status == 1 && context.pGameState)
         context.pGameState->ClearOwnStateValue();
     context.Complete(reply.serial, received.status);
     return 1;
@@ -96,16 +98,13 @@ int CCategory2Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED& rece
 
 int CCategory2Handler::Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED& received, S_RES_2_37& reply)
 {
-    if (received.eventType == 5) {
-        // The request is answered: nothing waits for this serial any more.
-        if (context.pPending)
-            context.pPending->Remove(reply.serial);
-        return 1;
+    // A refused change keeps the own flags; the requester gets the status either way.
+    if (received.eventType != 5) {
+        S_PENDING_REQUEST* pending = context.pPending ? context.pPending->Find(reply.serial) : nullptr;
+        CPlayerCharacter* own = context.OwnPlayerCharacter();
+        if (pending && own)
+            own->m_nTitleFlags = static_cast<uint16_t>(pending->msg.anParam[0]);
     }
-    S_PENDING_REQUEST* pending = context.pPending ? context.pPending->Find(reply.serial) : nullptr;
-    CPlayerCharacter* own = context.OwnPlayerCharacter();
-    if (pending && own)
-        own->m_nTitleFlags = static_cast<uint16_t>(pending->msg.anParam[0]);
     context.Complete(reply.serial, received.status);
     return 1;
 }

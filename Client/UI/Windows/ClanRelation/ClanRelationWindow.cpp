@@ -350,6 +350,7 @@ void CClanRelationWindow::SetDialogState(int open, int which)
 void CClanRelationWindow::Toggle()
 {
     CClanRelationController* controller = Controller();
+    // Hidden rather than closed: a closed window is destroyed, and nothing makes it again.
     if (IsVisible()) {
         Hide();
         if (controller)

@@ -115,19 +115,46 @@ TEST_F(CategoryHandlers, OwnPlayerReplyWithStatusZeroStillCompletesAndLeavesTheG
     EXPECT_EQ(std::vector<std::string>{"in-world 1"}, host.calls);
 }
 
-// A refused timed-state reply shows the status's own text as an error with the kind its text
-// table gives, stops the own timer and leaves the request unanswered.
-TEST_F(CategoryHandlers, RefusedTimedStateReplyShowsTheStatusTextAsAnError)
+// A refused timed-state start, timed-state end or flags change answers its requester with the
+// status. The refused start also shows the status's own text as an error, once, and stops the own
+// timer; the other two show nothing and leave the own timer and flags as they were.
+TEST_F(CategoryHandlers, RefusedOwnStateRepliesAnswerTheirRequesterWithTheStatus)
 {
     CLocalPlayer* own = MakeOwn();
     ASSERT_NE(own, nullptr);
-    own->m_afTimers[0] = 1.0f;
-    File(8, 102);
-    EXPECT_EQ(1, Receive<S_RES_2_5>(CProtocolRecordWriter::Reply(2, 5, 8, 37).I16(0).Record()));
-    EXPECT_EQ(std::vector<std::string>{"result 37"}, host.calls);
-    EXPECT_FLOAT_EQ(0.0f, own->m_afTimers[0]);
-    EXPECT_TRUE(asker.received.empty());
-    EXPECT_EQ(1u, pending.GetCount());
+    const struct {
+        uint8_t id;
+        std::vector<std::string> calls;
+        float timer;
+    } cases[] = {
+        {5, {"result 37"}, 0.0f},
+        {6, {}, 1.0f},
+        {37, {}, 1.0f},
+    };
+    for (const auto& c : cases) {
+        host.calls.clear();
+        asker.received.clear();
+        own->m_afTimers[0] = 1.0f;
+        own->m_nTitleFlags = 4;
+        File(8, 102, 0, 10);
+        CProtocolRecordWriter reply = CProtocolRecordWriter::Reply(2, c.id, 8, 37);
+        if (c.id == 5)
+            reply.I16(0);
+        const Bytes failed = reply.Record();
+        if (c.id == 5)
+            EXPECT_EQ(1, Receive<S_RES_2_5>(failed));
+        else if (c.id == 6)
+            EXPECT_EQ(1, Receive<S_RES_2_6>(failed));
+        else
+            EXPECT_EQ(1, Receive<S_RES_2_37>(failed));
+        EXPECT_EQ(c.calls, host.calls) << int(c.id);
+        ASSERT_EQ(1u, asker.received.size()) << int(c.id);
+        EXPECT_EQ(102, asker.received[0].nSubId) << int(c.id);
+        EXPECT_EQ(37, asker.received[0].anParam[kPendingResultParam]) << int(c.id);
+        EXPECT_EQ(0u, pending.GetCount()) << int(c.id);
+        EXPECT_FLOAT_EQ(c.timer, own->m_afTimers[0]) << int(c.id);
+        EXPECT_EQ(4u, own->m_nTitleFlags) << int(c.id);
+    }
 }
 
 TEST_F(CategoryHandlers, DetailReplyForAnUnfiledSerialIsNotHandled)
@@ -309,9 +336,8 @@ TEST_F(CategoryHandlers, FlagsReplySetsTheFlagsTheRequestSent)
     File(50, 3092, 3092, 10);
     EXPECT_EQ(1, Receive<S_RES_2_37>(CProtocolRecordWriter::Reply(2, 37, 50, 1).Record()));
     EXPECT_EQ(10u, own->m_nTitleFlags);
-    File(51, 3092, 3092, 4);
-    Receive<S_RES_2_37>(CProtocolRecordWriter::Reply(2, 37, 51, 3).Record());
-    EXPECT_EQ(10u, own->m_nTitleFlags);
+    ASSERT_EQ(1u, asker.received.size());
+    EXPECT_EQ(1, asker.received[0].anParam[kPendingResultParam]);
     EXPECT_EQ(0u, pending.GetCount());
 }
 

@@ -78,9 +78,9 @@ protected:
 
 } // namespace
 
-// Without the message window, or for a requester that is no known character, the client answers
-// by itself: request 11/2 with answer 1 goes out, and its reply opens the trade with the asker.
-TEST_F(TradeRecords, ATradeRequestIsAnsweredByTheClientWithoutAskingThePlayer)
+// Without the message window, or for a requester that is no known character, the request is
+// declined for the player: request 11/2 with answer 0 goes out, and its reply opens nothing.
+TEST_F(TradeRecords, ATradeRequestIsDeclinedWithoutAskingThePlayer)
 {
     const struct {
         const char* what;
@@ -100,12 +100,12 @@ TEST_F(TradeRecords, ATradeRequestIsAnsweredByTheClientWithoutAskingThePlayer)
         PassRouterMessages();
         ASSERT_EQ(1u, socket.writes.size());
         const uint16_t serial = SerialOf(socket.writes[0]);
-        EXPECT_EQ(tools::WriteTradeByteRequest(2, serial, static_cast<int32_t>(kAsking), 1), socket.writes[0]);
+        EXPECT_EQ(tools::WriteTradeByteRequest(2, serial, static_cast<int32_t>(kAsking), 0), socket.writes[0]);
         Receive<S_RES_11_2>(tools::WriteTradeStatusReply(2, serial, 1));
-        EXPECT_TRUE(Trade().IsActive());
+        EXPECT_FALSE(Trade().IsActive());
         EXPECT_FALSE(Trade().IsInvitationPending());
-        EXPECT_EQ(kAsking, Trade().GetPartnerId());
-        Trade().Clear();
+        EXPECT_EQ(0u, Trade().GetPartnerId());
+        EXPECT_EQ(static_cast<int32_t>(kAsking), Trade().GetLastPartner());
     }
 }
 
