@@ -134,6 +134,9 @@ protected:
     CUITextListSource* TextSource() const;
     void FireRow(int n, int32_t row, bool bWithRect);
     void PlaceTooltipAtRow(int32_t row);
+    // The tooltip of a row in the visible range, shown as the keyboard shows it: it stays on
+    // that row until the mouse moves.
+    void ShowRowTooltipByKeyboard(int32_t row);
     bool CanDragRow(int32_t row) const;
     void DrawCells();
 

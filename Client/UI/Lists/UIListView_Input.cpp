@@ -32,6 +32,25 @@ void CUIListView::PlaceTooltipAtRow(int32_t row)
         services.LayoutPopup(GetPopupKind());
 }
 
+void CUIListView::ShowRowTooltipByKeyboard(int32_t row)
+{
+    // Only a row in the visible range: first trunc(offset / pitch), before
+    // ceil((offset + client height) / pitch).
+    const float pitch = GetPitch();
+    const float client = GetSize().GetPixelY() - m_fMarginTop - m_fMarginBottom;
+    const int32_t first = pitch > 0.0f ? static_cast<int32_t>(m_fOffset / pitch) : 0;
+    const int32_t last = pitch > 0.0f ? static_cast<int32_t>(std::ceil((m_fOffset + client) / pitch)) : 0;
+    if (row < 0 || row >= GetItemCount() || row < first || row >= last)
+        return;
+    ShowTooltipByKeyboard();
+    m_nTooltipFollowsMouse = 0;
+    if (row != m_nTooltipRow) {
+        m_nTooltipRow = row;
+        FireRow(0, row, false);
+    }
+    PlaceTooltipAtRow(row);
+}
+
 int CUIListView::OnMouse(S_UI_INPUT_EVENT& ev, const CUIPoint& local, int nFlag)
 {
     const int32_t row = RowAt(local);
@@ -39,8 +58,12 @@ int CUIListView::OnMouse(S_UI_INPUT_EVENT& ev, const CUIPoint& local, int nFlag)
     switch (ev.uKind) {
     case uiinput::KIND_MOVE:
     case uiinput::KIND_POSITION: {
+        // A move hands the tooltip back to the mouse; a position refresh of a resting mouse
+        // follows it only while it has it, so a row the keyboard chose keeps its tooltip.
         if (ev.uKind == uiinput::KIND_MOVE)
             m_nTooltipFollowsMouse = 1;
+        else if (m_nTooltipFollowsMouse == 0)
+            break;
         if (GetTooltipElement() == this && row >= 0 && row != m_nTooltipRow) {
             m_nTooltipRow = row;
             FireRow(0, row, false);
@@ -140,6 +163,7 @@ int CUIListView::HandleMessage(const S_TASK_MESSAGE& msg)
         return CUIControl::HandleMessage(msg);
     case UI_EVENT_FOCUS_GAINED:
         FireNotify(4);
+        ShowRowTooltipByKeyboard(m_nSelected);
         return 1;
     case UI_EVENT_FOCUS_LOST:
         FireNotify(5);
@@ -268,18 +292,8 @@ int CUIListView::OnKeyInput(S_UI_INPUT_EVENT& ev)
         if (n != m_nSelected) {
             SetSelection(n, 0, true);
             EnsureVisible(bSeen);
-            const float client = GetSize().GetPixelY() - m_fMarginTop - m_fMarginBottom;
-            const int32_t first = pitch > 0.0f ? static_cast<int32_t>(m_fOffset / pitch) : 0;
-            const int32_t last = pitch > 0.0f ? static_cast<int32_t>(std::ceil((m_fOffset + client) / pitch)) : 0;
-            if (GetFocus() == this && n >= first && n < last) {
-                ShowTooltipByKeyboard();
-                m_nTooltipFollowsMouse = 0;
-                if (n != m_nTooltipRow) {
-                    m_nTooltipRow = n;
-                    FireRow(0, n, false);
-                }
-                PlaceTooltipAtRow(n);
-            }
+            if (GetFocus() == this)
+                ShowRowTooltipByKeyboard(n);
             UpdateScrollBar();
         }
     }

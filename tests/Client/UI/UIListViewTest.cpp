@@ -1,5 +1,6 @@
 // Lists: offset limits and snapping, keyboard wrap on a first press only, disabled rows,
-// re-selecting the selected row, the row drag threshold and the text colours of style words.
+// re-selecting the selected row, the row drag threshold, the text colours of style words, and
+// the row tooltip between the keyboard and a resting pointer.
 #include "Client/UI/Input/UIInput.h"
 #include "Client/UI/Lists/UITableDataSource.h"
 #include "Client/UI/Lists/UITextList.h"
@@ -185,6 +186,79 @@ TEST_F(UIListViewTest, TheRowTooltipStandsBesideItsRowAndFollowsItWhenTheListScr
     list->Draw();
     EXPECT_FLOAT_EQ(services.lastX, 210.0f);
     EXPECT_FLOAT_EQ(services.lastY, 29.0f);
+}
+
+// Once the keyboard has moved the row tooltip, the pointer resting over another row (a position
+// refresh every frame) leaves the chosen row's tooltip where it is; a move of the pointer hands
+// the tooltip back to the mouse.
+TEST_F(UIListViewTest, ARestingPointerLeavesTheRowTooltipTheKeyboardChose)
+{
+    constexpr int32_t kRowEvent = 0x10777;
+    CUITextList* list = MakeList(10);
+    list->SetPopupKind(3);
+    list->SetNotifyCommand(0, kRowEvent);
+    auto tooltipRow = [&] {
+        const S_TASK_MESSAGE* m = listener->Last(kRowEvent);
+        return m != nullptr ? int(m->anParam[0]) : -1;
+    };
+    g_afFrameDelta[0] = 1.0f;  // the pointer has rested long enough for the tooltip
+    const float restY = 2 * 19 + 5;  // on row 2
+    Mouse(list, uiinput::KIND_MOVE, 20, restY);
+    Mouse(list, uiinput::KIND_POSITION, 20, restY);
+    ASSERT_EQ(CUIElement::GetTooltipElement(), list);
+    ASSERT_EQ(2, tooltipRow());
+
+    CUIElement::SetFocus(list, false);
+    Key(list, 40, true);
+    ASSERT_EQ(1, list->GetSelectedRow());
+    ASSERT_EQ(1, tooltipRow());
+    EXPECT_FLOAT_EQ(services.lastY, 10.0f + 19.0f);
+    for (int frame = 0; frame < 3; ++frame)
+        Mouse(list, uiinput::KIND_POSITION, 20, restY);
+    EXPECT_EQ(1, tooltipRow()) << "the resting pointer pulled the tooltip back to its row";
+    EXPECT_FLOAT_EQ(services.lastY, 10.0f + 19.0f);
+    EXPECT_EQ(1, list->GetSelectedRow());
+
+    Mouse(list, uiinput::KIND_MOVE, 20, 4 * 19 + 5);
+    EXPECT_EQ(4, tooltipRow());
+    EXPECT_FLOAT_EQ(services.lastY, 10.0f + 4 * 19.0f);
+}
+
+// Gaining the focus shows the selected row's tooltip beside that row when the row is in view,
+// and nothing when it is scrolled away (rows 0 to 5 of the 100-pixel list are in view).
+TEST_F(UIListViewTest, GainingTheFocusShowsTheSelectedRowsTooltipWhenTheRowIsInView)
+{
+    constexpr int32_t kRowEvent = 0x10777;
+    constexpr int32_t kFocusEvent = 0x10778;
+    struct S_CASE {
+        int32_t selected;
+        bool shown;
+    } cases[] = {{3, true}, {0, true}, {5, true}, {8, false}};
+    for (const S_CASE& c : cases) {
+        SCOPED_TRACE(c.selected);
+        CUITextList* list = MakeList(10);
+        list->SetPopupKind(3);
+        list->SetNotifyCommand(0, kRowEvent);
+        list->SetNotifyCommand(4, kFocusEvent);
+        list->SetSelection(c.selected, 0, false);
+        listener->events.clear();
+        CUIElement::SetFocus(list, false);
+        ASSERT_EQ(1, listener->Count(kFocusEvent));
+        EXPECT_EQ(c.shown, services.IsPopupShown(3));
+        EXPECT_EQ(c.shown, CUIElement::GetTooltipElement() == list);
+        if (c.shown) {
+            const S_TASK_MESSAGE* row = listener->Last(kRowEvent);
+            ASSERT_NE(nullptr, row);
+            EXPECT_EQ(c.selected, int(row->anParam[0]));
+            EXPECT_FLOAT_EQ(services.lastY, 10.0f + 19.0f * float(c.selected));
+            // Notification 4 comes first.
+            EXPECT_EQ(kFocusEvent, listener->events.front().nSubId);
+        }
+        CUIElement::KillFocus();
+        services.HidePopup(3);
+        list->Destroy();
+        Frame();
+    }
 }
 
 TEST_F(UIListViewTest, ATextAndImageCellDrawsItsImageBesideTheText)

@@ -70,12 +70,15 @@ bool COptionPage::Build()
         if (pLabel == nullptr)
             return false;
         AddChild(pLabel);
+        m_Labels.push_back(pLabel);
         pLabel->SetPosition(CUIPoint(10.0f, y));
         pLabel->SetSize(CUIPoint(252.0f, 14.0f));
         pLabel->SetText(row.nLabel >= 0 ? GetListText1(kOptionLabelList, row.nLabel) : L"");
         pLabel->FitToText();
         if (row.nHelp >= 0)
             pLabel->SetTooltipText(GetText1(row.nHelp));
+        // A mouse target, so that the pointer resting on the label shows its help text.
+        pLabel->AddStyle(UI_STYLE_MOUSE_TARGET);
         pLabel->SetTextColour(CColor32::FromArgb(kLabelColour));
         pLabel->Show();
         if (i == count - 1 || rows[i + 1].nLabel >= 0) {
@@ -176,6 +179,11 @@ IOptionControl* COptionPage::FindControl(const void* descriptor) const
 IOptionControl* COptionPage::GetRowControl(int row) const
 {
     return (row >= 0 && row < static_cast<int>(m_Controls.size())) ? m_Controls[static_cast<size_t>(row)] : nullptr;
+}
+
+CUILabel* COptionPage::GetRowLabel(int row) const
+{
+    return (row >= 0 && row < static_cast<int>(m_Labels.size())) ? m_Labels[static_cast<size_t>(row)] : nullptr;
 }
 
 int COptionPage::HandleMessage(const S_TASK_MESSAGE& msg)

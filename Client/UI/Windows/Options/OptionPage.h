@@ -7,6 +7,7 @@
 #include <vector>
 
 class IOptionControl;
+class CUILabel;
 class CUITextButton;
 
 enum EOptionPageCommand : int32_t {
@@ -35,6 +36,8 @@ public:
     IOptionControl* FindControl(const void* descriptor) const;
     // The control of row r (null for a row whose control could not be made).
     IOptionControl* GetRowControl(int row) const;
+    // The label of row r, which shows the row's help text while the pointer rests on it.
+    CUILabel* GetRowLabel(int row) const;
     int GetPage() const { return m_nPage; }
 
     int HandleMessage(const S_TASK_MESSAGE& msg) override;
@@ -44,4 +47,5 @@ private:
 
     int m_nPage;
     std::vector<IOptionControl*> m_Controls;
+    std::vector<CUILabel*> m_Labels;
 };

@@ -4,6 +4,7 @@
 #include "Client/Base/EventIds.h"
 #include "Client/Base/TaskAddresses.h"
 #include "Client/Data/TextTables.h"
+#include "Client/UI/Controls/UICheckBox.h"
 #include "Client/UI/Controls/UIGauge.h"
 #include "Client/UI/Controls/UIImageButton.h"
 #include "Client/UI/Controls/UILabel.h"
@@ -43,6 +44,14 @@ constexpr float kClassIconHeight = 28.0f;
 constexpr int32_t kTextRaidInvitation = 7;
 constexpr int32_t kTextNoName = 508;
 constexpr int kInvitationSound = 104;
+// Captions of the leave and change-leader buttons, in a party and in a raid.
+constexpr int32_t kTextLeave = 8;
+constexpr int32_t kTextLeaveRaidParty = 17;
+constexpr int32_t kTextChangeLeader = 9;
+constexpr int32_t kTextRaidPartyLeader = 14;
+// The formation controller's answers to a raid invitation.
+constexpr int32_t kRaidAccept = 0x01;
+constexpr int32_t kRaidDecline = 0x02;
 
 // Binding offsets of the Parts' table (0x0C0000 + n).
 enum : int32_t {
@@ -1168,12 +1177,35 @@ void CPartyController::FillActionBinding(CUIElement& control, int32_t n, int for
     case B_INVITATION_TEXT:
         FillInvitationText(control);
         break;
-    case B_ACCEPT: case B_ACCEPT2: enable(FLAG_ACCEPT); if (n == B_ACCEPT) control.SetVisible(true); break;
-    case B_DECLINE: case B_DECLINE2: enable(FLAG_DECLINE); if (n == B_DECLINE) control.SetVisible(true); break;
+    case B_ACCEPT:
+    case B_DECLINE:
+        control.SetVisible(true);
+        // The click answers the open invitation: this controller's accept or decline for a
+        // party, the formation controller's for a raid, nothing without one.
+        control.SetNotifyBindingId(UI_BUTTON_NOTIFY_CLICK, InvitationAnswerBinding(n == B_ACCEPT));
+        enable(n == B_ACCEPT ? FLAG_ACCEPT : FLAG_DECLINE);
+        break;
+    case B_ACCEPT2: enable(FLAG_ACCEPT); break;
+    case B_DECLINE2: enable(FLAG_DECLINE); break;
+    case B_RADIO:
+        if (type == UI_CONTROL_RADIO_GROUP)
+            static_cast<CUIRadioGroup&>(control).Select(-1);
+        break;
     case B_CANCEL_BUTTON: enable(FLAG_CANCEL_INVITE); break;
-    case B_LEAVE_BUTTON: enable(FLAG_LEAVE); break;
+    case B_LEAVE_BUTTON:
+    case B_LEADER_BUTTON: {
+        if (type != UI_CONTROL_TEXT_BUTTON)
+            return;
+        // In a raid the buttons act on the own raid party and say so.
+        const bool raid = source.GetPartyMode() == 2;
+        const bool leave = n == B_LEAVE_BUTTON;
+        const int32_t caption = leave ? (raid ? kTextLeaveRaidParty : kTextLeave)
+                                      : (raid ? kTextRaidPartyLeader : kTextChangeLeader);
+        static_cast<CUITextButton&>(control).SetCaption(GetText3(caption));
+        enable(leave ? FLAG_LEAVE : FLAG_CHANGE_LEADER);
+        break;
+    }
     case B_KICK_BUTTON: enable(FLAG_KICK); break;
-    case B_LEADER_BUTTON: enable(FLAG_CHANGE_LEADER); break;
     case B_GROUP_AGREES: {
         const int32_t own = source.GetOwnGroupMode();
         const int32_t mode = source.GetPartyMode();
@@ -1198,6 +1230,15 @@ void CPartyController::FillActionBinding(CUIElement& control, int32_t n, int for
         break;
     default: break;
     }
+}
+
+int32_t CPartyController::InvitationAnswerBinding(bool accept) const
+{
+    if (m_nInvitationKind == 1)
+        return B(accept ? B_INVITATION : B_INVITATION_TEXT);
+    if (m_nInvitationKind == 2)
+        return MakeBindingId(kFormationControllerId, accept ? kRaidAccept : kRaidDecline);
+    return -1;
 }
 
 void CPartyController::ShowConfirm(CUIMessageBox& box, int force)

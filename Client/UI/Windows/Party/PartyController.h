@@ -166,6 +166,9 @@ private:
     void FillMemberLevel(CUIElement& control, int k);
     void FillCursorBinding(CUIElement& control, int32_t n);
     void FillActionBinding(CUIElement& control, int32_t n, int force);
+    // The binding an invitation button's click goes to: accept or decline of the open
+    // invitation's kind, -1 without one.
+    int32_t InvitationAnswerBinding(bool accept) const;
     void FillInvitationText(CUIElement& control);
     void ShowConfirm(CUIMessageBox& box, int force);
 

@@ -135,6 +135,16 @@ bool CSkillInfoCard::AddRequirement(S_PANEL& panel, float y)
     return panel.pRequirementCaption != nullptr && panel.pRequirement != nullptr;
 }
 
+float CSkillInfoCard::RequirementTopA() const
+{
+    // 4 pixels below the icon row: below its icons, their small labels (5 pixels lower than the
+    // icons) and the level caption.
+    float bottom = Bottom(m_apIcons[0]);
+    for (int i = 0; i < kIconCount; ++i)
+        bottom = std::max({bottom, Bottom(m_apIcons[i]), Bottom(m_apIconLabels[i])});
+    return std::max(bottom, Bottom(m_pLevelCaption)) + 4;
+}
+
 int CSkillInfoCard::BuildPanelA(float top)
 {
     S_PANEL& a = m_aPanels[0];
@@ -185,7 +195,7 @@ int CSkillInfoCard::BuildPanelA(float top)
     if (m_pLevelCaption == nullptr)
         return 0;
     m_pLevelCaption->Hide();
-    if (!AddRequirement(a, Bottom(m_apIcons[0]) + 4))
+    if (!AddRequirement(a, RequirementTopA()))
         return 0;
     p->SetSize(CUIPoint(kPanelWidth, Bottom(a.pRequirement)));
     return 1;
@@ -372,7 +382,8 @@ void CSkillInfoCard::FillRequirement(S_PANEL& panel, const CSkillRecord& record,
         return;
     panel.pRequirementCaption->SetText(GetText3(level != 0 ? 275 : 1018));
     panel.pRequirementCaption->FitToText();
-    const float y = Bottom(panel.pDescription) + 2;
+    // Panel A has its icon row under the description: the line goes below that row.
+    const float y = &panel == &m_aPanels[0] ? RequirementTopA() : Bottom(panel.pDescription) + 2;
     panel.pRequirementCaption->SetPosition(CUIPoint(0, y));
     panel.pRequirement->SetText(text);
     panel.pRequirement->SetTextColour(CColor32::FromArgb(colour));

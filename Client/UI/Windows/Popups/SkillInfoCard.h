@@ -40,6 +40,8 @@ public:
     CUINumberLabel* GetValueA(int i) const { return i >= 0 && i < 4 ? m_apValuesA[i] : nullptr; }
     CUILabel* GetKindValueA() const { return m_pKindA; }
     CUILabel* GetValueC() const { return m_pValueC; }
+    // Panel A's caption over its icon row (text 992).
+    CUILabel* GetIconCaption() const { return m_pIconCaption; }
     // Panel A's row of requirement icons 0..6, their labels and the level caption at its end.
     CUIImageButton* GetRowIcon(int i) const { return i >= 0 && i < kIconCount ? m_apIcons[i] : nullptr; }
     CUILabel* GetRowIconLabel(int i) const { return i >= 0 && i < kIconCount ? m_apIconLabels[i] : nullptr; }
@@ -64,6 +66,8 @@ private:
     CUINumberLabel* AddValue(CUIElement* parent, float x, float y);
     CUITextView* AddDescription(CUIElement* parent, float y);
     bool AddRequirement(S_PANEL& panel, float y);
+    // Where panel A's requirement line stands: below its icon row.
+    float RequirementTopA() const;
 
     void FillHeader(const CSkillRecord& record, int level);
     bool FillA(const CSkillRecord& record, int level, bool special);

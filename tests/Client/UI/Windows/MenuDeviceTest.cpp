@@ -2,7 +2,8 @@
 // the panel, a click opens the option window, clicks on the tabs show pages 5 to 8, a click on
 // the brightness slider's arrow changes its byte and Cancel restores it; the key window's first
 // field takes a typed key, and Apply lands it in the option block's key words. Each step's frame is
-// kept as a BMP beside the test program (the paths are printed) and checked at a few pixels.
+// kept as a BMP beside the test program (the paths are printed) and checked at a few pixels. The
+// pointer resting on a row's label shows the row's help text.
 #include "Client/Data/UserOptions.h"
 #include "Client/UI/Controls/UIKeyBindField.h"
 #include "Client/UI/Input/UserOptionKeySource.h"
@@ -12,6 +13,9 @@
 #include "Client/UI/Windows/Options/OptionWindow.h"
 #include "Client/UI/Windows/SystemMenu/SystemMenuPanel.h"
 #include "Client/UI/Windows/SystemMenu/SystemMenuWindow.h"
+#include "Client/UI/Controls/UILabel.h"
+#include "Client/UI/UIPanel.h"
+#include "Client/UI/UIPopupHost.h"
 #include "MenuTestSupport.h"
 #include "../UIDeviceTestSupport.h"
 
@@ -38,8 +42,13 @@ protected:
         UIDeviceTestBase::SetUp();
         if (HasFatalFailure())
             return;
+        // The rows' labels (list 142) read "row <n>".
+        std::vector<std::u16string> labels;
+        for (int i = 0; i < 64; ++i)
+            labels.push_back(U16("row " + std::to_string(i)));
         ASSERT_TRUE(LoadTestTable(1, 430, {130, 131, 354},
                                   {{141, {u"options", u"more", u"keys", u"pad", u"confirm"}},
+                                   {142, labels},
                                    {143, {u"p0", u"p1", u"p2", u"p3", u"p4", u"p5", u"p6", u"p7", u"p8"}}}));
         ASSERT_TRUE(LoadTestTable(3, 1500, {}));
         ResetUserOptions();
@@ -218,6 +227,55 @@ TEST_F(MenuDeviceTest, TheMenuPagesAndTheKeyWindowAnswerRealClicksAndKeys)
     ASSERT_NE(nullptr, actions) << "the applied key triggers nothing";
     EXPECT_NE(0, actions[firstAction]);
     px = Shot(L"menu_keys_applied.bmp");
+}
+
+// The pointer resting on the first row's label of page 5 shows the row's help text (text 328)
+// in the text popup beside the label, drawn over the option window; the frame is kept as
+// menu_options_label_help.bmp.
+TEST_F(MenuDeviceTest, ThePointerRestingOnARowLabelShowsItsHelpText)
+{
+    menu->HandleMessage(S_TASK_MESSAGE(kTaskSystemMenu, TASK_KIND_DATA, SYSMENU_MORE_OPTIONS));
+    Frames(4);
+    COptionWindow* options = menu->GetOptionWindow(5);
+    ASSERT_NE(nullptr, options);
+    ASSERT_TRUE(options->IsVisible());
+    CUILabel* label = options->GetPage(0)->GetRowLabel(0);
+    ASSERT_NE(nullptr, label);
+    ASSERT_EQ(std::wstring(L"row 32"), label->GetText());
+    auto* popup = dynamic_cast<CUITextPopup*>(g_UIPopupHost.GetPopup(1));
+    ASSERT_NE(nullptr, popup);
+
+    // The pointer moves onto the label; until the tooltip delay has passed nothing shows.
+    g_afFrameDelta[0] = 0.1f;
+    PostMouseMove(PointIn(label, 0.5f, 0.5f));
+    ASSERT_FALSE(popup->IsVisible());
+    const std::vector<uint32_t> before = Shot(L"menu_options_label_rest.bmp");
+    Frames(8);  // the pointer rests: past the half-second delay
+    ASSERT_EQ(CUIElement::GetTooltipElement(), label) << "the label does not hold the tooltip";
+    ASSERT_TRUE(popup->IsVisible()) << "the resting pointer shows no help text";
+    EXPECT_EQ(std::wstring(L"t1:328"), popup->GetText());
+    const std::vector<uint32_t> px = Shot(L"menu_options_label_help.bmp");
+    g_afFrameDelta[0] = 1.0f / 60.0f;
+
+    // The popup stands at the label's top-right corner and is drawn there, over the window.
+    const CUIPoint at = popup->GetScreenPosition();
+    const CUIPoint corner = label->GetScreenPosition();
+    EXPECT_NEAR(corner.x + label->GetSize().x, at.x, 40.0f);
+    const int w = int(popup->GetSize().x), h = int(popup->GetSize().y);
+    ASSERT_GT(w, 10);
+    ASSERT_GT(h, 10);
+    int changed = 0;
+    for (int y = std::max(0, int(at.y)); y < std::min(kHeight, int(at.y) + h); ++y)
+        for (int x = std::max(0, int(at.x)); x < std::min(kWidth, int(at.x) + w); ++x) {
+            const S_RGB a = At(before, x, y), b = At(px, x, y);
+            changed += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 24 ? 1 : 0;
+        }
+    EXPECT_GT(changed, w * h / 4) << "the help popup is not drawn";
+    // Its text: light pixels inside the popup.
+    EXPECT_GT(CountPixels(px, int(at.x), int(at.y), w, h,
+                          [](const S_RGB& c) { return c.r > 200 && c.g > 200 && c.b > 200; }),
+              10)
+        << "the help popup shows no text";
 }
 
 } // namespace

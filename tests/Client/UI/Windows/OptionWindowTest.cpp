@@ -1,16 +1,21 @@
 // Option pages and windows: reset masks, bytes outside a row's range, the drop-down's own copy
-// of its items, the presets' apply order, and the backup that Cancel restores.
+// of its items, the presets' apply order, the backup that Cancel restores, and the rows' help
+// texts under the pointer.
 #include "Client/Data/UserOptions.h"
 #include "Client/UI/Windows/Options/DisplayModeOption.h"
 #include "Client/UI/Windows/Options/OptionApply.h"
 #include "Client/UI/Controls/UICheckBox.h"
+#include "Client/UI/Controls/UILabel.h"
 #include "Client/UI/Controls/UINumberLabel.h"
 #include "Client/UI/Controls/UITextButton.h"
+#include "Client/UI/Draw/UIFont.h"
 #include "Client/UI/Windows/Options/OptionControls.h"
 #include "Client/UI/Windows/Options/OptionListWindow.h"
 #include "Client/UI/Windows/Options/OptionPage.h"
 #include "Client/UI/Windows/Options/OptionWindow.h"
+#include "Client/UI/UIPanel.h"
 #include "MenuTestSupport.h"
+#include "../UIManagerTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -298,6 +303,106 @@ TEST_F(OptionWindowTest, TheListWindowOpensCheckedTogglesOnAClickAndClosesOnOk)
     list->HandleMessage(S_TASK_MESSAGE(kTaskOptionList, TASK_KIND_DATA, COptionListWindow::kOkCommand));
     EXPECT_FALSE(list->IsVisible());
     EXPECT_TRUE(general->IsVisible());
+}
+
+// The general option window open in a UI manager of its own, fed with mouse events as the
+// program's main window feeds it.
+class OptionLabelHelpTest : public UIManagerFixture {
+protected:
+    void SetUp() override
+    {
+        UIManagerFixture::SetUp();
+        ASSERT_TRUE(LoadTestTable(1, 430, {},
+                                  {{kOptionLabelList, {u"Sight", u"Names", u"Shadows", u"Trails", u"Glow"}},
+                                   {151, {u"off", u"on"}},
+                                   {153, {u"near", u"far"}},
+                                   {154, {u"low", u"mid", u"high"}}}));
+        ResetUserOptions();
+        // Every printable character 7 pixels wide from the glyph cache, with no device to
+        // measure text: labels are as wide as their texts.
+        g_UIFont.Reset();
+        for (wchar_t ch = 0x20; ch < 0x7F; ++ch)
+            g_UIFont.TouchSlot(g_UIFont.AssignSlot(ch, nullptr, 0, 14, 0, 0, 7, 14));
+        previous = SetOptionTargets(&targets);
+        savedDelta = g_afFrameDelta[0];
+        window = new COptionWindow(kTaskGeneralOptions, COptionWindow::KIND_GENERAL, &backup);
+        manager.AddChild(window);
+        ASSERT_TRUE(window->Build());
+        window->HandleMessage(S_TASK_MESSAGE(window->GetAddress(), TASK_KIND_DATA, UI_CMD_OPEN));
+        Frame();
+        ASSERT_TRUE(window->IsVisible());
+        ASSERT_EQ(0, window->GetShownPage());
+    }
+    void TearDown() override
+    {
+        g_afFrameDelta[0] = savedDelta;
+        g_UIFont.Reset();
+        SetOptionTargets(previous);
+        ResetUserOptions();
+        UnloadTextTable1();
+        UIManagerFixture::TearDown();
+    }
+    // The window's client point at a fraction of the element's size.
+    static void Centre(const CUIElement* e, int& x, int& y, float fx = 0.5f)
+    {
+        const CUIPoint p = e->GetScreenPosition();
+        x = int(p.x + fx * e->GetSize().GetPixelX());
+        y = int(p.y + 0.5f * e->GetSize().GetPixelY());
+    }
+
+    CRecordingTargets targets;
+    IOptionTargets* previous = nullptr;
+    S_USER_OPTIONS backup = {};
+    COptionWindow* window = nullptr;
+    float savedDelta = 0.0f;
+};
+
+// The pointer moved onto a row's label and resting there shows the row's help text (text 246 of
+// text table 1 for the first row of page 0) in the text popup once the tooltip delay has passed.
+// A press on the label changes neither the focus nor the row's choice; a click on the row's
+// second choice still selects it and takes the focus.
+TEST_F(OptionLabelHelpTest, ThePointerRestingOnARowLabelShowsTheRowsHelpText)
+{
+    COptionPage* page = window->GetPage(0);
+    ASSERT_NE(nullptr, page);
+    CUILabel* label = page->GetRowLabel(0);
+    ASSERT_NE(nullptr, label);
+    ASSERT_GT(label->GetSize().GetPixelX(), 0.0f);
+    auto* choice = dynamic_cast<COptionRadioGroup*>(page->GetRowControl(0));
+    ASSERT_NE(nullptr, choice);
+    auto* text = dynamic_cast<CUITextPopup*>(g_UIPopupHost.GetPopup(1));
+    ASSERT_NE(nullptr, text);
+
+    int x = 0, y = 0;
+    Centre(label, x, y);
+    g_afFrameDelta[0] = 0.25f;
+    Mouse(uiinput::KIND_MOVE, x, y);
+    Frame();
+    EXPECT_FALSE(services.IsPopupShown(1)) << "the help text shows before the delay";
+    for (int i = 0; i < 4; ++i)
+        Frame();  // the resting pointer: one position refresh a frame
+    ASSERT_TRUE(services.IsPopupShown(1)) << "the resting pointer shows no help text";
+    EXPECT_EQ(CUIElement::GetTooltipElement(), label);
+    EXPECT_EQ(std::wstring(L"t1:246"), text->GetText());
+
+    CUIElement* const focus = CUIElement::GetFocus();
+    const int chosen = choice->GetSelectedIndex();
+    Mouse(uiinput::KIND_LEFT_DOWN, x, y);
+    Mouse(uiinput::KIND_LEFT_UP, x, y);
+    Frame();
+    EXPECT_FALSE(services.IsPopupShown(1)) << "a press keeps the help text";
+    EXPECT_EQ(focus, CUIElement::GetFocus());
+    EXPECT_EQ(chosen, choice->GetSelectedIndex());
+    EXPECT_TRUE(window->IsVisible());
+
+    CUIElement* other = choice->GetMember(1 - chosen);
+    ASSERT_NE(nullptr, other);
+    Centre(other, x, y, 0.25f);
+    Mouse(uiinput::KIND_MOVE, x, y);
+    Mouse(uiinput::KIND_LEFT_DOWN, x, y);
+    Mouse(uiinput::KIND_LEFT_UP, x, y);
+    Frame();
+    EXPECT_EQ(1 - chosen, choice->GetSelectedIndex()) << "the click on the row's choice was lost";
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "Client/Base/EventBus.h"
 #include "Client/Base/EventIds.h"
 #include "Client/Base/TaskAddresses.h"
+#include "Client/UI/Controls/UICheckBox.h"
 #include "Client/UI/Controls/UIGauge.h"
 #include "Client/UI/Controls/UIImageButton.h"
 #include "Client/UI/Draw/UIImageTable.h"
@@ -808,6 +809,173 @@ TEST_F(PartyControllerTest, ResettingTheActionButtonsKeepsOrClearsTheFlagsAndSet
         party.ResetActionButtons(c.keep);
         EXPECT_EQ(c.after, party.GetFlags()) << c.keep << " mode " << c.mode;
         EXPECT_EQ(c.notified, party.notified) << c.keep << " mode " << c.mode;
+    }
+}
+
+// Hands the binding entry a control fires to the controller hub, as the UI manager's services do.
+class CHubServices : public CMessageServices {
+public:
+    void NotifyBinding(const int32_t* entry12) override
+    {
+        CUIElement::S_BINDING_ENTRY entry;
+        entry.nOwnerClassCode = entry12[0];
+        entry.nOwnerId = entry12[1];
+        entry.nBindingId = entry12[2];
+        for (int i = 0; i < 9; ++i)
+            entry.anValues[i] = entry12[3 + i];
+        g_UIControllerManager.NotifyBinding(entry);
+    }
+};
+
+// Stands for the formation controller in the hub: keeps the binding ids that reach it.
+class CBoundRecorder : public CUIController {
+public:
+    explicit CBoundRecorder(int32_t id) : CUIController(UI_CONTROLLER_CLASS_CODE, id) {}
+    void SubscribeEvents() override {}
+    int OnBoundControl(const S_BINDING_ENTRY& entry) override
+    {
+        bound.push_back(entry.nBindingId);
+        return 1;
+    }
+    void Notify(int32_t, int) override {}
+    std::vector<int32_t> bound;
+};
+
+// The invitation window (0x0C0000) with its accept (0x0C0002) and decline (0x0C0003) buttons,
+// registered in the hub, which holds this controller and a recorder for the formation
+// controller. A click on a button answers the open invitation: a party one with this
+// controller's request (accept 5128, decline 5124), a raid one through the formation
+// controller's 0x0E0001 / 0x0E0002; without an invitation a click reaches nobody. No click
+// selects a member frame.
+TEST_F(PartyControllerTest, ClicksOnTheInvitationButtonsAnswerTheOpenInvitation)
+{
+    constexpr int32_t kFormation = 0x50010;
+    g_UIControllerManager.RegisterControllers();
+    CBoundRecorder formation(kFormation);
+    CHubServices hub;
+    auto* root = new CRecordingElement(kTaskClassUI, 0x7E);
+    // Puts the hub, the services and the registry back however the test ends.
+    struct S_RESTORE {
+        CUIController* party;
+        CUIController* formation;
+        IUIServices* services;
+        CRecordingElement* root;
+        ~S_RESTORE()
+        {
+            for (CUIElement* e : controls)
+                g_UIControllerManager.GetRegistry().RemoveControl(e);
+            root->Destroy();
+            SetUIServices(services);
+            g_UIControllerManager.ReplaceController(0x50010, formation);
+            g_UIControllerManager.ReplaceController(CPartyController::kId, party);
+        }
+        std::vector<CUIElement*> controls;
+    } restore{g_UIControllerManager.ReplaceController(CPartyController::kId, &controller),
+              g_UIControllerManager.ReplaceController(kFormation, &formation), &services, root, {}};
+    SetUIServices(&hub);
+    CTaskProbe router(kTaskRequestRouter);
+
+    root->AddStyle(UI_STYLE_ROOT);
+    root->SetSize(CUIPoint(1024.0f, 768.0f));
+    g_RootTask.AddChild(root);
+    auto* window = new CUIWindow(kTaskClassWindow, 0x4005E);
+    root->AddChild(window);
+    window->SetSize(CUIPoint(200.0f, 100.0f));
+    CUITextButton* buttons[2] = {new CUITextButton(), new CUITextButton()};
+    for (int i = 0; i < 2; ++i) {
+        window->AddChild(buttons[i]);
+        buttons[i]->SetPosition(CUIPoint(10.0f + 74.0f * float(i), 60.0f));
+        buttons[i]->SetSize(CUIPoint(64.0f, 24.0f));
+        buttons[i]->Show();
+    }
+    window->Show();
+    root->UpdateTree();
+    restore.controls = {window, buttons[0], buttons[1]};
+    g_UIControllerManager.Bind(CPartyController::Binding(0x00), window);
+    g_UIControllerManager.Bind(CPartyController::Binding(0x02), buttons[0]);
+    g_UIControllerManager.Bind(CPartyController::Binding(0x03), buttons[1]);
+
+    struct S_CASE {
+        int32_t command;  // 0: no invitation
+        int button;       // 0 accept, 1 decline
+        int32_t request;  // request sent, 0 none
+        int32_t formationBinding;
+    } cases[] = {
+        {CPartyController::CMD_INVITED, 0, 5128, -1},
+        {CPartyController::CMD_INVITED, 1, 5124, -1},
+        {CPartyController::CMD_RAID_INVITED, 0, 0, MakeBindingId(kFormation, 0x01)},
+        {CPartyController::CMD_RAID_INVITED, 1, 0, MakeBindingId(kFormation, 0x02)},
+        {0, 0, 0, -1},
+        {0, 1, 0, -1},
+    };
+    for (const S_CASE& c : cases) {
+        SCOPED_TRACE(c.command * 10 + c.button);
+        controller.Activate();
+        router.received.clear();
+        formation.bound.clear();
+        source.subjectId = 0x01000600;
+        source.subjectName = L"Ida";
+        if (c.command != 0) {
+            Command(c.command);
+            ASSERT_TRUE(window->IsVisible());
+        } else {
+            // Without an invitation the buttons are told all the same; shown and enabled by
+            // hand, a click must still reach nobody.
+            controller.Notify(CPartyController::Binding(0x02 + c.button), 0);
+            window->Show();
+            buttons[c.button]->SetDisabled(false);
+        }
+        root->UpdateTree();
+        CUITextButton* button = buttons[c.button];
+        ASSERT_FALSE(button->IsDisabled());
+        const CUIPoint inside(10.0f, 10.0f);
+        S_UI_INPUT_EVENT press{};
+        press.uKind = uiinput::KIND_LEFT_DOWN;
+        CUIElement::DeliverMouseEvent(button, press, inside);
+        S_UI_INPUT_EVENT release{};
+        release.uKind = uiinput::KIND_LEFT_UP;
+        CUIElement::DeliverMouseEvent(button, release, inside);
+        EXPECT_EQ(c.request != 0 ? 1 : 0, static_cast<int>(router.received.size()));
+        if (c.request != 0 && !router.received.empty()) {
+            EXPECT_EQ(c.request, router.received[0].nSubId);
+        }
+        EXPECT_EQ(c.formationBinding >= 0 ? std::vector<int32_t>{c.formationBinding} : std::vector<int32_t>{},
+                  formation.bound);
+        EXPECT_EQ(-1, controller.GetSelectedFrame()) << "the click selected a member frame";
+        window->Hide();
+    }
+}
+
+// The member radio group (0x0C0011) loses its selection when the party is dissolved; the leave
+// (0x0C0013) and change-leader (0x0C0015) buttons name the raid party's actions in a raid
+// (texts 17 and 14) and the party's otherwise (texts 8 and 9).
+TEST_F(PartyControllerTest, TheRadioGroupClearsAndTheActionCaptionsFollowThePartyMode)
+{
+    CUIRadioGroup& group = Register<CUIRadioGroup>(0x11);
+    group.CreateButton(L"a");
+    group.CreateButton(L"b");
+    group.Select(1);
+    ASSERT_EQ(1, group.GetSelectedIndex());
+    Command(CPartyController::CMD_PARTY_DISSOLVED);
+    EXPECT_EQ(-1, group.GetSelectedIndex());
+
+    CUITextButton& leave = Register<CUITextButton>(0x13);
+    CUITextButton& leader = Register<CUITextButton>(0x15);
+    auto caption = [](const CUITextButton& button) {
+        const wchar_t* text = button.GetCaptionText();
+        return std::wstring(text != nullptr ? text : L"");
+    };
+    struct S_CASE {
+        int32_t mode;
+        const wchar_t* leave;
+        const wchar_t* leader;
+    } cases[] = {{2, L"t3:17", L"t3:14"}, {1, L"t3:8", L"t3:9"}, {0, L"t3:8", L"t3:9"}};
+    for (const S_CASE& c : cases) {
+        SCOPED_TRACE(c.mode);
+        source.mode = c.mode;
+        controller.SelectFrame(-1);
+        EXPECT_EQ(std::wstring(c.leave), caption(leave));
+        EXPECT_EQ(std::wstring(c.leader), caption(leader));
     }
 }
 

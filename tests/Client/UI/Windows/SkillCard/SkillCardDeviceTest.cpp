@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -185,6 +186,22 @@ TEST_F(SkillCardDeviceTest, TheSkillCardDrawsItsHeaderAndPanel)
     EXPECT_GT(CountIn(px, card->GetDescription(0), IsText), 5);
     // Nothing is drawn right of the card.
     EXPECT_EQ(0, CountPixels(px, int(at.x) + w + 2, int(at.y), 40, h, [](const S_RGB& c) { return !IsClear(c); }));
+    // Caption 992 (yellow), the icon row under it, and the requirement line on rows of its own
+    // below the row, inside the card.
+    const CUILabel* iconCaption = card->GetIconCaption();
+    const CUILabel* requirement = card->GetRequirementLabel(0);
+    ASSERT_TRUE(requirement->IsVisible());
+    EXPECT_GT(CountIn(px, iconCaption, [](const S_RGB& c) { return c.r > 180 && c.g > 180 && c.b < 100; }), 5);
+    EXPECT_GT(CountIn(px, requirement, IsText), 5);
+    float rowBottom = iconCaption->GetScreenPosition().y + iconCaption->GetSize().y;
+    for (int i = 0; i < CSkillInfoCard::kIconCount - 1; ++i) {
+        for (const CUIElement* e : {static_cast<const CUIElement*>(card->GetRowIcon(i)),
+                                    static_cast<const CUIElement*>(card->GetRowIconLabel(i))})
+            rowBottom = std::max(rowBottom, e->GetScreenPosition().y + e->GetSize().y);
+    }
+    EXPECT_GE(card->GetRequirementCaption(0)->GetScreenPosition().y, rowBottom);
+    EXPECT_GE(requirement->GetScreenPosition().y, rowBottom);
+    EXPECT_LE(requirement->GetScreenPosition().y + requirement->GetSize().y, at.y + h);
 }
 
 TEST_F(SkillCardDeviceTest, TheSkillTooltipDrawsItsThreeForms)

@@ -209,6 +209,52 @@ TEST_F(SkillInfoCardTest, FillAPlacesEachIconSixPixelsAfterThePreviousLabel)
     EXPECT_FLOAT_EQ(y + 2.0f, card.GetLevelCaption()->GetPosition().GetPixelY());
 }
 
+bool Overlaps(const CUIElement* a, const CUIElement* b)
+{
+    const CUIPoint pa = a->GetPosition(), sa = a->GetSize(), pb = b->GetPosition(), sb = b->GetSize();
+    return pa.x < pb.x + sb.x && pb.x < pa.x + sa.x && pa.y < pb.y + sb.y && pb.y < pa.y + sa.y;
+}
+
+// The requirement line (caption and text) of panel A comes after the icon row, clear of caption
+// 992, the icons, their labels and the level caption; panels B and C, which have no icon row,
+// keep it 2 pixels below the description.
+TEST_F(SkillInfoCardTest, TheRequirementLineStandsClearOfTheIconRow)
+{
+    struct S_CASE {
+        int32_t id;
+        int panel;
+    } cases[] = {{11, 0}, {14, 0}, {12, 1}, {13, 2}};
+    for (const S_CASE& c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_EQ(1, card.ShowSkillDetails(Skill(c.id), 1));
+        ASSERT_EQ(c.panel, card.GetShownPanel());
+        const CUILabel* caption = card.GetRequirementCaption(c.panel);
+        const CUILabel* text = card.GetRequirementLabel(c.panel);
+        ASSERT_FALSE(caption->IsOwnHidden());
+        ASSERT_FALSE(text->IsOwnHidden());
+        const float descriptionBottom =
+            card.GetDescription(c.panel)->GetPosition().y + card.GetDescription(c.panel)->GetSize().y;
+        if (c.panel != 0) {
+            EXPECT_FLOAT_EQ(descriptionBottom + 2.0f, caption->GetPosition().y);
+            EXPECT_FLOAT_EQ(descriptionBottom + 2.0f, text->GetPosition().y);
+            continue;
+        }
+        std::vector<const CUIElement*> row = {card.GetIconCaption(), card.GetLevelCaption()};
+        for (int i = 0; i < CSkillInfoCard::kIconCount; ++i) {
+            row.push_back(card.GetRowIcon(i));
+            row.push_back(card.GetRowIconLabel(i));
+        }
+        for (const CUIElement* e : row) {
+            EXPECT_FALSE(Overlaps(caption, e)) << "the requirement caption covers " << e->GetId();
+            EXPECT_FALSE(Overlaps(text, e)) << "the requirement text covers " << e->GetId();
+            EXPECT_GE(caption->GetPosition().y, e->GetPosition().y + e->GetSize().y);
+        }
+        // The panel, and with it the card, ends below the line.
+        const float panelTop = card.GetRequirementLabel(0)->GetParent()->GetPosition().y;
+        EXPECT_GE(card.GetSize().y, panelTop + text->GetPosition().y + text->GetSize().y);
+    }
+}
+
 TEST(SkillInfoCardIcons, CategoriesPickTheirHeaderIcon)
 {
     struct S_CASE {
