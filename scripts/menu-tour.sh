@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The unattended menu tour of scripts/run.sh: opens the system menu with its key (J), the option
 # window and each of its tabs, then the key window (typing a key into its first row), then the
-# gamepad entry's box over the dimmed menu (with a click on a dimmed entry), saving a screenshot
-# of each, by clicking the rectangles the program prints ("ui-rect NAME X Y W H",
-# with CALYXO_PRINT_UI_RECTS set).
+# gamepad entry's box over the dimmed menu (with a click on a dimmed entry), then the fifth entry's
+# question on its own, saving a screenshot of each, by clicking the rectangles the program prints
+# ("ui-rect NAME X Y W H", with CALYXO_PRINT_UI_RECTS set).
 # Usage: menu-tour.sh <program output file> <screenshot folder>
 set -u
 OUT="$1"
@@ -87,3 +87,11 @@ click sysmenu-box-ok && shot menu-8-box-answered
 xdotool key j
 sleep 1
 shot menu-9-closed
+# The fifth entry on its own: its question (a title, a text and two answers) over the dimmed menu;
+# the first answer closes it and leaves the menu open, and J then closes the menu.
+reopen_menu || exit 1
+click sysmenu-button-4 && shot menu-10-confirm-box
+click sysmenu-confirm-ok && shot menu-11-confirm-answered
+xdotool key j
+sleep 1
+shot menu-12-closed

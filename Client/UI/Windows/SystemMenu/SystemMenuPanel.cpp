@@ -28,6 +28,14 @@ constexpr float kWidth = 196.0f;
 constexpr float kHeight = 216.0f;
 constexpr int32_t kEscapeEvent = 0x10011;
 
+bool IsWithin(const CUIElement* p, const CUIElement* root)
+{
+    for (; p != nullptr; p = p->GetParent())
+        if (p == root)
+            return true;
+    return false;
+}
+
 } // namespace
 
 bool CloseSystemMenuPanelOnKey(CUIElement* pPanel, S_UI_INPUT_EVENT& ev)
@@ -101,6 +109,21 @@ void CSystemMenuPanel::UpdateState()
 {
     Centre();
     CUIWindow::UpdateState();
+    TakeFocusUnderPointer();
+}
+
+void CSystemMenuPanel::TakeFocusUnderPointer()
+{
+    // A panel just shown is hit only from its first updates on: until then the pointer resting
+    // where it opened still hovers the control beneath, and a button focused by its hover (a
+    // preset of the start screen) takes the focus from the panel. Once the pointer is seen on the
+    // panel, a focus outside the menu lies under it, where keys would reach it unseen: the panel
+    // takes it back.
+    const CUIElement* pFocus = GetFocus();
+    if (pFocus == nullptr || !IsVisible() || IsDisabled() || !IsWithin(GetHovered(), this) ||
+        IsWithin(pFocus, CUIElement::GetParent()))
+        return;
+    FocusWindow(this);
 }
 
 int CSystemMenuPanel::OnKeyInput(S_UI_INPUT_EVENT& ev)

@@ -32,6 +32,8 @@ public:
 
 private:
     void Centre();
+    // With the pointer on the panel, a focus outside the menu (beneath the panel) comes to it.
+    void TakeFocusUnderPointer();
 
     CUITextButton* m_apButtons[kButtonCount + 1] = {};
 };

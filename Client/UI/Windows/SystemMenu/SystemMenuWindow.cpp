@@ -51,6 +51,21 @@ bool IsQuestionOpen(const CUIElement* from, const CUIElement* except = nullptr)
         top = top->GetParent();
     return HasOpenQuestionBelow(top, except);
 }
+
+// Closes every shown modal element in the tree below p without answering it: closing sends
+// none of a box's button commands.
+void CloseQuestionsBelow(CUIElement* p)
+{
+    for (int32_t i = 0; i < p->GetChildCount(); ++i) {
+        auto* child = dynamic_cast<CUIElement*>(p->GetChildAt(i));
+        if (!IsShownChild(child))
+            continue;
+        if (child->GetStateWord() & (UI_WORD_MODAL4 | UI_WORD_MODAL8))
+            child->Close();
+        else
+            CloseQuestionsBelow(child);
+    }
+}
 } // namespace
 
 CSystemMenuWindow::CSystemMenuWindow() : CUIWindow(kTaskSystemMenu)
@@ -116,6 +131,11 @@ void CSystemMenuWindow::Show()
 
 void CSystemMenuWindow::Hide()
 {
+    // A hidden menu keeps no box of its own or of its windows: shown again, the menu would bring
+    // the box back beneath its panel, dimming the panel so that it takes no focus, while keys
+    // went on to whatever the user last pointed at under the menu. The box goes unanswered, as
+    // the menu closes over it (another window's question, the exit screen, the close command).
+    CloseQuestionsBelow(this);
     if (m_pPanel != nullptr)
         m_pPanel->Hide();
     CUIWindow::Hide();
@@ -194,12 +214,12 @@ int CSystemMenuWindow::HandleMessage(const S_TASK_MESSAGE& msg)
             m_pKeys->RequestShow();
         }
         return 1;
-    case SYSMENU_CONFIRM: {
-        const wchar_t* texts[1] = {GetText1(272)};
-        const int32_t commands[1] = {SYSMENU_CONFIRMED};
-        OpenMessageBoxEx(GetText1(kConfirmTitle), GetText1(kConfirmText), 1, texts, 1, commands);
+    case SYSMENU_CONFIRM:
+        // The run driver answers the question by its first button, printed like the menu's entries.
+        if (const CUIMessageBox* box = ShowConfirmBox(GetText1(kConfirmTitle), GetText1(kConfirmText),
+                                                      SYSMENU_CONFIRMED, -1))
+            PrintMenuRect("sysmenu-confirm-ok", box->GetButton(0));
         return 1;
-    }
     case SYSMENU_PAD_TOOL:
         if (!GetMainMenuServices().StartPadTool()) {
             // The run driver answers the box by its OK button, printed like the menu's entries.

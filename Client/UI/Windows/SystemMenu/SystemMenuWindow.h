@@ -3,7 +3,8 @@
 // the option windows (8, 4) and (8, 5) and the key configuration window (8, 6). It keeps the
 // option backup, the copy of the user option block each option window restores on Cancel, and
 // opens its panel when the key action DisplaySystemMenu is pressed while the panel is hidden and no
-// box waits for an answer; a box that opens elsewhere while the menu shows closes the menu.
+// box waits for an answer; a box that opens elsewhere while the menu shows closes the menu, and
+// the menu closes its own boxes (and those of its windows) with it.
 #include "Client/Data/UserOptions.h"
 #include "Client/UI/UIWindow.h"
 
@@ -34,6 +35,7 @@ public:
 
     // ---- Virtual slots ----
     void Show() override;
+    // Closes the boxes of the menu and its windows unanswered, then hides the panel and the menu.
     void Hide() override;
     // Closes the menu when a box opens in another window while the menu shows.
     void UpdateState() override;

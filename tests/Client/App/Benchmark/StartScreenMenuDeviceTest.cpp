@@ -3,7 +3,9 @@
 // the start screen as the program does; with the pointer resting on a preset button (whose
 // summary then shows), J opens the menu, which stays on top and takes a click on its entry; with
 // the menu's own message box up, its dimmed entries still cover the preset buttons below; with
-// the exit question up, J opens no menu over it.
+// the exit question up, J opens no menu over it; the fifth entry asks its question over the dimmed
+// menu; a menu that stepped aside for the exit question with its own box up comes back on top,
+// and Enter then starts no preset hidden under it.
 #include "Client/App/Benchmark/BenchmarkExitWindow.h"
 #include "Client/App/Benchmark/BenchmarkStartWindow.h"
 #include "Client/App/Benchmark/ImageButton.h"
@@ -364,5 +366,151 @@ TEST_P(StartScreenExitQuestionTest, JOpensNoMenuOverTheExitQuestionWhichStillAns
 
 INSTANTIATE_TEST_SUITE_P(Answers, StartScreenExitQuestionTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Yes" : "No"; });
+
+// The menu's fifth entry asks its question (title 427, text 426) with the two answers of every
+// confirmation: the menu is dimmed under it and J neither closes nor opens anything over it;
+// either answer closes the question, the first one sending the acknowledgement, and leaves the
+// menu open and live.
+TEST_F(StartScreenMenuDeviceTest, TheFifthEntryAsksItsQuestionOverTheDimmedMenu)
+{
+    CSystemMenuWindow* menu = nullptr;
+    CPresetChooserWindow* chooser = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenChooser(menu, chooser));
+    CSystemMenuPanel* menuPanel = menu->GetPanel();
+    PostKey('J');
+    ASSERT_TRUE(menuPanel->IsVisible()) << "J did not open the system menu";
+    Frames(5);
+
+    constexpr int kConfirmEntry = 4;
+    ASSERT_EQ(SYSMENU_CONFIRM, CSystemMenuPanel::GetButtonCommand(kConfirmEntry));
+    const struct {
+        const char* pszRow;
+        int nAnswer;
+    } answers[] = {{"first answer", 0}, {"second answer", 1}};
+    for (const auto& a : answers) {
+        SCOPED_TRACE(a.pszRow);
+        PostClick(PointIn(menuPanel->GetButton(kConfirmEntry), 0.5f, 0.5f));
+        const std::vector<CUIMessageBox*> boxes = MessageBoxesOf(menu);
+        ASSERT_EQ(1u, boxes.size()) << "the fifth entry opened no box";
+        CUIMessageBox* box = boxes[0];
+        EXPECT_EQ(std::wstring(L"t1:427"), box->GetTitle());
+        EXPECT_EQ(std::wstring(L"t1:426"), BoxText(box));
+        ASSERT_EQ(2, box->GetButtonCount()) << "the question does not offer both answers";
+        EXPECT_EQ(std::wstring(L"t1:162"), box->GetButton(0)->GetCaption()->GetText());
+        EXPECT_EQ(std::wstring(L"t1:163"), box->GetButton(1)->GetCaption()->GetText());
+        const S_TASK_MESSAGE& first = box->GetDescription().aCommands[0];
+        EXPECT_EQ(kTaskSystemMenu.nClassCode, first.nClassCode);
+        EXPECT_EQ(kTaskSystemMenu.nId, first.nId);
+        EXPECT_EQ(SYSMENU_CONFIRMED, first.nSubId) << "the first answer does not acknowledge to the menu";
+        for (int i = 0; i <= CSystemMenuPanel::kButtonCount; ++i)
+            EXPECT_EQ(3, menuPanel->GetButton(i)->GetDisableReason()) << "entry " << i << " is not dimmed by the box";
+        for (int i = 0; i < box->GetButtonCount(); ++i)
+            EXPECT_EQ(box->GetButton(i), manager.FindMouseTarget(PointIn(box->GetButton(i), 0.5f, 0.5f), false))
+                << "something lies over the question's button " << i;
+        if (a.nAnswer == 0) {
+            const std::wstring path = SaveArtefact(ReadBackBuffer(), L"start_screen_menu_confirm_box.bmp");
+            std::printf("the menu's question saved to %ls\n", path.c_str());
+        }
+
+        PostKey('J');
+        EXPECT_TRUE(menuPanel->IsVisible()) << "J closed the menu under its question";
+        ASSERT_EQ(1u, MessageBoxesOf(menu).size()) << "J took the question away";
+
+        PostClick(PointIn(box->GetButton(a.nAnswer), 0.5f, 0.5f));
+        EXPECT_TRUE(MessageBoxesOf(menu).empty()) << "the answer did not close the question";
+        EXPECT_TRUE(menuPanel->IsVisible()) << "the answer closed the menu";
+        for (int i = 0; i <= CSystemMenuPanel::kButtonCount; ++i)
+            EXPECT_EQ(0, menuPanel->GetButton(i)->GetDisableReason()) << "entry " << i << " stayed dimmed";
+        EXPECT_TRUE(targets.calls.empty()) << "the answer applied a preset";
+        EXPECT_TRUE(MessageBoxesOf(chooser).empty()) << "the answer reached the chooser";
+    }
+}
+
+// The menu's own box (the gamepad tool's message, the fifth entry's question) is up when a click
+// on the uncovered strip of Exit opens the exit question and the menu steps aside. No; the
+// pointer then rests on a preset button that the menu's panel covers, and hovering focuses it.
+// J brings the menu back: whatever of the menu shows lies on top, the focus on something of it
+// the user sees, and Enter starts no preset hidden under the menu.
+class StartScreenMenuBoxAsideTest : public StartScreenMenuDeviceTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(StartScreenMenuBoxAsideTest, TheMenuComesBackOnTopAndEnterStartsNoPresetUnderIt)
+{
+    const int entryIndex = GetParam();
+    CSystemMenuWindow* menu = nullptr;
+    CPresetChooserWindow* chooser = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenChooser(menu, chooser));
+    CSystemMenuPanel* menuPanel = menu->GetPanel();
+    PostKey('J');
+    ASSERT_TRUE(menuPanel->IsVisible()) << "J did not open the system menu";
+    Frames(5);
+
+    // A point of a preset button under the menu's panel.
+    CImageButton* covered = nullptr;
+    CUIPoint underPanel;
+    for (float fy = 0.05f; fy < 1.0f && covered == nullptr; fy += 0.1f)
+        for (float fx = 0.05f; fx < 1.0f && covered == nullptr; fx += 0.1f) {
+            const CUIPoint p = PointIn(menuPanel, fx, fy);
+            for (int b = 0; b < CPresetChooserWindow::BUTTON_EXIT; ++b) {
+                CImageButton* button = chooser->GetButton(b);
+                if (button->ContainsPoint(button->ConvertPoint(p, nullptr))) {
+                    covered = button;
+                    underPanel = p;
+                }
+            }
+        }
+    ASSERT_NE(nullptr, covered) << "the panel covers no preset button";
+
+    PostClick(PointIn(menuPanel->GetButton(entryIndex), 0.5f, 0.5f));
+    ASSERT_EQ(1u, MessageBoxesOf(menu).size()) << "the entry opened no box";
+
+    // The strip of Exit that no part of the menu covers.
+    CImageButton* exitButton = chooser->GetButton(CPresetChooserWindow::BUTTON_EXIT);
+    CUIPoint uncovered;
+    bool found = false;
+    for (float fy = 0.1f; fy < 1.0f && !found; fy += 0.2f)
+        for (float fx = 0.02f; fx < 1.0f && !found; fx += 0.04f) {
+            const CUIPoint p = PointIn(exitButton, fx, fy);
+            if (manager.FindMouseTarget(p, false) == exitButton) {
+                uncovered = p;
+                found = true;
+            }
+        }
+    ASSERT_TRUE(found) << "the menu covers the whole exit button";
+    PostClick(uncovered);
+    std::vector<CUIMessageBox*> questions = MessageBoxesOf(chooser);
+    ASSERT_EQ(1u, questions.size()) << "the click opened no exit question";
+    EXPECT_FALSE(menuPanel->IsVisible()) << "the menu stayed over the exit question";
+
+    PostClick(PointIn(questions[0]->GetButton(1), 0.5f, 0.5f));
+    ASSERT_TRUE(MessageBoxesOf(chooser).empty()) << "No did not close the exit question";
+    PostMouseMove(underPanel);
+    ASSERT_EQ(covered, CUIElement::GetFocus()) << "hovering did not focus the preset button";
+
+    PostKey('J');
+    ASSERT_TRUE(menuPanel->IsVisible()) << "J did not bring the menu back";
+    Frames(3);
+    const std::wstring name = L"start_screen_menu_back_" + std::to_wstring(entryIndex) + L".bmp";
+    const std::wstring path = SaveArtefact(ReadBackBuffer(), name.c_str());
+    std::printf("the menu back after the exit question saved to %ls\n", path.c_str());
+    for (const CUIMessageBox* box : MessageBoxesOf(menu))
+        for (int i = 0; i < box->GetButtonCount(); ++i)
+            EXPECT_EQ(box->GetButton(i), manager.FindMouseTarget(PointIn(box->GetButton(i), 0.5f, 0.5f), false))
+                << "the menu's box came back beneath something, its button " << i;
+    CUIElement* focus = CUIElement::GetFocus();
+    EXPECT_NE(covered, focus) << "the focus stayed on the preset button under the menu";
+    if (focus != nullptr) {
+        EXPECT_EQ(focus, manager.FindMouseTarget(PointIn(focus, 0.5f, 0.5f), false))
+            << "the focused element lies beneath something";
+    }
+
+    PostKey(VK_RETURN);
+    EXPECT_TRUE(targets.calls.empty()) << "Enter applied the preset hidden under the menu";
+    EXPECT_TRUE(MessageBoxesOf(chooser).empty()) << "Enter reached the chooser under the menu";
+}
+
+INSTANTIATE_TEST_SUITE_P(MenuBoxes, StartScreenMenuBoxAsideTest, ::testing::Values(3, 4),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param == 3 ? "GamepadMessage" : "FifthEntryQuestion";
+                         });
 
 }  // namespace CALYXO_TEST_FILE
