@@ -15,7 +15,8 @@
 # window while the four runs play (a screenshot after each restore).
 # With CALYXO_HEAP_CHECK=1 both heaps of the benchmark's process check themselves (docs/wine.md,
 # "Heap checks"): the C library's allocator of Wine's Unix side (its debug library preloaded,
-# MALLOC_CHECK_=3) and Wine's own heaps (warn+heap); the messages join the program's output.
+# MALLOC_CHECK_=3) and Wine's own heaps (warn+heap, err+heap); the messages join the program's
+# output.
 set -euo pipefail
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 TOP="$(cd "$HERE/.." && pwd)"
@@ -50,19 +51,8 @@ cd "$BIN"
 export CALYXO_PRINT_UI_RECTS=1
 # The program's debug output (its system messages and stand-in lines) is Wine's debugstr channel
 # on stderr: it joins the program's output.
-PROGRAM_ENV=(WINEDEBUG=-all,warn+debugstr)
-if [ "${CALYXO_HEAP_CHECK:-0}" = 1 ]; then
-  # The C library reads MALLOC_CHECK_ only in its debug library, which has to be preloaded; the
-  # loader says so on stderr when it cannot find it, and the checks would then be off.
-  if [ -n "$(LD_PRELOAD=libc_malloc_debug.so.0 env true 2>&1)" ]; then
-    echo "heap checks: the C library's libc_malloc_debug.so.0 cannot be preloaded" >&2
-    exit 1
-  fi
-  PROGRAM_ENV=(WINEDEBUG=-all,warn+debugstr,warn+heap MALLOC_CHECK_=3
-    "LD_PRELOAD=libc_malloc_debug.so.0${LD_PRELOAD:+:$LD_PRELOAD}")
-  echo "heap checks on: libc_malloc_debug.so.0 with MALLOC_CHECK_=3, and warn+heap"
-fi
-env "${PROGRAM_ENV[@]}" "$WINE64" "$PROGRAM" </dev/null > >(tee "$SHOTS/program-output.txt") 2>&1 &
+calyxo_program_env -all,warn+debugstr || exit 1
+env "${CALYXO_PROGRAM_ENV[@]}" "$WINE64" "$PROGRAM" </dev/null > >(tee "$SHOTS/program-output.txt") 2>&1 &
 PID=$!
 DRIVER_PID=""
 if [ "$DRIVE" = 1 ]; then
