@@ -329,14 +329,60 @@ read -r _ SCORE FRAMES <<<"$SCORE_LINE"
 say "score $SCORE ($FRAMES frames)"
 echo "$SCORE $FRAMES" >"$SHOTS/score.txt"
 
-# End, back to the start screen, then Exit and Yes.
+# The exit question asked over the system menu and answered with keys: J opens the menu, a click
+# on the strip of Exit the menu's panel (196 x 216, centred on the screen) leaves uncovered opens
+# the question, then J, Escape, Space, Tab and Enter (Yes).
+exit_through_menu() {
+  local mark screen sx sy sw sh exit ex ey ew eh top bottom y
+  mark=$(lines)
+  xdotool key j
+  wait_for "ui-rect sysmenu-button-0 " "$mark" 10 >/dev/null || { say "the system menu did not open"; return 1; }
+  sleep 1
+  screen=$(newest_after "ui-rect start-screen " 0)
+  exit=$(newest_after "ui-rect start-exit " 0)
+  [ -n "$screen" ] && [ -n "$exit" ] || { say "no rectangle for the start screen or Exit"; return 1; }
+  read -r _ _ sx sy sw sh <<<"$screen"
+  read -r _ _ ex ey ew eh <<<"$exit"
+  top=$((sy + sh / 2 - 108))
+  bottom=$((sy + sh / 2 + 108))
+  if [ "$ey" -ge "$bottom" ] || [ $((ey + eh)) -le "$top" ]; then
+    y=$((ey + eh / 2))
+  elif [ $((ey + eh)) -gt "$bottom" ]; then
+    y=$(((bottom + ey + eh) / 2))
+  elif [ "$ey" -lt "$top" ]; then
+    y=$(((ey + top) / 2))
+  else
+    say "the menu covers Exit"
+    return 1
+  fi
+  read -r ox oy <<<"$(desktop_origin)"
+  mark=$(lines)
+  xdotool mousemove $((ox + ex + ew / 2)) $((oy + y))
+  sleep 0.3
+  xdotool click 1
+  wait_for "ui-rect start-exit-yes " "$mark" 10 >/dev/null || { say "the exit question did not open"; return 1; }
+  shot 6-exit-question
+  local key
+  for key in j Escape space Tab Return; do
+    sleep 1
+    xdotool key "$key"
+  done
+  say "exit question answered with J, Escape, Space, Tab and Enter"
+}
+
+# End, back to the start screen, then Exit and Yes (or the way over the system menu, with
+# CALYXO_DRIVE_EXIT_WAY=menu).
 MARK=$(lines)
 click_rect finish-end "$PRESET_MARK" || exit 1
 start_screen "$MARK" 5 || exit 1
-MARK=$(lines)
-click_rect start-exit 0 || exit 1
-click_rect start-exit-yes "$MARK" || exit 1
-say "exit confirmed"
+if [ "${CALYXO_DRIVE_EXIT_WAY:-}" = menu ]; then
+  exit_through_menu || exit 1
+else
+  MARK=$(lines)
+  click_rect start-exit 0 || exit 1
+  click_rect start-exit-yes "$MARK" || exit 1
+  say "exit confirmed"
+fi
 sleep 1.75
 shot 6-fade-in
 sleep 3

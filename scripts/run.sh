@@ -13,6 +13,10 @@
 # the program then fades out and ends by itself. With
 # CALYXO_RUN_WINDOW_CHURN=1 scripts/window-churn.sh also minimises, restores and resizes the
 # window while the four runs play (a screenshot after each restore).
+# With CALYXO_HEAP_CHECK=1 both heaps of the benchmark's process check themselves (docs/wine.md,
+# "Heap checks"): the C library's allocator of Wine's Unix side (its debug library preloaded,
+# MALLOC_CHECK_=3) and Wine's own heaps (warn+heap, err+heap); the messages join the program's
+# output.
 set -euo pipefail
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 TOP="$(cd "$HERE/.." && pwd)"
@@ -47,7 +51,8 @@ cd "$BIN"
 export CALYXO_PRINT_UI_RECTS=1
 # The program's debug output (its system messages and stand-in lines) is Wine's debugstr channel
 # on stderr: it joins the program's output.
-WINEDEBUG=-all,warn+debugstr "$WINE64" "$PROGRAM" </dev/null > >(tee "$SHOTS/program-output.txt") 2>&1 &
+calyxo_program_env -all,warn+debugstr || exit 1
+env "${CALYXO_PROGRAM_ENV[@]}" "$WINE64" "$PROGRAM" </dev/null > >(tee "$SHOTS/program-output.txt") 2>&1 &
 PID=$!
 DRIVER_PID=""
 if [ "$DRIVE" = 1 ]; then
