@@ -138,6 +138,19 @@ public:
         int32_t nOwnerId;
         int32_t nBindingId;
         int32_t anValues[9];
+
+        // The entry from the twelve words a control's notification carries: owner class, owner
+        // id, binding id, then the nine values.
+        static S_BINDING_ENTRY FromWords(const int32_t* entry12)
+        {
+            S_BINDING_ENTRY entry;
+            entry.nOwnerClassCode = entry12[0];
+            entry.nOwnerId = entry12[1];
+            entry.nBindingId = entry12[2];
+            for (int i = 0; i < 9; ++i)
+                entry.anValues[i] = entry12[3 + i];
+            return entry;
+        }
     };
 
     CUIElement(int32_t classCode, int32_t id);

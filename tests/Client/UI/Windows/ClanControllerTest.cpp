@@ -125,12 +125,7 @@ public:
     {
         if (pController == nullptr || entry12 == nullptr)
             return;
-        CUIElement::S_BINDING_ENTRY entry;
-        entry.nOwnerClassCode = entry12[0];
-        entry.nOwnerId = entry12[1];
-        entry.nBindingId = entry12[2];
-        for (int i = 0; i < 9; ++i)
-            entry.anValues[i] = entry12[3 + i];
+        const CUIElement::S_BINDING_ENTRY entry = CUIElement::S_BINDING_ENTRY::FromWords(entry12);
         pController->OnBoundControl(entry);
     }
     std::vector<std::pair<int, std::wstring>> messages;

@@ -817,12 +817,7 @@ class CHubServices : public CMessageServices {
 public:
     void NotifyBinding(const int32_t* entry12) override
     {
-        CUIElement::S_BINDING_ENTRY entry;
-        entry.nOwnerClassCode = entry12[0];
-        entry.nOwnerId = entry12[1];
-        entry.nBindingId = entry12[2];
-        for (int i = 0; i < 9; ++i)
-            entry.anValues[i] = entry12[3 + i];
+        const CUIElement::S_BINDING_ENTRY entry = CUIElement::S_BINDING_ENTRY::FromWords(entry12);
         g_UIControllerManager.NotifyBinding(entry);
     }
 };
