@@ -63,7 +63,7 @@ void AFXAPI AfxTermThread()
         state->m_hHookOldMsgFilter = nullptr;
     }
     AfxRemoveCreateHook();
-    CWnd::DeleteTempMap();
+    CWnd::FreeTempMaps();
 }
 
 CWinThread* AFXAPI AfxGetThread()

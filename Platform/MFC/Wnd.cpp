@@ -37,15 +37,37 @@ struct AfxWndInternals {
         static std::map<HWND, CWnd*>* m = new std::map<HWND, CWnd*>;
         return *m;
     }
-    static std::map<HWND, std::unique_ptr<CWnd>>& Temporary()
+    // A thread's temporary wrappers. They live on the heap behind a plain thread-local pointer
+    // and AfxTermThread frees them: the runtime destroys thread-local objects that have a
+    // destructor only after it has already freed their thread-local storage at thread exit, so
+    // maps held there directly would be torn down in freed memory, corrupting the heap.
+    struct TempMaps {
+        std::map<HWND, std::unique_ptr<CWnd>> windows;
+        std::map<HMENU, std::unique_ptr<CMenu>> menus;
+    };
+    static TempMaps*& ThreadTempMaps()
     {
-        static thread_local std::map<HWND, std::unique_ptr<CWnd>> m;
-        return m;
+        static thread_local TempMaps* p = nullptr;
+        return p;
     }
-    static std::map<HMENU, std::unique_ptr<CMenu>>& TemporaryMenus()
+    static TempMaps& Maps()
     {
-        static thread_local std::map<HMENU, std::unique_ptr<CMenu>> m;
-        return m;
+        TempMaps*& p = ThreadTempMaps();
+        if (p == nullptr)
+            p = new TempMaps;
+        return *p;
+    }
+    static std::map<HWND, std::unique_ptr<CWnd>>& Temporary() { return Maps().windows; }
+    static std::map<HMENU, std::unique_ptr<CMenu>>& TemporaryMenus() { return Maps().menus; }
+    // Frees the calling thread's maps (their wrappers first let go of their handles).
+    static void FreeTempMaps()
+    {
+        TempMaps*& p = ThreadTempMaps();
+        if (p == nullptr)
+            return;
+        CWnd::DeleteTempMap();
+        delete p;
+        p = nullptr;
     }
     static void SetPermanent(HWND h, CWnd* w)
     {
@@ -157,6 +179,11 @@ void PASCAL CWnd::DeleteTempMap()
         e.second->m_hWnd = nullptr; // a temporary wrapper never owns its window
     temp.clear();
     CMenu::DeleteTempMap();
+}
+
+void PASCAL CWnd::FreeTempMaps()
+{
+    AfxWndInternals::FreeTempMaps();
 }
 
 BOOL CWnd::Attach(HWND hWndNew)

@@ -34,6 +34,8 @@ public:
     static CWnd* PASCAL FromHandle(HWND hWnd);
     static CWnd* PASCAL FromHandlePermanent(HWND hWnd);
     static void PASCAL DeleteTempMap();
+    // Deletes the calling thread's temporary wrappers and frees the maps that hold them.
+    static void PASCAL FreeTempMaps();
     BOOL Attach(HWND hWndNew);
     HWND Detach();
     BOOL SubclassWindow(HWND hWnd);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <vector>
 
 namespace CALYXO_TEST_FILE {
@@ -182,6 +183,66 @@ TEST(Threads, AutoDeletingThreadObjectGoesAwayWhenItsThreadEnds)
     CloseHandle(h);
     EXPECT_EQ(g_deleted, before + 1);
     CloseHandle(CTestUIThread::s_started);
+}
+
+// A worker that wraps a window and a menu in temporary objects of its own thread, then ends.
+UINT WrapAndEnd(LPVOID)
+{
+    CWnd* desktop = CWnd::FromHandle(::GetDesktopWindow());
+    HMENU menu = ::CreateMenu();
+    CMenu* wrapped = CMenu::FromHandle(menu);
+    const UINT ok = desktop != nullptr && wrapped != nullptr ? 0 : 1;
+    ::DestroyMenu(menu);
+    return ok;
+}
+
+// Threads that used temporary wrappers end without the runtime tearing their maps down in
+// thread storage it has already freed. Wine's heap checks (warn+heap) fill every freed block, so
+// such a teardown faults at once; the threads therefore run in a child process of this program
+// that has the checks on (the variable marks the child), and the parent checks its exit code.
+TEST(Threads, ThreadsThatWrappedWindowsEndCleanlyUnderHeapChecks)
+{
+    if (GetEnvironmentVariableW(L"CALYXO_THREAD_HEAP_CHILD", nullptr, 0) == 0) {
+        wchar_t self[MAX_PATH] = {};
+        GetModuleFileNameW(nullptr, self, MAX_PATH);
+        std::wstring line = L"\"" + std::wstring(self) +
+                            L"\" --gtest_filter=Threads.ThreadsThatWrappedWindowsEndCleanlyUnderHeapChecks";
+        std::vector<wchar_t> buffer(line.begin(), line.end());
+        buffer.push_back(0);
+        wchar_t debug[256] = {};
+        const DWORD hadDebug = GetEnvironmentVariableW(L"WINEDEBUG", debug, 256);
+        SetEnvironmentVariableW(L"CALYXO_THREAD_HEAP_CHILD", L"1");
+        SetEnvironmentVariableW(L"WINEDEBUG", L"-all,warn+heap");
+        STARTUPINFOW startup = {};
+        startup.cb = sizeof(startup);
+        PROCESS_INFORMATION process = {};
+        const BOOL started =
+            CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
+        SetEnvironmentVariableW(L"CALYXO_THREAD_HEAP_CHILD", nullptr);
+        SetEnvironmentVariableW(L"WINEDEBUG", hadDebug != 0 ? debug : nullptr);
+        ASSERT_TRUE(started);
+        const DWORD waited = WaitForSingleObject(process.hProcess, 60000);
+        if (waited != WAIT_OBJECT_0)
+            TerminateProcess(process.hProcess, 2);
+        DWORD code = 1;
+        GetExitCodeProcess(process.hProcess, &code);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+        EXPECT_EQ(WAIT_OBJECT_0, waited) << "the child did not end";
+        EXPECT_EQ(0u, code) << "a thread's end failed in the child (its output is above)";
+        return;
+    }
+    for (int round = 0; round < 4; ++round) {
+        CWinThread* thread = AfxBeginThread(WrapAndEnd, nullptr, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
+        ASSERT_NE(thread, nullptr);
+        thread->m_bAutoDelete = FALSE;
+        thread->ResumeThread();
+        ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread->m_hThread, 10000));
+        DWORD code = 1;
+        GetExitCodeThread(thread->m_hThread, &code);
+        EXPECT_EQ(0u, code);
+        delete thread;
+    }
 }
 
 TEST(Threads, ThreadClassesThatAreNotThreadsAreRefused)
