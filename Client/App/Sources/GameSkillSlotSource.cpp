@@ -111,11 +111,6 @@ int32_t CGameSkillSlotSource::GetCurrentTarget()
     return g_GameStateTask.m_CurrentTarget.nId;
 }
 
-bool CGameSkillSlotSource::ActorExists(int32_t actorId)
-{
-    return actorId != 0 && g_GameStateTask.FindActor(static_cast<uint32_t>(actorId)) != nullptr;
-}
-
 bool CGameSkillSlotSource::IsHostile(int32_t actorId)
 {
     return g_GameStateTask.IsActorHostile(static_cast<uint32_t>(actorId));

@@ -15,7 +15,6 @@ public:
     void GetOwnKinds(int32_t& f, int32_t& g) override;
     int32_t GetPointBalance() override;
     int32_t GetCurrentTarget() override;
-    bool ActorExists(int32_t actorId) override;
     bool IsHostile(int32_t actorId) override;
     void SelectTarget(int32_t actorId) override;
     void SetPendingTargetAction(int32_t targetKind, float range) override;

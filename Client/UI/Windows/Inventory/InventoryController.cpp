@@ -909,7 +909,7 @@ int CInventoryController::OnCommand(const S_TASK_MESSAGE& msg)
         }
         break;
     case CMD_DISCARD_SLOT:
-        if (ReadSlot(w2).nCount != 0 && IsBagSlot(w2)) {
+        if (ReadSlot(w2).nCount != 0) {
             ResetSelection();
             m_DiscardPos = point ? *point : CUIPoint(100.0f, 100.0f);
             DiscardStep(w2, ReadSlot(w2).nCount);

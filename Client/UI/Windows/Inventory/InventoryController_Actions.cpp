@@ -21,6 +21,7 @@ constexpr uint32_t kBlockedEquipTable = 0x5D266BF6u;
 constexpr uint32_t kEnchantValueTable = 0xEC37AF07u;
 constexpr int kDiscardConfirmOption = 45;   // Option45 (option block byte 45): 1 opens the discard dialog first
 constexpr int32_t kMaxEnchant = 99;
+constexpr int kSoundQuickSlot = 129;  // an item type put into or moved between quick item slots
 
 constexpr int32_t kKindCombine = 56;
 constexpr int32_t kKindNoQuickSlot = 57;
@@ -795,7 +796,7 @@ bool CInventoryController::PutQuickItem(int32_t slot, int32_t q)
         const int32_t values[2] = {r, q};
         SendRequest(REQ_QUICK_MOVE, CMD_QUICK_MOVE_REPLY, values, 2);
     }
-    PlayUISound(129, false);
+    PlayUISound(kSoundQuickSlot, false);
     RecountQuickItems();
     return true;
 }
@@ -816,6 +817,7 @@ void CInventoryController::DropOnQuickSlot(int32_t q)
             std::swap(m_aQuickSlots[p].nItemType, m_aQuickSlots[q].nItemType);
             const int32_t values[2] = {p, q};
             SendRequest(REQ_QUICK_MOVE, CMD_QUICK_MOVE_REPLY, values, 2);
+            PlayUISound(kSoundQuickSlot, false);
             Notify(MakeBindingId(kControllerId, 0x5F + p), 0);
             Notify(MakeBindingId(kControllerId, 0x5F + q), 0);
             RecountQuickItems();

@@ -13,6 +13,8 @@
 #include "Client/UI/Controls/UISlot.h"
 #include "Client/UI/Controls/UISlotGrid.h"
 #include "Client/UI/Draw/TextFormatter.h"
+#include "Client/UI/Input/KeyBindings.h"
+#include "Client/UI/Lists/UIPagedList.h"
 #include "Client/UI/UIManager.h"
 #include "Client/UI/UIMode.h"
 #include "Client/UI/UIPopupHost.h"
@@ -26,6 +28,8 @@ namespace {
 
 constexpr int32_t kBindingSetIndex = 0x110000;
 constexpr int32_t kBindingFirstPosition = 0x110001;
+constexpr int32_t kBindingFirstKey = 0x110010;   // the main slots' key labels, 0x110010-0x110019
+constexpr int32_t kBindingLastSlotCode = 0x11001A; // the last binding that fills type code 26 only
 constexpr int32_t kBindingCastGauge = 0x11001B;
 constexpr int32_t kBindingCastName = 0x11001C;
 constexpr int32_t kBindingCastShown = 0x11001D;
@@ -119,12 +123,12 @@ T* As(CUIElement* control, int32_t typeCode)
     return control != nullptr && control->GetTypeCode() == typeCode ? dynamic_cast<T*>(control) : nullptr;
 }
 
-// The skill's name with the level text in front of it unless the record is passive.
+// The skill's name formatted into its level text; a level of 0 has no level text.
 std::wstring NameWithLevel(const CSkillRecord& record, uint8_t level)
 {
     std::wstring name;
     record.GetNameText(name);
-    if (record.GetMainRow().IsFlagCol5() || level == 0)
+    if (level == 0)
         return name;
     wchar_t out[256];
     FormatText(out, 256, GetText3(kTextFirstLevel + level - 1), name.c_str());
@@ -483,22 +487,13 @@ void CSkillSlotController::OnApproachReached(int32_t targetId)
 
 void CSkillSlotController::OnTargetChosen(int32_t targetId)
 {
-    ISkillSlotControllerSource& source = GetSkillSlotControllerSource();
-    S_SKILL_SLOT_ACTOR own;
-    if (!source.GetOwnActor(own)) {
-        // The own actor left the world while the pick ran: the pick just ends.
-        if (m_nPendingKind != kPendingNone)
-            CancelPendingAction();
-        return;
-    }
+    // The picked id goes to the server as it is, even when that actor has left meanwhile: the
+    // server answers for it.
     if (!CanAct())
         return;
-    if (targetId != 0 && !source.ActorExists(targetId)) {
-        // The picked actor left the world before the click arrived.
-        if (m_nPendingKind != kPendingNone)
-            CancelPendingAction();
-        return;
-    }
+    ISkillSlotControllerSource& source = GetSkillSlotControllerSource();
+    S_SKILL_SLOT_ACTOR own;
+    source.GetOwnActor(own);
     const bool friendly = targetId != 0 && (targetId == own.nId || !source.IsHostile(targetId));
     const bool hostile = targetId != 0 && targetId != own.nId && source.IsHostile(targetId);
     if (m_nPendingKind == kPendingSlot) {
@@ -626,6 +621,10 @@ void CSkillSlotController::EndCast(bool fromEvent17, bool markUsable)
 
 void CSkillSlotController::UpdateState()
 {
+    // The slot key labels are this controller's key names: it takes the first consumer's notice.
+    if (g_KeyBindings.TakeChangedNotice0())
+        for (int32_t id = kBindingFirstKey; id < kBindingFirstKey + kMainCount; ++id)
+            Notify(id, 0);
     if (IsCastShown())
         Notify(kBindingCastGauge, 0);
 }
@@ -661,12 +660,13 @@ int CSkillSlotController::OnCommand(const S_TASK_MESSAGE& msg)
         CSkillBook* book = source.GetSkillBook();
         const CSkillRecord* record = book != nullptr ? book->FindSkill(book->GetLastChangedSkill()) : nullptr;
         if (record != nullptr) {
-            const uint8_t level = book->GetLastChangedLevel();
+            // Text column 10 set: the name stands without its level. Passive skills carry
+            // their level here too; only the slot messages leave it off for them.
             std::wstring name;
-            record->GetNameText(name);
-            // Text column 10 set: the name stands without its level.
-            if (!record->m_TextRow.GetFlag(10))
-                name = NameWithLevel(*record, level);
+            if (record->m_TextRow.GetFlag(10))
+                record->GetNameText(name);
+            else
+                name = NameWithLevel(*record, book->GetLastChangedLevel());
             wchar_t out[512];
             FormatText(out, 512, GetText3(kTextLearned), name.c_str());
             ShowInfo(out, 1);
@@ -846,9 +846,15 @@ void CSkillSlotController::Notify(int32_t bindingId, int /*force*/)
             else
                 control->Hide();
             break;
+        case kBindingRefreshCells:
+            if (CUIPagedList* list = As<CUIPagedList>(control, UI_CONTROL_PAGED_LIST))
+                list->RefreshCells();
+            break;
         case kBindingClearSelection:
-            if (type == 12)
+            if (CUIPagedList* list = As<CUIPagedList>(control, UI_CONTROL_PAGED_LIST)) {
+                list->ClearSelection();
                 SendTo(S_TASK_MESSAGE(kTaskHudSkillPanel, TASK_KIND_DATA, 0x5007D, 10));
+            }
             break;
         case kBindingTotal:
             if (CUINumberLabel* label = As<CUINumberLabel>(control, 8)) {
@@ -867,8 +873,8 @@ void CSkillSlotController::Notify(int32_t bindingId, int /*force*/)
             break;
         default:
             // Positions and key labels (0x110001-0x11001A) fill a slot control of type code 26,
-            // which no control here is; 0x11001E refreshes paged lists, which no window builds.
-            if (bindingId >= kBindingFirstPosition && bindingId <= kBindingRefreshCells)
+            // which no control here is.
+            if (bindingId >= kBindingFirstPosition && bindingId <= kBindingLastSlotCode)
                 break;
             NotifyLists(bindingId, control);
             break;

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class CSkillRecord;
+class CUIPagedList;
 struct S_SKILL_SLOT_ACTOR;
 
 class CSkillSlotController : public CUIController {
@@ -126,6 +127,8 @@ private:
     bool PassesFilters(int list, const CSkillRecord& record, uint8_t level, bool& unfiltered) const;
     void NotifyListBindings();
     void NotifyLists(int32_t bindingId, CUIElement* control);
+    // A learned-skill list filled with the skill book's slots, its selection made again.
+    void FillLearnedList(CUIPagedList* list, bool passive);
     void OnListCommand(const S_TASK_MESSAGE& msg);
     void OnListControl(const S_BINDING_ENTRY& entry);
     void RequestLearn(uint32_t skillId, uint8_t level);
@@ -155,6 +158,7 @@ private:
     int32_t m_nConfirmShown = 0;
     int32_t m_nActiveFilter = 0;
     int32_t m_nPassiveFilter = 0;
+    bool m_bFillingTab = false;  // set while the tab fill selects a tab
 };
 
 // The factory the program registers for id 0x50013.

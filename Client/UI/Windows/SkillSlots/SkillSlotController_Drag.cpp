@@ -121,8 +121,9 @@ void CSkillSlotController::DropOn(int position, const S_BINDING_ENTRY& /*entry*/
     }
     if (IsPositionDrag(kind)) {
         const int from = value;
-        // A dragged position that no longer holds a skill (or never named one) ends the drag.
-        if (from < 0 || from >= kPositionCount || GetSkillSlotControllerSource().GetSetSkillId(from) == 0) {
+        // A dragged value that names no position ends the drag. A position that no longer holds a
+        // skill is moved all the same: the server answers for it.
+        if (from < 0 || from >= kPositionCount) {
             EndDrag();
             return;
         }

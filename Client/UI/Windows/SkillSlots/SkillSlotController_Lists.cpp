@@ -8,6 +8,7 @@
 #include "Client/Data/TextTables.h"
 #include "Client/UI/Controls/UILabel.h"
 #include "Client/UI/Controls/UINumberLabel.h"
+#include "Client/UI/Controls/UICheckBox.h"
 #include "Client/UI/Controls/UIComboBox.h"
 #include "Client/UI/Controls/UISlot.h"
 #include "Client/UI/Lists/UIPagedList.h"
@@ -24,6 +25,7 @@ namespace {
 
 constexpr int32_t kBindingTitleFirst = 0x110021;
 constexpr int32_t kBindingCountFirst = 0x110025;
+constexpr int32_t kBindingEntriesFirst = 0x110029;
 constexpr int32_t kBindingBookWindow = 0x11002E;
 constexpr int32_t kBindingEnabled = 0x11002F;
 constexpr int32_t kBindingDetails = 0x110030;
@@ -56,6 +58,7 @@ constexpr int32_t kTypeNumberLabel = 8;
 constexpr int32_t kTypeTextButton = 16;
 constexpr int32_t kTypeWindow = 36;
 constexpr int32_t kTypeMessageBox = 37;
+constexpr uint32_t kNormalColour = 0xFFFFFFFFu;
 
 // The list a record belongs to: types 1-6, passive records, types 51-57, types 101-105; -1 none.
 int ListOf(const CSkillRecord& record)
@@ -84,6 +87,11 @@ int32_t KindLevel(const CSkillRecord& record, int32_t k)
 int32_t PanelKind(const CSkillRecord& record)
 {
     return record.GetMainRow().IsCol3In51To57() ? 13 : 10;
+}
+
+CUIPagedList* PagedListOf(CUIElement* control)
+{
+    return control->GetTypeCode() == UI_CONTROL_PAGED_LIST ? dynamic_cast<CUIPagedList*>(control) : nullptr;
 }
 
 struct S_LIST_ITEM {
@@ -265,6 +273,24 @@ int32_t CSkillSlotController::BuildLearnedList(bool passive, int32_t* slots, int
     return n;
 }
 
+void CSkillSlotController::FillLearnedList(CUIPagedList* list, bool passive)
+{
+    int32_t rows[kSkillSlotCount];
+    const int32_t count = BuildLearnedList(passive, rows, kSkillSlotCount);
+    // The rows are skill-book slot indexes, so -1 stands for "no row".
+    list->SetEntries(count, rows, -1, false);
+    // The controller's selected entry is chosen again; without one (and nothing sets it yet) the
+    // first row is.
+    const int32_t again = m_nSelected >= 0 ? m_nSelected : (count > 0 ? 0 : -1);
+    if (again < 0 || again >= count) {
+        m_nSelected = -1;
+        return;
+    }
+    // Selected again with its notification, even where the list kept the row selected itself.
+    list->ClearSelection();
+    list->Select(again, true);
+}
+
 void CSkillSlotController::ShowPoints(CUIElement* control)
 {
     if (CUINumberLabel* label = control != nullptr && control->GetTypeCode() == kTypeNumberLabel
@@ -307,6 +333,18 @@ void CSkillSlotController::NotifyLists(int32_t bindingId, CUIElement* control)
         }
         return;
     }
+    if (bindingId >= kBindingEntriesFirst && bindingId < kBindingEntriesFirst + kListCount) {
+        // The page the user was on is kept (clamped to the new length) rather than turned back
+        // to the first: a rebuild follows every learned level and filter change.
+        if (CUIPagedList* list = PagedListOf(control)) {
+            const int k = bindingId - kBindingEntriesFirst;
+            int32_t entries[kListCapacity];
+            for (int32_t i = 0; i < m_anCounts[k]; ++i)
+                entries[i] = static_cast<int32_t>(m_anEntries[k][i]);
+            list->SetEntries(m_anCounts[k], entries, 0, false);
+        }
+        return;
+    }
     switch (bindingId) {
     case kBindingBookWindow:
         if (type == kTypeWindow) {
@@ -316,22 +354,50 @@ void CSkillSlotController::NotifyLists(int32_t bindingId, CUIElement* control)
                 control->Hide();
         }
         return;
-    case kBindingEnabled:
-        control->SetDisabled(m_nRequestPending != 0 || m_nConfirmShown != 0);
+    case kBindingEnabled: {
+        const bool disabled = m_nRequestPending != 0 || m_nConfirmShown != 0;
+        control->SetDisabled(disabled);
+        if (!disabled && type == kTypeWindow)
+            if (CUIElement* first = control->FindFirstFocusable())
+                CUIElement::SetFocus(first, true);
         return;
+    }
     case kBindingDetails:
         // Nothing selects a learned-skill row, so the details always show their empty state.
         if (type == kTypeImageButton)
             control->Hide();
         else if (type == kTypeLabel)
             static_cast<CUILabel*>(control)->SetText(GetText3(kTextNoSelection));
-        else if (type == kTypeNumberLabel)
-            static_cast<CUINumberLabel*>(control)->SetValue(0);
+        else if (type == kTypeNumberLabel) {
+            auto* number = static_cast<CUINumberLabel*>(control);
+            number->SetValue(0);
+            number->SetTextColour(CColor32::FromArgb(kNormalColour));
+        }
         else if (type == kTypeTextButton)
             control->SetDisabled(true);
         return;
+    case kBindingTab:
+        if (m_nTab == 0 || m_nTab == 1)
+            if (auto* tabs = type == UI_CONTROL_TAB_CONTROL ? dynamic_cast<CUITabControl*>(control) : nullptr) {
+                // The selection this reports back is the controller's own, not the user's change.
+                m_bFillingTab = true;
+                tabs->SelectTab(m_nTab);
+                m_bFillingTab = false;
+            }
+        return;
     case kBindingPoints:
         ShowPoints(control);
+        return;
+    case kBindingBookCells:
+        if (source.IsSkillBookReady())
+            if (CUIPagedList* list = PagedListOf(control))
+                list->RefreshCells();
+        return;
+    case kBindingActiveList:
+    case kBindingPassiveList:
+        if (source.IsSkillBookReady())
+            if (CUIPagedList* list = PagedListOf(control))
+                FillLearnedList(list, bindingId == kBindingPassiveList);
         return;
     default:
         if (bindingId >= kBindingConfirmFirst && bindingId <= kBindingConfirmLast && type == kTypeMessageBox) {
@@ -463,6 +529,8 @@ void CSkillSlotController::OnListControl(const S_BINDING_ENTRY& entry)
         Notify(kBindingDetails, 0);
         return;
     case 0x110006: {
+        if (m_bFillingTab)
+            return;
         // The tab control's selection changed; it reports the new tab as the entry's index
         // (negative: no tab). The new tab's list is refreshed last.
         const int32_t tab = entry.anValues[2] >= 0 ? entry.anValues[2] : -1;

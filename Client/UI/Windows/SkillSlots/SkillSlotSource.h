@@ -48,8 +48,6 @@ public:
 
     // The current target's id, 0 for none.
     virtual int32_t GetCurrentTarget() { return 0; }
-    // False when no actor of the actor map has this id.
-    virtual bool ActorExists(int32_t /*actorId*/) { return false; }
     virtual bool IsHostile(int32_t /*actorId*/) { return false; }
     virtual void SelectTarget(int32_t /*actorId*/) {}
     // The target selector's pending action: what a pick looks for and how far it reaches.

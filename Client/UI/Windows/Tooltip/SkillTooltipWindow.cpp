@@ -197,7 +197,12 @@ float CSkillTooltipWindow::FillHeader(const S_SKILL_ITEM& item, float& w, float 
 void CSkillTooltipWindow::BuildBody(const ITooltipItemRecord& record)
 {
     std::wstring texts[3];
-    BuildBody(ReadSkillItem(record.GetItemId(), texts));
+    S_SKILL_ITEM item = ReadSkillItem(record.GetItemId(), texts);
+    // The skill and its level are the record's (columns 7 and 8), which the server's details may
+    // have changed from the item table's: the popup checked the same skill before building.
+    item.nSkillId = record.GetSkillId();
+    item.nSkillLevel = static_cast<uint8_t>(record.GetColumn(kSkillLevelColumn));
+    BuildBody(item);
 }
 
 void CSkillTooltipWindow::BuildBody(const S_SKILL_ITEM& item)
@@ -269,8 +274,6 @@ S_SKILL_ITEM ReadSkillItem(uint32_t itemId, std::wstring (&texts)[3])
     const CDataTable* items = g_DataTableRegistry.GetItemTable();
     const CTableRowRef row = items != nullptr && items->GetKeyColumnCount() == 1 ? items->FindRow(key) : CTableRowRef();
     item.nRestriction = row.GetByte(4);
-    item.nSkillId = static_cast<uint32_t>(row.GetInt(7));
-    item.nSkillLevel = static_cast<uint8_t>(row.GetInt(8));
     const CDataTable* textTable = g_DataTableRegistry.GetItemTextTable();
     const CTableRowRef text =
         textTable != nullptr && textTable->GetKeyColumnCount() == 1 ? textTable->FindRow(key) : CTableRowRef();

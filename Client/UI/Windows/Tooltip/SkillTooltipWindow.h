@@ -33,6 +33,7 @@ public:
     // The header's cuts, in UTF-16 units: the subtitle, and the name and the category's name.
     static constexpr int kSubtitleUnits = 96;
     static constexpr int kShortTextUnits = 32;
+    static constexpr int kSkillLevelColumn = 8;  // the item record's column of its skill's level
 
     CSkillTooltipWindow();
     ~CSkillTooltipWindow() override;
@@ -82,6 +83,7 @@ private:
     CSkillInfoCard* m_pCard = nullptr;
 };
 
-// Reads the skill window's fields of an item from the item tables (category, restriction, skill
-// id and level by item id; name and subtitle from the item texts).
+// Reads the skill window's header fields of an item from the item tables (category and
+// restriction by item id; name and subtitle from the item texts). The skill id and level stay 0:
+// they are the item record's.
 S_SKILL_ITEM ReadSkillItem(uint32_t itemId, std::wstring (&texts)[3]);

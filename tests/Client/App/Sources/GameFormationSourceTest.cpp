@@ -99,7 +99,7 @@ TEST_F(GameFormationSourceTest, TheMatchWordIsTheCategory30MatchState)
 TEST_F(GameFormationSourceTest, AMemberCellClickedWhileASkillWaitsForItsTargetGetsTheSkill)
 {
     Raid();
-    CWaitingPick pick(static_cast<int32_t>(kOwnId), {kMemberId});
+    CWaitingPick pick(static_cast<int32_t>(kOwnId));
     ASSERT_TRUE(pick.Start());
     EXPECT_EQ(1, GetFormationSource().GetUIMode());
     CFormationController formation;

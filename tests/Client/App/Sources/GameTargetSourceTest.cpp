@@ -87,7 +87,7 @@ TEST_F(GameTargetSourceTest, AClickOnTheTargetFrameNamesAnotherMainTargetToTheHu
 
 TEST_F(GameTargetSourceTest, AWaitingPickTakesTheMainTargetWhoseNameIsClicked)
 {
-    CWaitingPick pick(static_cast<int32_t>(kOwnId), {static_cast<int32_t>(kTargetId)});
+    CWaitingPick pick(static_cast<int32_t>(kOwnId));
     ASSERT_TRUE(pick.Start());
     SetMainTarget(kTargetId);
     Click(0x05);

@@ -16,15 +16,14 @@ class CWaitingPick {
 public:
     static constexpr int32_t kFriendlySkill = 1001;  // target kind 2: a pick of somebody
 
-    // The own actor and the actors the pick may reach.
-    CWaitingPick(int32_t ownId, const std::vector<int32_t>& actors)
+    // The own actor's id.
+    explicit CWaitingPick(int32_t ownId)
     {
         using namespace skilltest;
         m_Router.onMessage = &CopyRequest;
         SeenRequests().clear();
         m_bLoaded = LoadTestTable(3, 1300, {}) && LoadSkills({{kFriendlySkill, 1, 0, 2, {1}}}, m_Source.book);
         m_Source.own.nId = ownId;
-        m_Source.actors.insert(actors.begin(), actors.end());
         m_Source.Slot(1, kFriendlySkill);
         m_pPreviousSource = SetSkillSlotControllerSource(&m_Source);
         m_pPreviousNeighbours = SetSkillSlotNeighbours(&m_Neighbours);

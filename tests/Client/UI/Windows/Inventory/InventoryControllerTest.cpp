@@ -549,6 +549,54 @@ TEST_F(InventoryControllerTest, PuttingATrackedTypeIntoAnotherQuickSlotMovesItTh
     EXPECT_EQ(controller->GetQuickIndexOfSlot(30), 2);
 }
 
+// Both ways of sending 0x3809 play UI sound 129: a tracked type put into another quick item slot,
+// and two quick item slots exchanged by dragging one onto the other.
+TEST_F(InventoryControllerTest, EveryQuickSlotMovePlaysTheQuickSlotSound)
+{
+    source.Put(11, 7, 3, L"Herb");
+    source.Put(12, 8, 2, L"Tonic");
+    Drag(5, 11, 3);
+    Entry(0x1D, {0, 0, 0, 0});
+    Drag(5, 12, 2);
+    Entry(0x1D, {0, 0, 0, 1});
+    const struct {
+        const char* name;
+        int32_t dragKind;
+        int32_t dragged;
+        int32_t onto;
+        int32_t from;
+    } cases[] = {{"tracked type put into another slot", 5, 11, 2, 0}, {"slots exchanged by drag", 7, 1, 0, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        s_Sent.clear();
+        messages.sounds.clear();
+        Drag(c.dragKind, c.dragged, 1);
+        Entry(0x1D, {0, 0, 0, c.onto});
+        ASSERT_EQ(s_Sent.size(), 1u);
+        EXPECT_EQ(s_Sent[0].nRequest, 0x3809);
+        EXPECT_EQ(s_Sent[0].d[1], c.from);
+        EXPECT_EQ(s_Sent[0].d[2], c.onto);
+        EXPECT_EQ(messages.sounds, std::vector<int>{129});
+    }
+    EXPECT_EQ(controller->GetQuickItemType(0), 8);
+    EXPECT_EQ(controller->GetQuickItemType(2), 7);
+}
+
+// The discard command resets the selection for any slot with a count, an equipment slot too,
+// though only a bag slot goes on to the discard.
+TEST_F(InventoryControllerTest, TheDiscardCommandResetsTheSelectionEvenForAnEquipmentSlot)
+{
+    source.Put(11, 7, 10, L"Herb");
+    source.Put(3, 40, -1, L"Helm");
+    CUIPoint at(50.0f, 60.0f);
+    Command(CInventoryController::CMD_SPLIT_CELL, 0, 0, 0, reinterpret_cast<TaskPayloadWord>(&at));
+    ASSERT_EQ(controller->GetSplitSlot(), 11);
+    Command(CInventoryController::CMD_DISCARD_SLOT, 0, 0, 3, reinterpret_cast<TaskPayloadWord>(&at));
+    EXPECT_EQ(controller->GetSplitSlot(), -1);
+    EXPECT_EQ(controller->GetDiscardSlot(), -1);
+    EXPECT_TRUE(s_Sent.empty());
+}
+
 TEST_F(InventoryControllerTest, SortingABusyPageOnlyDisablesItsActionsAndASortedPageSendsNothing)
 {
     source.Put(11, 7, 3, L"Herb");

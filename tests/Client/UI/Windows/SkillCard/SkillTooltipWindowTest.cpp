@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,7 @@ bool WriteSkillTables()
     main.push_back({{31}, {I(0), I(0), I(0), I(3), I(0), I(0)}});
     texts.push_back({{31}, {T(u"Spark"), T(u"A small spark.")}});
     levels.push_back({{31, 1}, {I(20), I(10), I(4)}});
+    levels.push_back({{31, 2}, {I(30), I(12), I(5)}});
     std::vector<uint8_t> master;
     if (!add(kSkillTableId, main) || !add(kSkillTextTableId, texts) || !add(kSkillLevelTableId, levels) ||
         !add(kSkillSecondTableId, seconds))
@@ -63,7 +65,7 @@ protected:
     void SetUp() override
     {
         ResetUserOptions();
-        ASSERT_TRUE(LoadFormattedTable(3, 1400, {{542, " %s"}, {1179, " %s"}}));
+        ASSERT_TRUE(LoadFormattedTable(3, 1400, {{542, " %s"}, {1179, " %s"}, {1180, " %s"}}));
         ASSERT_TRUE(WriteSkillTables());
         source.book.Build();
         previous = SetPopupGameSource(&source);
@@ -206,6 +208,80 @@ TEST_F(SkillTooltipWindowTest, TheDetailedFormEmbedsTheFullCardBelowTheHeader)
     item.pszName = L"Other";
     Build(3);
     EXPECT_EQ(std::wstring(L"Scroll of Spark"), window.GetNameLabel()->GetText());
+}
+
+// An item record as the popup holds it: a skill item whose skill (column 7) and level (column 8)
+// the server's details set; the item tables hold no row for it.
+class CSkillItemRecord : public ITooltipItemRecord {
+public:
+    uint32_t GetItemId() const override { return itemId; }
+    int32_t GetCategory() const override { return CTooltipPopup::kSkillCategory; }
+    uint32_t GetSkillId() const override { return skillId; }
+    int32_t GetEquipmentType() const override { return 0; }
+    void Load(uint32_t id) override { *this = CSkillItemRecord(); itemId = id; }
+    void CopyFrom(const ITooltipItemRecord& other) override
+    {
+        itemId = other.GetItemId();
+        skillId = other.GetSkillId();
+        level = other.GetColumn(8);
+    }
+    int32_t GetColumn(int column) const override { return column == 8 ? level : 0; }
+    uint32_t itemId = 0;
+    uint32_t skillId = 0;
+    int32_t level = 0;
+};
+
+// The popup with this program's skill window and the fixture's skill book.
+class CSkillWindowSources : public ITooltipSources {
+public:
+    explicit CSkillWindowSources(const CSkillBook& book) : m_Book(book) {}
+    ITooltipItemWindow* CreateItemWindow(float, int32_t, int32_t) override { return nullptr; }
+    ITooltipSkillWindow* CreateSkillWindow(float fontSize, int32_t, int32_t windowId) override
+    {
+        window = new CSkillTooltipWindow();
+        window->Create(L"Title", windowId, fontSize);
+        return window;
+    }
+    std::unique_ptr<ITooltipItemRecord> CreateRecord(uint32_t itemId) override
+    {
+        auto record = std::make_unique<CSkillItemRecord>();
+        record->Load(itemId);
+        return record;
+    }
+    const ITooltipItemRecord* GetWornItem(int32_t, int32_t* stateWord) override
+    {
+        *stateWord = 0;
+        return nullptr;
+    }
+    bool HasSkill(uint32_t skillId) override { return m_Book.FindSkill(skillId) != nullptr; }
+    CSkillTooltipWindow* window = nullptr;
+
+private:
+    const CSkillBook& m_Book;
+};
+
+// The card in the popup's skill window shows the skill and level of the record the popup was
+// given, the same skill that the popup checked in the own skill book.
+TEST_F(SkillTooltipWindowTest, ThePopupsCardShowsTheRecordsSkillAtTheRecordsLevel)
+{
+    CSkillWindowSources sources(source.book);
+    ITooltipSources* previousSources = SetTooltipSources(&sources);
+    auto* popup = new CTooltipPopup();  // Destroy deletes it with the skill window
+    ASSERT_EQ(1, popup->Create(CTooltipPopup::kTextSize));
+    ASSERT_NE(nullptr, sources.window);
+    ASSERT_NE(nullptr, sources.window->GetCard());
+    g_UserOptions.OptionBytes[CTooltipPopup::kTooltipModeOption] = 3;
+    CSkillItemRecord record;
+    record.itemId = 5000;
+    record.skillId = 31;
+    record.level = 2;
+    popup->ShowTooltip(1, 15, &record, 0);
+    const std::wstring shown = sources.window->GetCard()->GetNameLabel()->GetText();
+    const bool panelShown = !sources.window->GetSkillPanel()->IsOwnHidden();
+    popup->Destroy();
+    SetTooltipSources(previousSources);
+    EXPECT_TRUE(panelShown);
+    EXPECT_EQ(std::wstring(L"t3:1180 Spark"), shown);
 }
 
 TEST(SkillTooltipRestriction, CodesTwoToSevenPickTheirListString)

@@ -5,6 +5,7 @@
 #include "Client/UI/Controls/UINumberLabel.h"
 #include "Client/UI/Controls/UISlot.h"
 #include "Client/UI/Controls/UISlotGrid.h"
+#include "Client/UI/Input/KeyBindings.h"
 #include "Client/UI/UIPopupHost.h"
 #include "Client/UI/Windows/Party/PartyController.h"
 #include "Client/UI/Windows/Party/PartyControllerSource.h"
@@ -31,12 +32,19 @@ constexpr int32_t kFreeSkill = 1004;     // target kind 1, not slotted
 constexpr int32_t kFriend = 200;
 constexpr int32_t kEnemy = 300;
 
-// The controller with the UI manager's drag replaced by a recorded one.
+// The controller with the UI manager's drag replaced by a recorded one, and the bindings it
+// notifies kept in order.
 class CTestSlotController : public CSkillSlotController {
 public:
+    void Notify(int32_t bindingId, int force) override
+    {
+        notified.push_back(bindingId);
+        CSkillSlotController::Notify(bindingId, force);
+    }
     int32_t dragKind = 0;
     int32_t dragValue = 0;
     int endedDrags = 0;
+    std::vector<int32_t> notified;
 
 protected:
     void GetDrag(int32_t& kind, int32_t& value) const override
@@ -69,7 +77,6 @@ protected:
         source.Slot(1, kFriendlySkill);
         source.Slot(2, kHostileSkill);
         source.Slot(11, kPassiveSkill);
-        source.actors = {kFriend, kEnemy};
         source.hostile = {kEnemy};
         controller.Activate();
     }
@@ -198,17 +205,28 @@ TEST_F(SkillSlotControllerTest, ADropOfANewSkillShowsItsPreviewUntilTheReply)
     EXPECT_EQ(controller.IsWaiting(), 0);
 }
 
-TEST_F(SkillSlotControllerTest, ADragOfAPositionThatLostItsSkillEndsQuietly)
+// A dragged position is moved whether or not it still holds a skill (the server answers for
+// it); a dragged value that names no position only ends the drag.
+TEST_F(SkillSlotControllerTest, ADraggedPositionMovesEvenWhenEmptyAndAValueOutsideThePositionsEndsTheDrag)
 {
-    for (int32_t from : {5, 40, -1}) {
-        SCOPED_TRACE(from);
+    const struct {
+        int32_t from;
+        std::vector<std::vector<int32_t>> requests;
+        uint8_t flags;
+    } cases[] = {{40, {}, 0},
+                 {-1, {}, 0},
+                 {5, {{0x700B, 5, 3}}, CSkillSlotController::kFlagPreview | CSkillSlotController::kFlagChangePending}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from);
+        controller.Activate();
+        SeenRequests().clear();
         controller.endedDrags = 0;
         controller.dragKind = 14;
-        controller.dragValue = from;
+        controller.dragValue = c.from;
         Control(0x110007, 3);
-        EXPECT_TRUE(Requests().empty());
+        EXPECT_EQ(Requests(), c.requests);
         EXPECT_EQ(controller.endedDrags, 1);
-        EXPECT_EQ(controller.GetSlotFlags(3), 0);
+        EXPECT_EQ(controller.GetSlotFlags(3), c.flags);
     }
 }
 
@@ -361,19 +379,27 @@ TEST_F(SkillSlotControllerTest, APartyMembersFrameTakesAWaitingPick)
     EXPECT_EQ(party.selected, (std::vector<int32_t>{kFriend}));
 }
 
-TEST_F(SkillSlotControllerTest, APickWhoseActorOrSlotVanishedEndsQuietly)
+// A pick runs the can-act test first: without the own actor it stays open and nothing is sent.
+// A picked id goes to the server as it is, even for an actor this client no longer knows; only a
+// slot emptied while the pick ran ends it without a request.
+TEST_F(SkillSlotControllerTest, APickNeedsTheCanActTestAndSendsThePickedIdWhateverItNames)
 {
+    constexpr int32_t kGone = 400;  // an id no actor of this client has
     struct S_CASE {
         const char* name;
         void (*change)(CFakeSlotSource&);
+        int32_t picked;
+        std::vector<std::vector<int32_t>> requests;
+        int32_t pendingKind;
     } const cases[] = {
-        {"picked actor left", [](CFakeSlotSource& s) { s.actors.clear(); }},
-        {"slot cleared", [](CFakeSlotSource& s) { s.Slot(1, 0, 0); }},
-        {"own actor left", [](CFakeSlotSource& s) { s.hasOwn = false; }},
+        {"picked actor unknown here", [](CFakeSlotSource&) {}, kGone, {{0x7003, 1, kGone}},
+         CSkillSlotController::kPendingNone},
+        {"slot cleared", [](CFakeSlotSource& s) { s.Slot(1, 0, 0); }, kFriend, {}, CSkillSlotController::kPendingNone},
+        {"own actor left", [](CFakeSlotSource& s) { s.hasOwn = false; }, kFriend, {},
+         CSkillSlotController::kPendingSlot},
     };
     for (const S_CASE& c : cases) {
         SCOPED_TRACE(c.name);
-        source.actors = {kFriend, kEnemy};
         source.Slot(1, kFriendlySkill);
         source.hasOwn = true;
         controller.Activate();
@@ -382,11 +408,11 @@ TEST_F(SkillSlotControllerTest, APickWhoseActorOrSlotVanishedEndsQuietly)
         ASSERT_EQ(controller.GetPendingKind(), CSkillSlotController::kPendingSlot);
         c.change(source);
         services.messages.clear();
-        controller.OnTargetChosen(kFriend);
-        EXPECT_TRUE(Requests().empty());
+        SeenRequests().clear();
+        controller.OnTargetChosen(c.picked);
+        EXPECT_EQ(Requests(), c.requests);
         EXPECT_TRUE(Messages().empty());
-        EXPECT_EQ(controller.GetPendingKind(), CSkillSlotController::kPendingNone);
-        EXPECT_EQ(controller.GetSlotFlags(1), 0);
+        EXPECT_EQ(controller.GetPendingKind(), c.pendingKind);
     }
 }
 
@@ -484,6 +510,67 @@ TEST_F(SkillSlotControllerTest, ThePositionAndKeyBindingsLeaveEveryControlAsItWa
     for (CUILabel* label : labels) {
         EXPECT_STREQ(label->GetText(), L"kept");
         EXPECT_TRUE(label->IsVisible());
+    }
+}
+
+// The frame step takes the first consumer's key-binding notice (and only that one) and
+// notifies the main slots' key labels 0x110010-0x110019 once per change.
+TEST_F(SkillSlotControllerTest, TheFrameStepTakesTheFirstKeyNoticeAndRenotifiesTheKeyLabels)
+{
+    g_KeyBindings.Rebuild();
+    controller.notified.clear();
+    controller.UpdateState();
+    std::vector<int32_t> keys;
+    for (int32_t id = 0x110010; id <= 0x110019; ++id)
+        keys.push_back(id);
+    EXPECT_EQ(controller.notified, keys);
+    EXPECT_FALSE(g_KeyBindings.TakeChangedNotice0());
+    controller.notified.clear();
+    controller.UpdateState();
+    EXPECT_TRUE(controller.notified.empty());
+    for (bool (CKeyBindings::*take)() :
+         {&CKeyBindings::TakeChangedNotice1, &CKeyBindings::TakeChangedNotice2, &CKeyBindings::TakeChangedNotice3})
+        EXPECT_TRUE((g_KeyBindings.*take)());
+}
+
+// A paged list under 0x11001E has its cells refreshed; under 0x11001F its selection is cleared
+// and the HUD skill panel told to clear (kind 10).
+TEST_F(SkillSlotControllerTest, PagedListsUnderTheCellAndSelectionBindingsAreRefreshedAndCleared)
+{
+    S_COUNTED_LIST<3> shown;
+    const int32_t ids[2] = {static_cast<int32_t>(Packed(kSelfSkill, 1)), static_cast<int32_t>(Packed(kFreeSkill, 1))};
+    shown.list.SetEntries(2, ids, 0, true);
+    shown.list.Select(1, false);
+    g_UIControllerManager.GetRegistry().Insert(0x11001E, &shown.list);
+    g_UIControllerManager.GetRegistry().Insert(0x11001F, &shown.list);
+    CTaskProbe hud(kTaskHudSkillPanel);
+    const int before = shown.Refreshes();
+    controller.RefreshSlotTotals();
+    EXPECT_EQ(shown.Refreshes(), before + 3);
+    EXPECT_EQ(shown.list.GetSelectedIndex(), 1);
+    Command(0x60005);
+    g_UIControllerManager.GetRegistry().RemoveControl(&shown.list);
+    EXPECT_EQ(shown.list.GetSelectedIndex(), -1);
+    ASSERT_EQ(hud.Count(0x5007D), 1);
+    EXPECT_EQ(static_cast<int32_t>(hud.received.back().anParam[0]), 10);
+}
+
+// The learned message (text 475) names the skill in its level text, a passive skill too; only
+// the slot messages leave a passive skill's level off.
+TEST_F(SkillSlotControllerTest, TheLearnedMessageNamesTheLevelOfEverySkill)
+{
+    ASSERT_TRUE(LoadTestTable(3, 1300, {}, {}, {{475, u"learned %s"}, {1179, u"L1 %s"}, {1180, u"L2 %s"}}));
+    const struct {
+        int32_t skill;
+        uint8_t level;
+        const wchar_t* message;
+    } cases[] = {{kPassiveSkill, 2, L"learned L2 skill 2001"}, {kSelfSkill, 1, L"learned L1 skill 1003"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.skill);
+        services.messages.clear();
+        source.book.SetLastChangedSkill(static_cast<uint32_t>(c.skill), c.level);
+        Command(0x60004);
+        EXPECT_EQ(Messages(), (std::vector<std::wstring>{c.message}));
     }
 }
 

@@ -1,9 +1,12 @@
 #include "Client/UI/Windows/SkillSlots/SkillSlotController.h"
 
 #include "Client/Data/UserOptions.h"
+#include "Client/UI/Controls/UICheckBox.h"
 #include "Client/UI/Controls/UILabel.h"
 #include "Client/UI/Controls/UINumberLabel.h"
 #include "Client/UI/Controls/UISlot.h"
+#include "Client/UI/Controls/UITextButton.h"
+#include "Client/UI/UIWindow.h"
 #include "Client/UI/Lists/UIPagedList.h"
 #include "Client/UI/UIPopupHost.h"
 #include "Client/UI/Windows/Popups/SkillInfoCard.h"
@@ -387,6 +390,126 @@ TEST_F(SkillSlotListsTest, ASuccessfulBookReplyRefreshesTheInventorysMoney)
         }
     }
     SetSkillSlotNeighbours(previous);
+}
+
+// The paged lists of the skill window are filled from the controller: a category list takes its
+// packed entries, the learned-skill lists take the skill book's slots (while the book is ready)
+// with their first row selected again, and the book's cells are refreshed while it is ready.
+TEST_F(SkillSlotListsTest, TheSkillWindowsPagedListsAreFilledFromTheLists)
+{
+    Load({{8001, 1, 0, 1, {1, 2}}, {8002, 20, 1, 1, {1}}, {8004, 2, 0, 1, {1}, 1}});
+    S_SKILL_LIST_RECORD slots{};
+    slots.nCount = 3;
+    const uint32_t slotSkills[3] = {8002, 8004, 8001};
+    for (int i = 0; i < 3; ++i) {
+        slots.anSkillIds[i] = slotSkills[i];
+        slots.anEntries[i] = 1;
+    }
+    source.book.SetSlots(&slots);
+    S_COUNTED_LIST<4> category, active, passive, cells;
+    const struct {
+        int32_t binding;
+        CUIPagedList* list;
+    } bound[] = {{0x110029, &category.list}, {0x110034, &active.list}, {0x110035, &passive.list},
+                 {0x110033, &cells.list}};
+    for (const auto& b : bound)
+        g_UIControllerManager.GetRegistry().Insert(b.binding, b.list);
+
+    // Not ready: the learned-skill lists and the book's cells are left alone.
+    controller.OnCommand(S_TASK_MESSAGE(kTaskSkillSlots, TASK_KIND_DATA, 0x6000A));
+    controller.OnCommand(S_TASK_MESSAGE(kTaskSkillSlots, TASK_KIND_DATA, 0x60004));
+    EXPECT_EQ(active.list.GetEntryCount(), 0);
+    EXPECT_EQ(cells.Refreshes(), 0);
+    ASSERT_EQ(category.list.GetEntryCount(), 3);
+    const uint32_t categoryEntries[3] = {Packed(8001, 1), Packed(8001, 2), Packed(8004, 1)};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(static_cast<uint32_t>(category.cells[i].entry), categoryEntries[i]) << i;
+
+    source.ready = true;
+    controller.OnCommand(S_TASK_MESSAGE(kTaskSkillSlots, TASK_KIND_DATA, 0x6000A));
+    controller.OnCommand(S_TASK_MESSAGE(kTaskSkillSlots, TASK_KIND_DATA, 0x60004));
+    EXPECT_EQ(cells.Refreshes(), 4);
+    // Active rows by the order column, then id: slot 2 (8001, order 0) before slot 1 (8004).
+    ASSERT_EQ(active.list.GetEntryCount(), 2);
+    EXPECT_EQ(active.cells[0].entry, 2);
+    EXPECT_EQ(active.cells[1].entry, 1);
+    EXPECT_EQ(active.list.GetSelectedIndex(), 0);
+    ASSERT_EQ(passive.list.GetEntryCount(), 1);
+    EXPECT_EQ(passive.cells[0].entry, 0);
+    EXPECT_EQ(passive.list.GetSelectedIndex(), 0);
+    for (const auto& b : bound)
+        g_UIControllerManager.GetRegistry().RemoveControl(b.list);
+}
+
+// The tab binding selects the tab member's tab on the tab control: the book's arrival turns the
+// learned-skill window back to its first tab. The selection this makes is reported on the tab
+// control's binding 0x110006 but is not taken as the user's change: a tab control of one tab
+// bound while the second tab is the member's shows its one tab, and the member stays.
+TEST_F(SkillSlotListsTest, TheTabBindingSelectsTheMembersTabWithoutTakingItAsTheUsersChange)
+{
+    Load({{7001, 1, 0, 1, {1}}});
+    g_UIControllerManager.RegisterControllers();
+    CUIController* previous = g_UIControllerManager.ReplaceController(CSkillSlotController::kControllerId, &controller);
+    CUITabControl tabs;
+    tabs.AddTab(L"active", nullptr);
+    tabs.AddTab(L"passive", nullptr);
+    tabs.GetGroup()->SetNotifyBinding(CUIRadioGroup::kNotifySelection, 0x110006, nullptr);
+    CUITabControl single;
+    single.AddTab(L"only", nullptr);
+    single.GetGroup()->SetNotifyBinding(CUIRadioGroup::kNotifySelection, 0x110006, nullptr);
+    // The user picks the second tab; the group reports it.
+    tabs.SelectTab(1);
+    const int32_t tabAfterPick = controller.GetTab();
+    g_UIControllerManager.GetRegistry().Insert(0x110031, &tabs);
+    controller.OnCommand(S_TASK_MESSAGE(kTaskSkillSlots, TASK_KIND_DATA, 0x6000A));
+    const int32_t shownAfterArrival = tabs.GetGroup()->GetSelectedIndex();
+    const int32_t tabAfterArrival = controller.GetTab();
+    tabs.SelectTab(1);
+    g_UIControllerManager.GetRegistry().RemoveControl(&tabs);
+    controller.notified.clear();
+    g_UIControllerManager.Bind(0x110031, &single);
+    g_UIControllerManager.GetRegistry().RemoveControl(&single);
+    g_UIControllerManager.ReplaceController(CSkillSlotController::kControllerId, previous);
+    EXPECT_EQ(tabAfterPick, 1);
+    EXPECT_EQ(shownAfterArrival, 0);
+    EXPECT_EQ(tabAfterArrival, 0);
+    EXPECT_EQ(single.GetGroup()->GetSelectedIndex(), 0);
+    EXPECT_EQ(controller.GetTab(), 1);
+    EXPECT_EQ(controller.notified, (std::vector<int32_t>{0x110031}));
+}
+
+// An enabled window under 0x11002F hands the focus to its first control; the details binding
+// shows 0 in the normal (white) colour in its number labels.
+TEST_F(SkillSlotListsTest, AnEnabledWindowFocusesItsFirstControlAndTheDetailsNumberTurnsWhite)
+{
+    Load({{7001, 1, 0, 1, {1}}});
+    CUITextButton button;
+    CUIWindow window(kTaskClassWindow, 0x4F0A1);
+    CUIElement* first = &button;
+    window.AddChild(first);
+    window.AddToTabOrder(first);
+    window.Show();
+    first->Show();
+    window.SetDisabled(true);
+    CUINumberLabel number;
+    number.SetValue(70);
+    number.SetTextColour(CColor32::FromArgb(0xFFFF6C6Cu));
+    g_UIControllerManager.GetRegistry().Insert(0x11002F, &window);
+    g_UIControllerManager.GetRegistry().Insert(0x110030, &number);
+    controller.OnCommand(S_TASK_MESSAGE(kTaskSkillSlots, TASK_KIND_DATA, 0x6000B));
+    g_UIControllerManager.GetRegistry().RemoveControl(&window);
+    g_UIControllerManager.GetRegistry().RemoveControl(&number);
+    EXPECT_FALSE(window.IsDisabled());
+    EXPECT_EQ(CUIElement::GetFocus(), first);
+    CUIElement::KillFocus();
+    // 0x110002 (the active filter) ends with the details.
+    CUIElement::S_BINDING_ENTRY entry{};
+    entry.nBindingId = 0x110002;
+    g_UIControllerManager.GetRegistry().Insert(0x110030, &number);
+    controller.OnBoundControl(entry);
+    g_UIControllerManager.GetRegistry().RemoveControl(&number);
+    EXPECT_EQ(number.GetNumber(), 0.0);
+    EXPECT_EQ(number.GetTextColour().ToArgb(), 0xFFFFFFFFu);
 }
 
 // The point balance goes to number labels only.

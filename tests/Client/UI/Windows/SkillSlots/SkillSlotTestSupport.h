@@ -6,6 +6,9 @@
 #include "Client/Base/TaskAddresses.h"
 #include "Client/Data/DataTableRegistry.h"
 #include "Client/Data/SkillBook.h"
+#include "Client/UI/Controls/UISlot.h"
+#include "Client/UI/Lists/UIPagedList.h"
+#include "Client/UI/UIController.h"
 #include "Client/UI/UIMode.h"
 #include "Client/UI/UIServices.h"
 #include "Client/UI/Windows/SkillSlots/SkillSlotNeighbours.h"
@@ -104,7 +107,6 @@ public:
     }
     int32_t GetPointBalance() override { return points; }
     int32_t GetCurrentTarget() override { return target; }
-    bool ActorExists(int32_t id) override { return id == own.nId || actors.count(id) != 0; }
     bool IsHostile(int32_t id) override { return hostile.count(id) != 0; }
     void SelectTarget(int32_t id) override { selected.push_back(id); }
     void SetPendingTargetAction(int32_t kind, float /*range*/) override { pendingActions.push_back(kind); }
@@ -144,7 +146,6 @@ public:
     int32_t kindG = 0;
     int32_t points = 0;
     int32_t target = 0;
-    std::set<int32_t> actors;
     std::set<int32_t> hostile;
     std::vector<int32_t> selected;
     std::vector<int32_t> pendingActions;
@@ -186,8 +187,50 @@ public:
         return 1;
     }
     void PlaySound(int id) override { sounds.push_back(id); }
+    // A control's binding entry reaches the controller the hub holds for its id, as in the game.
+    void NotifyBinding(const int32_t* entry12) override
+    {
+        if (entry12 != nullptr)
+            g_UIControllerManager.NotifyBinding(CUIElement::S_BINDING_ENTRY::FromWords(entry12));
+    }
     std::vector<std::pair<std::wstring, int>> messages;
     std::vector<int> sounds;
+};
+
+// A cell of a paged list that counts its refreshes and keeps the entry it was last given.
+class CCountingCell : public CUISlot {
+public:
+    int HandleMessage(const S_TASK_MESSAGE& msg) override
+    {
+        if (msg.nKind == TASK_KIND_DATA && msg.nSubId == CUIPagedList::kRefreshEvent) {
+            ++refreshes;
+            entry = static_cast<int32_t>(msg.anParam[0]);
+        }
+        return CUISlot::HandleMessage(msg);
+    }
+    int refreshes = 0;
+    int32_t entry = 0;
+};
+
+// A paged list of one row of `n` counting cells.
+template <int n>
+struct S_COUNTED_LIST {
+    S_COUNTED_LIST()
+    {
+        std::vector<CUISlot*> page;
+        for (CCountingCell& cell : cells)
+            page.push_back(&cell);
+        list.Configure(page, 1, n, true, nullptr);
+    }
+    int Refreshes() const
+    {
+        int total = 0;
+        for (const CCountingCell& cell : cells)
+            total += cell.refreshes;
+        return total;
+    }
+    CCountingCell cells[n];
+    CUIPagedList list;
 };
 
 // A request as the router saw it while the sender's block lived.
