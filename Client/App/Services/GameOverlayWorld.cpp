@@ -65,6 +65,8 @@ bool CGameOverlayWorld::GetCharacter(int32_t id, S_OVERLAY_CHARACTER& out)
     // The dead-and-down state hides the name.
     out.nNameHidden = (character->m_nStateWord & 0x300u) == 0x100u ? 1 : 0;
     out.nSideCode = character->m_nSecondVariant;
+    // The actor's variant (1..4) is its status code; 2, 3 and 4 have an icon beside the name.
+    out.nStatusCode = actor->m_nVariant;
     if (const auto* player = dynamic_cast<const CPlayerCharacter*>(actor)) {
         out.nPlayerCharacter = 1;
         out.nClanId = player->m_nClanId;

@@ -128,12 +128,11 @@ void CGameCharacterPreviewSource::ActivateSceneTasks()
     ActivateActorTask();
 }
 
-void CGameCharacterPreviewSource::SetSceneTimeOfDay(float value)
+void CGameCharacterPreviewSource::SetSceneLightAzimuth(float azimuth)
 {
-    // The scene's fixed hour, the clock standing still.
-    const int32_t hour = static_cast<int32_t>(value);
-    const int32_t minute = static_cast<int32_t>((value - static_cast<float>(hour)) * 60.0f);
-    g_EnvironmentTask.SetTimeOfDay(0, hour, minute);
+    // The characters are lit from the scene's own side at every hour; the next area entry puts
+    // the hourly table back.
+    g_EnvironmentTask.BuildLightPaths(1, azimuth);
 }
 
 float CGameCharacterPreviewSource::GetRequestTimeoutSeconds()

@@ -24,7 +24,7 @@ public:
     void SetSceneLoadedMessage(const S_TASK_MESSAGE& msg) override;
     void ResetSceneEvents() override;
     void ActivateSceneTasks() override;
-    void SetSceneTimeOfDay(float value) override;
+    void SetSceneLightAzimuth(float azimuth) override;
     float GetRequestTimeoutSeconds() override;
     int32_t RandomInt(int32_t n) override;
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Client/3D_Engine/Effect/EffectContainer.h"
+#include "Client/3D_Engine/Effect/EffectDisplayList.h"
 #include "Client/3D_Engine/Effect/EffectObject.h"
 #include "Client/3D_Engine/Effect/Particles/ParticlePositionHook.h"
 #include "Client/Visual/Effects/EffectDataTables.h"
@@ -126,6 +127,15 @@ void CEffectInstance::Restart()
         return;
     for (uint32_t i = 0; i < object->GetContainerCount(); ++i)
         object->GetContainer(i)->Restart();
+}
+
+bool CEffectInstance::Draw(qel2::CDX9EffectDisplayList& list)
+{
+    qel2::CEffectObject* object = m_Object.pObject;
+    if (!object || !RefreshAttachment())
+        return false;
+    list.DrawEffectObject(object);
+    return true;
 }
 
 void CEffectInstance::StopEmitting()

@@ -10,6 +10,7 @@
 #include "Client/Visual/Effects/EffectGraphics.h"
 
 namespace qel2 {
+class CDX9EffectDisplayList;
 class IModelAttachment;
 class IParticlePositionHook;
 } // namespace qel2
@@ -66,6 +67,9 @@ public:
     int Advance(float dt);
     void Update(float dt);
     void Restart();
+    // Hands the elements to the effect display list being filled; false when there is no object
+    // or a followed model is missing or not ready (its particles are then not drawn either).
+    bool Draw(qel2::CDX9EffectDisplayList& list);
     // Tells every element to stop; existing particles live on.
     void StopEmitting();
 

@@ -131,9 +131,11 @@ void CGameEffectRenderModule::DrawEffectDrawList(int index, qel2::CDX9GraphicsDe
     const qel2::S_FOG fog = ShadingFog(g_GraphicsTask.GetShading());
     if (!system->BeginDisplayList(buffer, &camera, index == 0 ? &fog : nullptr, context))
         return;
+    // An instance whose followed model is gone or still loading is left out: its particles
+    // would stand frozen where the model last was.
     for (CEffectInstance* instance : list) {
-        if (instance && instance->GetObject())
-            buffer->DrawEffectObject(instance->GetObject());
+        if (instance)
+            instance->Draw(*buffer);
     }
     system->EndDisplayList();
     system->DrawDisplayList(buffer, 0);

@@ -2,9 +2,11 @@
 // the graphics task, an effect-command task that loads the sample effect tables, and the module
 // that the scene render task would make, drawing into a cleared frame that is read back. Effects
 // the task starts (the spark burst and the looping aura) and effect-list records show in the
-// picture; the optional effects option decides only for the pooled ones. Heavy rain lights the
-// frame until it is switched off and has faded out.
+// picture; the optional effects option decides only for the pooled ones. An effect that follows a
+// model that is gone or still loading is not drawn. Heavy rain lights the frame until it is
+// switched off and has faded out.
 #include "Client/3D_Engine/Device/DX9GraphicsDevice.h"
+#include "Client/3D_Engine/Scene/ModelAttachment.h"
 #include "Client/Visual/Cameras/CameraTask.h"
 #include "Client/Data/FileDataManager.h"
 #include "Client/Data/Resources/ResourceFactories.h"
@@ -41,6 +43,39 @@ constexpr uint32_t kSparks = tools::kSampleEffectDefinitionFirst;    // file 1, 
 constexpr uint32_t kAura = tools::kSampleEffectDefinitionFirst + 3;  // file 4, draw list 3
 // The view's lengths: the camera and the sprites stand as far off as the sample effects are large.
 constexpr float kViewScale = tools::kSampleEffectScale;
+
+// The model of one actor that effects follow: it stands where an effect's own matrix puts the
+// effect; tests take it away or mark it as loading between frames.
+class CFollowedModel : public IEffectAttachments, public qel2::IModelAttachment {
+public:
+    bool FindActorModel(int32_t actorId, S_EFFECT_ATTACH_TARGET& out) override
+    {
+        if (!bPresent)
+            return false;
+        out.pSource = this;
+        out.nBoneCount = 1;
+        out.nActorId = actorId;
+        out.bReady = bReady;
+        return true;
+    }
+    bool FindEffectModel(int32_t, S_EFFECT_ATTACH_TARGET&) override { return false; }
+    S_MATRIX44* GetNodeMatrix(int32_t, S_MATRIX44* out) override
+    {
+        MakeScaleMatrix(*out, 1.0f, 1.0f, 1.0f);
+        return out;
+    }
+    S_MATRIX44* GetNodeInverseMatrix(int32_t node, S_MATRIX44* out) override { return GetNodeMatrix(node, out); }
+    S_MATRIX44* TransformByNode(int32_t, S_MATRIX44* out, const S_MATRIX44& local) override
+    {
+        *out = local;
+        return out;
+    }
+    S_MATRIX44* GetNodeRestMatrix(int32_t node, S_MATRIX44* out) override { return GetNodeMatrix(node, out); }
+    const S_MATRIX44* FindNodeMatrix(int32_t) override { return nullptr; }
+
+    bool bPresent = true;
+    bool bReady = true;
+};
 
 class EffectRenderModuleTest : public ::testing::Test {
 protected:
@@ -201,6 +236,62 @@ TEST_F(EffectRenderModuleTest, AnEffectListRecordIsDrawnAfterTheEngineEffects)
     EXPECT_GT(Frame(), 20);
     m_pTask->GetEffectList().ReleaseEffectObj(record, 5);
     EXPECT_EQ(0, Frame());
+}
+
+// A live, a fading and an unpooled aura that follow an actor's model: drawn while the model
+// stands, not drawn in a frame in which it is missing or still loading (its particles would
+// stand frozen), drawn again once it is back.
+TEST_F(EffectRenderModuleTest, AnEffectWhoseFollowedModelIsMissingOrLoadingIsNotDrawn)
+{
+    constexpr int32_t kActor = 0x200;
+    CFollowedModel model;
+    m_pTask->SetAttachments(&model);
+    enum { LIVE, FADING, UNPOOLED };
+    const struct {
+        const char* what;
+        int kind;
+        bool present; // present but still loading, or missing
+    } cases[] = {
+        {"live, model missing", LIVE, false},         {"live, model loading", LIVE, true},
+        {"fading, model missing", FADING, false},     {"fading, model loading", FADING, true},
+        {"unpooled, model missing", UNPOOLED, false}, {"unpooled, model loading", UNPOOLED, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        model.bPresent = model.bReady = true;
+        uint32_t handle = 0;
+        CEffectInstance* instance = nullptr;
+        if (c.kind == UNPOOLED) {
+            instance = m_pTask->CreateEffectById(kAura);
+        } else {
+            handle = m_pTask->CreateEffect(kAura, 1);
+            instance = m_pTask->FindEffect(handle);
+        }
+        ASSERT_NE(nullptr, instance);
+        PlaceAtOrigin(instance);
+        S_EFFECT_ATTACH_TARGET target;
+        model.FindActorModel(kActor, target);
+        instance->AttachToModel(target, 0);
+        ASSERT_GT(MostLit(10), 5) << "drawn while its model stands";
+        if (c.kind == FADING) {
+            m_pTask->ReleaseEffect(handle);
+            ASSERT_EQ(1u, m_pTask->GetFadingCount());
+        }
+        model.bPresent = c.present;
+        model.bReady = false;
+        EXPECT_EQ(0, Frame());
+        model.bPresent = model.bReady = true;
+        EXPECT_GT(Frame(), 0) << "drawn again once its model is back";
+
+        if (c.kind == UNPOOLED)
+            m_pTask->DestroyUnpooledEffect(instance);
+        else if (c.kind == LIVE)
+            m_pTask->DestroyEffect(handle);
+        for (int i = 0; i < 4; ++i)
+            Frame(1.0f);
+        ASSERT_EQ(0u, m_pTask->GetFadingCount() + m_pTask->GetLiveCount() + m_pTask->GetUnpooledCount());
+    }
+    m_pTask->SetAttachments(nullptr);
 }
 
 TEST_F(EffectRenderModuleTest, HeavyRainLightsTheFrameAndNothingOnceOffAndFadedOut)

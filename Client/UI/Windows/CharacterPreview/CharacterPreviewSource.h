@@ -81,8 +81,9 @@ public:
     virtual void ResetSceneEvents() {}
     // The environment, field and actor tasks switched on for the scene.
     virtual void ActivateSceneTasks() {}
-    // The environment's time of day with its alternative colour set.
-    virtual void SetSceneTimeOfDay(float /*value*/) {}
+    // The scene's light paths rebuilt with one azimuth (radians) for every hour, after the area
+    // entry that loaded the scene built them from the hourly azimuth table.
+    virtual void SetSceneLightAzimuth(float /*azimuth*/) {}
     // The current scene set-up kept as the defaults of the scenes that follow.
     virtual void KeepSceneDefaults() {}
     // The application's request time-out.

@@ -349,7 +349,7 @@ void CCharacterPreviewTask::CreateSlotTasks()
     }
 }
 
-void CCharacterPreviewTask::Activate(float timeOfDay)
+void CCharacterPreviewTask::Activate(float lightAzimuth)
 {
     ICharacterPreviewSource& source = GetCharacterPreviewSource();
     Send(S_TASK_MESSAGE(kTaskGameState, TASK_KIND_ENABLE, 0));
@@ -357,7 +357,7 @@ void CCharacterPreviewTask::Activate(float timeOfDay)
     for (S_TASK_ADDRESS task : {kTaskSceneEvents, kTaskGraphics, kTaskUIManager})
         Send(S_TASK_MESSAGE(task, TASK_KIND_ENABLE, 0));
     source.ActivateSceneTasks();
-    source.SetSceneTimeOfDay(timeOfDay);
+    source.SetSceneLightAzimuth(lightAzimuth);
     Send(S_TASK_MESSAGE(kTaskEnvironment, TASK_KIND_DATA, kEnvironmentCommand5, 8));
     Send(S_TASK_MESSAGE(kTaskEnvironment, TASK_KIND_DATA, kEnvironmentCommand4, 1));
 }

@@ -17,9 +17,10 @@ public:
     // The select scene: zone 998, variant 2.
     static constexpr int32_t kSelectZone = 998;
     static constexpr int32_t kSelectVariant = 2;
-    // The make scene: zone 998, variant 1, at its fixed time of day.
+    // The make scene: zone 998, variant 1, lit along its own fixed azimuth (radians); the select
+    // scene's is 0.
     static constexpr int32_t kMakeVariant = 1;
-    static constexpr float kMakeTimeOfDay = 5.532694f;
+    static constexpr float kMakeLightAzimuth = 5.532694f;
     // The game-state command and text of a character list that never came.
     static constexpr int32_t kTimeoutState = 46;
     static constexpr int32_t kTimeoutText = 90010;
@@ -185,7 +186,7 @@ private:
     void RequestList(int16_t replyState, TaskPayloadWord argument);
     void CancelListTimeout();
     void CreateSlotTasks();
-    void Activate(float timeOfDay);
+    void Activate(float lightAzimuth);
     void PostState(int16_t state, TaskPayloadWord word0 = 0);
     void SendPanel(int32_t command, TaskPayloadWord word0 = 0, TaskPayloadWord result = 0);
     void PostRoot(int16_t command, TaskPayloadWord word0 = 0);

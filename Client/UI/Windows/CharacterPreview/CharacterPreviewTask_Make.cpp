@@ -63,7 +63,7 @@ bool CCharacterPreviewTask::RunMakeStep(const S_TASK_MESSAGE& /*msg*/)
         PostState(29);
         return true;
     case 29:
-        Activate(kMakeTimeOfDay);
+        Activate(kMakeLightAzimuth);
         SendPanel(MENU_OPEN_MAKE, source.CountSlotCharacters() == 0 ? 1 : 0);
         PostState(30);
         return true;

@@ -110,7 +110,7 @@ TEST_F(CharacterMakeFlowTest, TheMakeFlowLoadsScene998Variant1AndShowsTheEightPr
     }
     for (uint32_t id = 4096; id <= 4113; ++id)
         EXPECT_TRUE(source.HasCharacter(id)) << id;
-    EXPECT_EQ(1u, source.Lines("time 5532").size());
+    EXPECT_EQ(1u, source.Lines("azimuth 5532").size());
     const std::vector<S_TASK_MESSAGE> open = Of(menu, kMenuOpenMake);
     ASSERT_EQ(1u, open.size());
     EXPECT_EQ(1, open[0].anParam[0]);   // the account has no character yet

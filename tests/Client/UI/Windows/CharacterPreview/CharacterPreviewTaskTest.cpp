@@ -150,7 +150,7 @@ TEST_F(CharacterPreviewTaskTest, TheSelectFlowAsksForTheListLoadsScene998AndShow
     ASSERT_NE(nullptr, SlotTask(0));
     EXPECT_EQ(nullptr, SlotTask(1));
     ASSERT_NE(nullptr, SlotTask(2));
-    EXPECT_EQ((std::vector<std::string>{"set-up 0", "set-up 2", "scene-reset", "activate", "time 0"}), source.log);
+    EXPECT_EQ((std::vector<std::string>{"set-up 0", "set-up 2", "scene-reset", "activate", "azimuth 0"}), source.log);
     EXPECT_EQ(1u, Of(menu, kMenuOpenSelect).size());
     EXPECT_EQ(1u, Of(select, kSelectRefresh).size());
     ASSERT_EQ(2u, environment.received.size());

@@ -65,7 +65,10 @@ public:
     void SetSceneLoadedMessage(const S_TASK_MESSAGE& msg) override { loaded.push_back(msg); }
     void ResetSceneEvents() override { log.push_back("scene-reset"); }
     void ActivateSceneTasks() override { log.push_back("activate"); }
-    void SetSceneTimeOfDay(float value) override { log.push_back("time " + std::to_string(int(value * 1000))); }
+    void SetSceneLightAzimuth(float azimuth) override
+    {
+        log.push_back("azimuth " + std::to_string(int(azimuth * 1000)));
+    }
     void KeepSceneDefaults() override { log.push_back("keep-defaults"); }
     float GetRequestTimeoutSeconds() override { return timeout; }
     int32_t RandomInt(int32_t n) override { return random < n ? random : n; }
