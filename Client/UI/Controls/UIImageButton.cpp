@@ -8,9 +8,10 @@
 
 CUIImageButton::CUIImageButton()
     : m_OverlayImage(g_EmptyUIImage), m_Tint(), m_IconDisabledColour(255, 255, 255, 255), m_nEmpty(1),
-      m_Icon(g_EmptyUIImage), m_FrameImage(g_EmptyUIImage), m_nSelected(0), m_nLit(0), m_nMarked(0),
-      m_fFadeElapsed(0.0f), m_fFadeDuration(0.0f), m_fFadeSpare1(0.0f), m_fFadeSpare2(0.0f), m_fFadeStart(0.0f),
-      m_fFadeEnd(0.0f), m_nBlinkOn(0), m_BlinkB(), m_BlinkA(), m_fBlinkTime(0.0f), m_fBlinkPhase(0.0f),
+      m_Icon(g_EmptyUIImage), m_FrameImage(g_EmptyUIImage), m_FrameColour(255, 255, 255, 255), m_nSelected(0),
+      m_nLit(0), m_nMarked(0), m_fFadeElapsed(0.0f), m_fFadeDuration(0.0f), m_fFadeSpare1(0.0f),
+      m_fFadeSpare2(0.0f), m_fFadeStart(0.0f), m_fFadeEnd(0.0f), m_nBlinkOn(0), m_BlinkB(), m_BlinkA(),
+      m_fBlinkTime(0.0f), m_fBlinkPhase(0.0f),
       m_fBlinkPeriod(0.0f), m_nFlashFrames(0), m_FlashColour(255, 255, 255, 255), m_nCount(-1), m_awcCount{},
       m_nFlashArmed(0), m_afSweepDistances{}, m_fSweepSpeed(0.0f), m_fSweepRemaining(0.0f),
       m_fCooldownRemaining(0.0f)
@@ -336,7 +337,7 @@ void CUIImageButton::DrawCount() const
 void CUIImageButton::Draw()
 {
     if (m_FrameImage.nTextureId >= 0)
-        DrawImage(m_FrameImage, m_FrameOffset, m_FrameSize, CColor32(255, 255, 255, 255));
+        DrawImage(m_FrameImage, m_FrameOffset, m_FrameSize, m_FrameColour);
     DrawIcon();
     DrawTinted();
     DrawSweep();

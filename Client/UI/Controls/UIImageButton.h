@@ -65,6 +65,9 @@ public:
     const S_UI_IMAGE& GetFrameImage() const { return m_FrameImage; }
     const CUIPoint& GetFrameImageSize() const { return m_FrameSize; }
     const CUIPoint& GetFrameImageOffset() const { return m_FrameOffset; }
+    // The colour the frame image is drawn in (opaque white unless set).
+    void SetFrameColour(CColor32 colour) { m_FrameColour = colour; }
+    CColor32 GetFrameColour() const { return m_FrameColour; }
     void SetHighlightSkin(const S_UI_FRAME_SKIN& skin, const CUIPoint& size, const CUIPoint& offset);
     void SetSelectionSkin(const S_UI_FRAME_SKIN& skin, const CUIPoint& size, const CUIPoint& offset);
     void SetThirdSkin(const S_UI_FRAME_SKIN& skin, const CUIPoint& size, const CUIPoint& offset);
@@ -121,6 +124,7 @@ protected:
     S_UI_IMAGE m_FrameImage;
     CUIPoint m_FrameOffset;
     CUIPoint m_FrameSize;
+    CColor32 m_FrameColour;
     int32_t m_nSelected;
     int32_t m_nLit;
     int32_t m_nMarked;

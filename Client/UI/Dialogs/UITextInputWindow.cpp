@@ -14,7 +14,8 @@ void CUITextInputWindow::SetInputText(const wchar_t* text)
 {
     if (text == nullptr || m_pField == nullptr || m_pOk == nullptr)
         return;
-    m_pField->SetText(text);
+    // The edit box's own setter: once created, the field's label no longer takes text.
+    m_pField->SetEditText(text);
     const wchar_t* now = m_pField->GetText();
     m_pOk->SetDisabled(!(now[0] != L'\0' && m_nInputRequired != 0));
 }

@@ -401,6 +401,14 @@ void CUIKeyedList::RemoveEntry(int32_t key, bool removeEmptyGroup)
     m_nLayoutDirty = 1;
 }
 
+void CUIKeyedList::SortEntriesById()
+{
+    for (S_KEYED_GROUP* g : m_Groups)
+        std::stable_sort(g->entries.begin(), g->entries.end(),
+                         [](const CUIKeyedListItem* a, const CUIKeyedListItem* b) { return a->GetId() < b->GetId(); });
+    m_nLayoutDirty = 1;
+}
+
 void CUIKeyedList::DestroyGroup(S_KEYED_GROUP* group)
 {
     for (CUIKeyedListItem* entry : group->entries) {

@@ -84,6 +84,9 @@ public:
     void SelectEntry(int32_t key);
     void FocusGroup(S_KEYED_GROUP* group, bool sound);
     void RemoveEntry(int32_t key, bool removeEmptyGroup);
+    // Puts each group's entries in ascending order of their control ids (the entry tracker's
+    // order); other lists keep the order in which their entries were added.
+    void SortEntriesById();
     void RemoveGroup(const wchar_t* name, bool sound);
     void ExpandAll();
     void CollapseAll();

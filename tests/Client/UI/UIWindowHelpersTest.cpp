@@ -155,10 +155,12 @@ TEST_F(UIWindowHelpersTest, TheTradeRowIsGreyedAndEnabledTogether)
     EXPECT_EQ(labels[0]->GetControlColour().ToArgb(), 0xFFFFF8D0u);
 }
 
+// The field is created, as every real one is: its label no longer takes text after that.
 TEST_F(UIWindowHelpersTest, TheTextInputWindowEnablesOkOnlyWithRequiredText)
 {
     auto* window = Add(new CUITextInputWindow(kTaskClassWindow, 0x40300), 0, 0, 200, 100);
     auto* field = Add(new CUIEditBox(), 10, 10, 120, 20, window);
+    ASSERT_TRUE(field->Create(16));
     auto* ok = Add(new CUIControl(), 10, 40, 40, 20, window);
     window->SetParts(nullptr, field, ok);
     window->SetInputRequired(1);

@@ -562,6 +562,8 @@ void CEntryTrackerController::AddEntry(CUIKeyedList& list)
         item->SetBoxChecked(true);
     checked += (item->IsBoxChecked() ? 1 : 0) - (wasChecked ? 1 : 0);
     EnableUncheckedBoxes(items, checked);
+    // An entry added after a removal may take a freed, lower control id: it goes to its place.
+    list.SortEntriesById();
     list.Arrange();
     NotifyN(B_ENTRY_COUNT);
 }

@@ -394,6 +394,10 @@ void CFormationController::Reset()
     for (int32_t n = B_START; n <= B_REMOVE_GROUP; ++n)
         Notify(B(n), 0);
     SkillMode();
+    // Out of the formation (no own cell) the party frames are reset once more, after the skill
+    // window's mode has followed the reset.
+    if (m_OwnCell.row < 0)
+        PartyFrames();
 }
 
 void CFormationController::SelectCell(int row, int column)

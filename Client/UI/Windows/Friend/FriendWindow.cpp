@@ -333,15 +333,19 @@ void CFriendWindow::RebuildList()
         // it are still listed.
         if (name.empty())
             continue;
-        bool expanded = true;
+        // A header listed before gets back its expanded state; a new one stays as it is made
+        // (collapsed), and no check notification goes out for it.
+        bool remembered = false;
+        bool expanded = false;
         if (S_KEYED_GROUP* old = list.FindGroup(name.c_str())) {
+            remembered = true;
             expanded = old->pHeader != nullptr && old->pHeader->IsChecked();
             list.RemoveGroup(name.c_str(), false);
         }
         S_KEYED_GROUP* header = list.AddGroup(name.c_str(), g);
         if (header == nullptr)
             continue;
-        if (header->pHeader != nullptr)
+        if (remembered && header->pHeader != nullptr)
             header->pHeader->SetChecked(expanded);
         if (first == nullptr)
             first = header;

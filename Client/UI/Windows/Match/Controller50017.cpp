@@ -529,10 +529,9 @@ int CController50017::OnCommand(const S_TASK_MESSAGE& msg)
 
 // ---- Notify ----
 
-void CController50017::Notify(int32_t bindingId, int force)
+void CController50017::Notify(int32_t bindingId, int /*force*/)
 {
-    if (!force)
-        return;
+    // No fill here depends on force: a control bound later is filled at once, like the others.
     for (CUIElement* control : g_UIControllerManager.GetRegistry().ControlsOf(bindingId))
         Fill(*control, bindingId - B(0));
 }

@@ -71,6 +71,14 @@ const S_UI_IMAGE& ImageOf(int id)
     return id >= 0 ? g_UIImageTable.GetImage(id) : g_EmptyUIImage;
 }
 
+// The frame of a marker shows its kind icon; kinds 4-6 (icon 2045) draw it faint, the others
+// white again, so that a marker reused for another kind does not keep the faint frame.
+void SetKindFrame(CMatchMarker& marker, int kindIcon, const CUIPoint& size, const CUIPoint& offset)
+{
+    marker.SetFrameImage(ImageOf(kindIcon), size, offset);
+    marker.SetFrameColour(CColor32::FromArgb(kindIcon == 2045 ? kFaintKindColour : 0xFFFFFFFFu));
+}
+
 std::wstring Truncated(const std::wstring& text, int units)
 {
     return text.size() > static_cast<size_t>(units) ? text.substr(0, static_cast<size_t>(units)) : text;
@@ -686,9 +694,7 @@ void CController5001C::FillMarker(CUIElement& control, int32_t n)
             return;
         const S_MARKER_RECORD& record = m_Markers[static_cast<size_t>(index)];
         marker->SetPosition(CUIPoint(record.x, record.y));
-        marker->SetFrameImage(ImageOf(record.nKindIcon), kindSize, kindOffset);
-        if (record.nKindIcon == 2045)
-            marker->SetControlColour(kFaintKindColour);
+        SetKindFrame(*marker, record.nKindIcon, kindSize, kindOffset);
         marker->SetOverlayImage(ImageOf(record.nKindIcon), kindSize, kindOffset);
         marker->SetIcon(ImageOf(record.nMarkerImage));
         const int32_t values[9] = {UI_CONTROLLER_CLASS_CODE, kControllerId, index, record.nEntryId};
@@ -707,7 +713,7 @@ void CController5001C::FillMarker(CUIElement& control, int32_t n)
             return;
         RefreshMarkerImage(index);
         const S_MARKER_RECORD& record = m_Markers[static_cast<size_t>(index)];
-        marker->SetFrameImage(ImageOf(record.nKindIcon), kindSize, kindOffset);
+        SetKindFrame(*marker, record.nKindIcon, kindSize, kindOffset);
         marker->SetIcon(ImageOf(record.nMarkerImage));
         NotifyN(0x11);
         break;

@@ -31,7 +31,13 @@ constexpr int kFieldSkins[3] = {113, 115, 113};
 
 } // namespace
 
-CKeyConfigWindow::CKeyConfigWindow() : CUIWindow(kTaskKeyConfig) {}
+CKeyConfigWindow::CKeyConfigWindow() : CUIWindow(kTaskKeyConfig)
+{
+    // Escape, from the window or from its focused control, closes it through the close command
+    // as Cancel does, so that pending edits are asked about first. The close option is taken as
+    // a plain bit: the window has no title-bar button (SetWindowOptions would make one).
+    m_nOptions |= UI_WINDOW_CLOSE_BUTTON;
+}
 
 CKeyConfigWindow::~CKeyConfigWindow() = default;
 

@@ -137,6 +137,27 @@ TEST_F(FriendWindow, GroupWithoutANameIsSkippedAndTheOthersStay)
     EXPECT_EQ(4, window->GetListPanel()->GetList()->GetGroupCount());
 }
 
+// A new header stays collapsed as the list makes it; a rebuild gives each header that was
+// listed before its expanded state back.
+TEST_F(FriendWindow, NewHeadersStayCollapsedAndListedOnesKeepTheirState)
+{
+    source.friends = {CFakeFriendSource::Friend(8, L"Ada", 0, 1), CFakeFriendSource::Friend(9, L"Bo", 1, 1)};
+    CFriendKeyedList* list = window->GetListPanel()->GetList();
+    window->RebuildList();
+    ASSERT_EQ(5, list->GetGroupCount());
+    for (int g = 0; g < list->GetGroupCount(); ++g)
+        EXPECT_FALSE(list->GetGroup(g)->pHeader->IsChecked()) << g;
+    list->Arrange();
+    EXPECT_TRUE(Entry(8)->IsOwnHidden()) << "a collapsed group shows no entries";
+    Entry(8)->GetGroup()->pHeader->SetChecked(true);
+    window->RebuildList();
+    EXPECT_TRUE(Entry(8)->GetGroup()->pHeader->IsChecked());
+    EXPECT_FALSE(Entry(9)->GetGroup()->pHeader->IsChecked());
+    list->Arrange();
+    EXPECT_FALSE(Entry(8)->IsOwnHidden());
+    EXPECT_TRUE(Entry(9)->IsOwnHidden());
+}
+
 TEST_F(FriendWindow, RenamesCompareTheFieldsWithTheGroups)
 {
     CFriendGroupEditPanel* panel = window->GetGroupEditPanel();

@@ -1,6 +1,6 @@
 // The key configuration window: viewing the other set, the pending question and its answers,
-// the numpad message after a commit, Reset staying pending, keys landing in the option block,
-// and edits that never outlive an open or the window.
+// Escape pressed in a UI manager, the numpad message after a commit, Reset staying pending, keys
+// landing in the option block, and edits that never outlive an open or the window.
 #include "Client/Data/UserOptions.h"
 #include "Client/UI/Input/KeyBindings.h"
 #include "Client/UI/Controls/UICheckBox.h"
@@ -10,6 +10,7 @@
 #include "Client/UI/Input/UserOptionKeySource.h"
 #include "Client/UI/Windows/Options/KeyConfigWindow.h"
 #include "MenuTestSupport.h"
+#include "../UIManagerTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -111,6 +112,72 @@ TEST_F(KeyConfigWindowTest, CancelWithPendingEditsAsksAndTheThirdAnswerKeepsEver
     Send(KEYWIN_ANSWER_DISCARD);
     EXPECT_FALSE(window->IsPending());
     EXPECT_FALSE(window->IsVisible());
+}
+
+// The window in a UI manager of its own, keys and clicks going through the manager's input.
+class KeyConfigWindowKeysTest : public UIManagerFixture {
+protected:
+    void SetUp() override
+    {
+        UIManagerFixture::SetUp();
+        ASSERT_TRUE(LoadTestTable(1, 420, {130, 131, 354}));
+        ResetUserOptions();
+        g_KeyBindings.SetOptionSource(&g_UserOptionKeySource);
+        g_KeyBindings.ResetAllToDefaults();
+        g_KeyBindings.ApplyOptions();
+    }
+    void TearDown() override
+    {
+        UIManagerFixture::TearDown();
+        g_KeyBindings.ResetAllToDefaults();
+        ResetUserOptions();
+        UnloadTextTable1();
+    }
+    void Escape()
+    {
+        constexpr int kVirtualEscape = 0x1B;
+        const int code = input.GetKeyboard().MapVirtualKey(false, kVirtualEscape);
+        input.PushKeyEvent(uiinput::KIND_KEY, uiinput::FLAG_FIRST_PRESS | uiinput::FLAG_PRESSED, kVirtualEscape, code,
+                           0, 0);
+        Frame();
+    }
+    void Click(int x, int y)
+    {
+        Mouse(uiinput::KIND_LEFT_DOWN, x, y);
+        Mouse(uiinput::KIND_LEFT_UP, x, y);
+        Frame();
+    }
+};
+
+// Escape goes to the focused button, or after a click on the window to the window itself: in
+// both cases it closes the window as Cancel does, or asks first when a change is pending.
+TEST_F(KeyConfigWindowKeysTest, EscapeHidesTheWindowOrAsksWhenAChangeIsPending)
+{
+    const struct {
+        bool pending;
+        bool click;
+    } cases[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "pending " << c.pending << ", click " << c.click);
+        auto* window = new CKeyConfigWindow();
+        manager.AddChild(window);
+        ASSERT_TRUE(window->Build());
+        window->SetPosition(CUIPoint(20.0f, 20.0f));
+        window->OpenForActiveSet();
+        window->Show();
+        Frame();
+        if (c.pending)
+            window->HandleMessage(S_TASK_MESSAGE(kTaskKeyConfig, TASK_KIND_DATA, KEYWIN_CHANGED));
+        if (c.click)
+            Click(20 + 560, 20 + 300);   // beside the key list, on no control
+        Escape();
+        EXPECT_EQ(!c.pending, window->IsOwnHidden());
+        EXPECT_EQ(c.pending ? 1 : 0, window->GetPendingStep());
+        const std::vector<CUIMessageBox*> boxes = MessageBoxesOf(window);
+        EXPECT_EQ(c.pending ? L"t1:132" : L"", boxes.empty() ? L"" : BoxText(boxes.back()));
+        window->Destroy();
+        Frame();
+    }
 }
 
 TEST_F(KeyConfigWindowTest, AnsweringTheQuestionOfASetClickShowsThatSetWithItsNote)

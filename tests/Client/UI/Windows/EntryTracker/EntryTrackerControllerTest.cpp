@@ -406,6 +406,29 @@ TEST_F(EntryTrackerControllerTest, RemovingTheFocusedEntryClearsTheFocusAndItsMa
     EXPECT_EQ(0xC001, controller->GetLastRemoved());
 }
 
+// An entry added after a removal takes the removed item's freed control id, lower than the
+// others': it is listed first, not last.
+TEST_F(EntryTrackerControllerTest, ListItemsStandInAscendingOrderOfTheirControlIds)
+{
+    CEntryList* list = BindList();
+    controls.Bind(C::Binding(C::B_REMOVED_3), new CUIControl());
+    for (int32_t id : {0xC001, 0xC002, 0xC003})
+        AddEntry(id);
+    source.removed3 = 0xC001;
+    Command(C::CMD_ENTRY_REMOVED_3);
+    ASSERT_EQ(nullptr, list->FindEntry(0xC001));
+    AddEntry(0xC004);
+    ASSERT_LT(Item(list, 0xC004)->GetId(), Item(list, 0xC002)->GetId()) << "the freed id is taken again";
+    std::vector<int32_t> keys;
+    for (const CUIKeyedListItem* item : Item(list, 0xC004)->GetGroup()->entries)
+        keys.push_back(item->GetKey());
+    EXPECT_EQ((std::vector<int32_t>{0xC004, 0xC002, 0xC003}), keys);
+    // Expanded, the group shows the new entry above the others.
+    Item(list, 0xC004)->GetGroup()->pHeader->SetChecked(true);
+    list->Arrange();
+    EXPECT_LT(Item(list, 0xC004)->GetPosition().GetPixelY(), Item(list, 0xC002)->GetPosition().GetPixelY());
+}
+
 TEST_F(EntryTrackerControllerTest, FocusingTheFocusedEntryNeedsNoConfirmation)
 {
     CEntryList* list = BindList();

@@ -30,6 +30,13 @@ TEST_F(MatchControllerTest, TheRemainingTimeIsShownInWholeMinutesRoundedUp)
     }
 }
 
+TEST_F(MatchControllerTest, AControlIsFilledAsSoonAsItIsBound)
+{
+    source.remaining = 61.0f;
+    auto* label = controls.Bind(M::Binding(0x01), new CUINumberLabel());
+    EXPECT_EQ(std::wstring(L"2"), label->GetText());
+}
+
 TEST_F(MatchControllerTest, TheFrameUpdateRefreshesTheTimeOnlyWhenTheMinuteChanges)
 {
     auto* label = controls.Bind(M::Binding(0x01), new CUINumberLabel());

@@ -29,8 +29,10 @@ protected:
     void SetUp() override
     {
         MatchControllerTest::SetUp();
-        panel = controls.Bind(M::Binding(0x0C), new CUISlotPanel());
+        // Created before it is bound, as a window builds it: binding fills it at once.
+        panel = new CUISlotPanel();
         ASSERT_TRUE(panel->Create(1, 4, 0));
+        controls.Bind(M::Binding(0x0C), panel);
         g_RootTask.Register(panel);
         s_nAppliedKey = 0;
         router.onMessage = &RecordAppliedKey;
@@ -128,8 +130,9 @@ TEST_F(MatchEntryTest, WhileARequestIsOpenResetIndicatorsChangesNothing)
 
 TEST_F(MatchEntryTest, AListPagePastTheEndShowsClearedCells)
 {
-    auto* other = controls.Bind(M::Binding(0x0D), new CUISlotPanel());
+    auto* other = new CUISlotPanel();
     ASSERT_TRUE(other->Create(1, 4, 0));
+    controls.Bind(M::Binding(0x0D), other);
     controller->Notify(M::Binding(0x0C), 1);
     controller->Notify(M::Binding(0x0D), 1);
     const struct { CUISlotPanel* panel; std::vector<int32_t> entries; } cases[] = {

@@ -3,6 +3,7 @@
 // matching row, positions by running number per pair, the selected entry's times, the faint frame
 // of kinds 4-6, the marker bindings that stop at index 20, the requests and the information page.
 #include "../ControllerTestSupport.h"
+#include "../../UIDrawTestSupport.h"
 
 #include "Client/Base/RootTask.h"
 #include "Client/Data/DataTableRegistry.h"
@@ -241,16 +242,24 @@ TEST_F(Controller5001CTest, TimeAShowsSecondsBelowAMinuteAndMinutesFromSixtySeco
     }
 }
 
+// The frame is the first thing a marker draws: faint for kinds 4-6, white for the others, and
+// white again on a marker that showed kind 4 before.
 TEST_F(Controller5001CTest, MarkersOfKindsFourToSixAreDrawnWithTheFaintColour)
 {
+    uitest::CRecordingScope scope;
+    for (int image : {2044, 2045})
+        g_UIImageTable.SetImage(image, uitest::MakeImage(0, 0, 30, 26));
     CMatchMarker* first = BindMarker(0);
     CMatchMarker* second = BindMarker(1);
-    first->SetControlColour(0xFFFFFFFFu);
-    second->SetControlColour(0xFFFFFFFFu);
+    auto frameColour = [&scope](CMatchMarker* marker) {
+        scope.recorder.quads.clear();
+        marker->Draw();
+        return scope.recorder.quads.empty() ? 0u : scope.recorder.quads.front().aColours[0].ToArgb();
+    };
     source.entries = {CFakeMatchMapSource::Make(1, 4, 2, 4), CFakeMatchMapSource::Make(2, 2, 3, 4)};
     controller->RebuildMarkers();
-    EXPECT_EQ(0x80000000u, first->GetControlColour().ToArgb());
-    EXPECT_EQ(0xFFFFFFFFu, second->GetControlColour().ToArgb());
+    EXPECT_EQ(0x80000000u, frameColour(first));
+    EXPECT_EQ(0xFFFFFFFFu, frameColour(second));
     EXPECT_FLOAT_EQ(30.0f, first->GetFrameImageSize().x);
     EXPECT_FLOAT_EQ(-2.0f, first->GetFrameImageOffset().x);
     // The marker's click selects its entry through binding 0x1A0002 with (7, 0x5001C, i, id).
@@ -258,6 +267,10 @@ TEST_F(Controller5001CTest, MarkersOfKindsFourToSixAreDrawnWithTheFaintColour)
     EXPECT_EQ(C::Binding(0x02), slot.nBindingId);
     EXPECT_EQ(1, slot.anValues[2]);
     EXPECT_EQ(2, slot.anValues[3]);
+    // Rebuilt with a kind-2 entry in its place, the first marker's frame is white again.
+    source.entries = {CFakeMatchMapSource::Make(2, 2, 3, 4)};
+    controller->RebuildMarkers();
+    EXPECT_EQ(0xFFFFFFFFu, frameColour(first));
 }
 
 TEST_F(Controller5001CTest, MarkerBindingsStopAtIndexTwentyWhileTheListGrows)
