@@ -826,6 +826,7 @@ public:
     void RemoveFromView(int32_t& done) override;
     void Leave(int32_t& deleteIt) override;
     void ApplyObjectState(const S_NTF_153_6& notice) override;
+    // True while some placed part has a model standing in the field (one faded to alpha 0 too).
     int32_t HasVisibleModel() override;
     // The generic camera and line-of-sight tests aimed at the raised point.
     int32_t IsVisibleFromCamera() override;
@@ -953,6 +954,7 @@ public:
     void Update(float frameTime, CActor& reference) override;
     // The object's details, then the operating state and, outside state 1, the riders.
     void ApplyObjectDetails(const S_RES_33_19& reply, int32_t& changed) override;
+    // The carrier's model is its own holder's, not a placed object.
     int32_t HasVisibleModel() override { return m_ModelVisual.HasModel() ? 1 : 0; }
     // Both tests aim at the held model.
     int32_t IsVisibleFromCamera() override;

@@ -245,10 +245,11 @@ int CActorTask::OnModelCommand(const S_TASK_MESSAGE& msg)
         CActor* actor = FindActorForModel(id);
         if (!actor)
             return 0;
-        auto it = m_Models.find(actor->GetId());
-        if (it == m_Models.end() || it->first == kHeldAsideModelId)
+        // A model fading out after its release counts as gone.
+        CActorModel* model = actor->GetId() != kHeldAsideModelId ? FindActorModel(actor->GetId()) : nullptr;
+        if (!model)
             return 0;
-        it->second->SetAttachPreset(Word(msg, 1) != 0 ? 3 : 2);
+        model->SetAttachPreset(Word(msg, 1) != 0 ? 3 : 2);
         return 1;
     }
     case 7:

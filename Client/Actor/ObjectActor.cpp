@@ -305,7 +305,12 @@ void CObjectActor::Leave(int32_t& deleteIt)
 
 int32_t CObjectActor::HasVisibleModel()
 {
-    return m_pVisual && m_pVisual->HasModel() && !m_PlacedParts.empty() ? 1 : 0;
+    // Built parts are not enough: the state may place no model, or the model set may be missing.
+    const IPlacedObjects& objects = GetPlacedObjects();
+    for (const S_PLACED_PART& part : m_PlacedParts)
+        if (objects.HasPlacedModel(part.nHandle))
+            return 1;
+    return 0;
 }
 
 void CObjectActor::SendDeathEffect(int32_t effect) const

@@ -1,9 +1,10 @@
 #pragma once
 // What the object holders need of the map's placed objects and of the map collision's object
 // registrations: the geometry entry of an object, placed-object handles and their creation,
-// alpha, state and release. The field side implements it and the game set-up installs it;
-// tests install their own. With nothing installed there are no geometry entries, so object
-// actors place nothing; collision registrations go to the map collision manager either way.
+// alpha, state, release and whether a model stands behind a handle. The field side implements
+// it and the game set-up installs it; tests install their own. With nothing installed there are
+// no geometry entries, so object actors place nothing; collision registrations go to the map
+// collision manager either way.
 #include <cstddef>
 #include <cstdint>
 
@@ -29,6 +30,9 @@ public:
     virtual void SetPlacedObjectAlpha(int32_t /*handle*/, int32_t /*percent*/, int32_t /*fade*/) {}
     virtual void SetPlacedObjectState(int32_t /*handle*/, int32_t /*value*/) {}
     virtual void ReleasePlacedObject(int32_t /*handle*/, int32_t /*fade*/) {}
+    // Whether the handle's placed object stands with a model of the engine: a state that places
+    // none, or a missing model set, leaves it without one. A model faded to alpha 0 still counts.
+    virtual bool HasPlacedModel(int32_t /*handle*/) const { return false; }
     // Map collision object registrations; false when refused. An object holder's shape is an
     // entry of the placed-object collision files and registers once per id; an object model's
     // shape is an entry of the object collision files and replaces the id's earlier block.

@@ -82,6 +82,7 @@ public:
         CModelAttachment* parent = m_Owner.GetParentLink();
         m_pSet->BindParentModel(parent ? parent->GetModelData() : nullptr);
     }
+    void Unbind() override { m_pSet->UnbindModel(); }
     void FlagObjects(int32_t flag) override { m_pSet->SetAccelerationLimitEnabled(flag != 0); }
     void SetLimits(float a, float b) override { m_pSet->SetAccelerationLimits(a, b); }
     void LowerRates() override

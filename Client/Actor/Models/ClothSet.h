@@ -1,9 +1,9 @@
 #pragma once
 // The cloth and ponytail set of one model as the model attachments drive it: enable, put back
-// to rest, step, refresh after a new link, the two acceleration limits and the lowering of the
-// simulation rates. The default factory builds the engine's cloth set over the attachment's
-// posing instance from the engine's main heap (no set without cloth records or without an
-// engine system); tests install their own factory.
+// to rest, step, refresh after a new link, unbind when the link goes, the two acceleration
+// limits and the lowering of the simulation rates. The default factory builds the engine's
+// cloth set over the attachment's posing instance from the engine's main heap (no set without
+// cloth records or without an engine system); tests install their own factory.
 #include <cstdint>
 
 namespace qel2 {
@@ -22,6 +22,9 @@ public:
     virtual void Step(float seconds) = 0;
     // After the model's parent link changed.
     virtual void Refresh() = 0;
+    // The parent link went away: every object lets go of the parent's model data (and so starts
+    // again from the model at its next step).
+    virtual void Unbind() = 0;
     // Flags every object of the set (1: the acceleration limit is on).
     virtual void FlagObjects(int32_t flag) = 0;
     // The two acceleration limits; the set keeps their squares.

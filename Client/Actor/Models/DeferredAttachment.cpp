@@ -170,3 +170,10 @@ void CDeferredAttachment::LinkToRoot(CModelAttachment* parent)
 {
     LinkToNode(parent, -1);
 }
+
+void CDeferredAttachment::Unlink()
+{
+    SetParentLink(nullptr, -1);
+    if (m_pCloth)
+        m_pCloth->Unbind();
+}

@@ -50,8 +50,10 @@ public:
     int32_t GetClothState() const { return m_nClothState; }
     void SetKeepClothRates(int32_t keep) { m_nKeepClothRates = keep; }
 
+    // Linking hands the cloth the parent's model data; unlinking takes it back.
     void LinkToNode(CModelAttachment* parent, int32_t node);
     void LinkToRoot(CModelAttachment* parent);
+    void Unlink();
 
     // Quality of texture requests.
     static int32_t GetTextureQuality();

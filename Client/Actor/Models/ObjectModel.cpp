@@ -172,7 +172,7 @@ const uint8_t* CObjectModel::FindBodyRow(int32_t kind, int32_t key)
 void CObjectModel::Unlink(CDeferredAttachment& part)
 {
     part.m_nShown = 0;
-    part.SetParentLink(nullptr, -1);
+    part.Unlink();
 }
 
 int32_t CObjectModel::Setup(CActor& actor, int32_t flags, int32_t scale, const void* bodyShapes, int32_t bodyType,

@@ -92,6 +92,7 @@ private:
     static const uint8_t* FindBodyRow(int32_t kind, int32_t key);
     void SetMainPiece(int32_t kind, int32_t level);
     void SetCarriedPiece();
+    // Hides the part and takes it off the body; its cloth lets go of the body's model data.
     static void Unlink(CDeferredAttachment& part);
 
     int32_t m_nFactoryWord;

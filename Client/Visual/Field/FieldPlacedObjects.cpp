@@ -55,6 +55,12 @@ void CFieldPlacedObjects::ReleasePlacedObject(int32_t handle, int32_t fade)
     m_Objects.RemoveMapObject(static_cast<uint32_t>(handle), fade);
 }
 
+bool CFieldPlacedObjects::HasPlacedModel(int32_t handle) const
+{
+    const S_OBJECT_RECORD* record = m_Objects.FindMapObject(static_cast<uint32_t>(handle));
+    return record != nullptr && record->pObject != nullptr;
+}
+
 std::int32_t CFieldMapObjectCreator::CreateMapObject(std::int32_t id, const std::uint8_t* pTemplate,
                                                      std::uint32_t objectType, std::uint32_t creationValue,
                                                      std::uint32_t placementKey)

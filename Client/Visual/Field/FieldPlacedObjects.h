@@ -25,6 +25,8 @@ public:
     void SetPlacedObjectAlpha(int32_t handle, int32_t percent, int32_t fade) override;
     void SetPlacedObjectState(int32_t handle, int32_t value) override;
     void ReleasePlacedObject(int32_t handle, int32_t fade) override;
+    // A live map object under the handle with its engine object built.
+    bool HasPlacedModel(int32_t handle) const override;
 
 private:
     CMapObjects& m_Objects;

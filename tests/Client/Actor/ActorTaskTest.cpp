@@ -415,6 +415,35 @@ TEST_F(ActorTaskTest, OpacityMessagesShowANewModelAndUnknownIdsAnswerZero)
     EXPECT_EQ(1, g_ActorTask.OnModelCommand(Command(23, 20000)));
 }
 
+TEST_F(ActorTaskTest, TheAttachPresetSwitchSkipsAReleasedModelAndTheHeldAsideOne)
+{
+    CPlayerCharacter live(5);
+    CPlayerCharacter released(6);
+    CPlayerCharacter heldAside(kHeldAsideModelId);
+    for (CPlayerCharacter* player : {&live, &released, &heldAside})
+        AddWithModel(*player);
+    CActorModel* models[3] = {g_ActorTask.FindActorModel(5), g_ActorTask.FindActorModel(6),
+                              g_ActorTask.FindActorModel(kHeldAsideModelId)};
+    for (const CActorModel* model : models)
+        ASSERT_NE(nullptr, model);
+    ASSERT_EQ(1, g_ActorTask.OnModelCommand(Command(1, 6, 1)));   // fading out, still held
+    ASSERT_EQ(3u, g_ActorTask.GetModelCount());
+    struct Case {
+        int32_t id, flag, result;
+        int32_t presets[3];
+    };
+    const Case cases[] = {{5, 1, 1, {3, 0, 0}},
+                          {5, 0, 1, {2, 0, 0}},
+                          {6, 1, 0, {2, 0, 0}},
+                          {kHeldAsideModelId, 1, 0, {2, 0, 0}},
+                          {7, 1, 0, {2, 0, 0}}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.result, g_ActorTask.OnModelCommand(Command(6, c.id, c.flag))) << c.id;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(c.presets[i], models[i]->m_nAttachPreset) << c.id << " model " << i;
+    }
+}
+
 TEST_F(ActorTaskTest, AKnockBackStartsTheTrailOfTheModelsBehaviour)
 {
     g_ActorTask.InsertModel(new CShapedModel(20000, 1.0f));

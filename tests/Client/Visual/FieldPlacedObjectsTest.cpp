@@ -10,6 +10,9 @@
 
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/ActorVisual.h"
+#include "Client/Actor/ActorWorld.h"
+#include "Client/Actor/PlayerController/TargetRecord.h"
+#include "Client/Actor/PlayerController/TargetSelector.h"
 #include "Client/Data/Formats/OgfEntry.h"
 #include "Client/Data/ResourceCache.h"
 #include "Client/Data/Resources/TypedResources.h"
@@ -38,6 +41,8 @@ public:
 constexpr std::uint32_t kSet = 4;
 constexpr std::uint32_t kGeometry = 6;
 constexpr std::uint16_t kEntryId = 21;
+constexpr std::uint16_t kDoorEntryId = 30;
+constexpr std::uint16_t kLampEntryId = 31;
 
 // Placements: 10 a gate leaf whose state 2 is key 11 and whose state 3 has no object; 11 the
 // open leaf; 12 a lamp.
@@ -57,7 +62,8 @@ tools::Bytes Placements()
 }
 
 // A geometry entry with two gate leaves in group 1 (type 10, state slot 2 naming state 2) and a
-// lamp in group 4 (type 12).
+// lamp in group 4 (type 12); a door of one leaf whose state slot 3 names state 3, which has no
+// object; a lamp alone.
 tools::Bytes Geometry()
 {
     tools::ObjectGeometryEntry entry;
@@ -73,8 +79,31 @@ tools::Bytes Geometry()
     tools::ObjectGeometryElement lamp;
     lamp.typeId = 12;
     entry.groups[3] = {lamp};
-    return tools::BuildOgf({{kEntryId, tools::ObjectGeometryEntryTail(entry)}});
+    tools::ObjectGeometryEntry door;
+    door.id = kDoorEntryId;
+    tools::ObjectGeometryElement single;
+    single.typeId = 10;
+    single.stateValues[2] = 3;
+    door.groups[0] = {single};
+    tools::ObjectGeometryEntry lampAlone;
+    lampAlone.id = kLampEntryId;
+    lampAlone.groups[3] = {lamp};
+    return tools::BuildOgf({{kEntryId, tools::ObjectGeometryEntryTail(entry)},
+                            {kDoorEntryId, tools::ObjectGeometryEntryTail(door)},
+                            {kLampEntryId, tools::ObjectGeometryEntryTail(lampAlone)}});
 }
+
+// A world whose active actors are the listed ones.
+class CListedWorld : public IActorWorld {
+public:
+    CListedWorld() { m_pPrevious = SetActorWorld(this); }
+    ~CListedWorld() override { SetActorWorld(m_pPrevious); }
+    const std::vector<CActor*>* GetWorldActiveActors() const override { return &actors; }
+    std::vector<CActor*> actors;
+
+private:
+    IActorWorld* m_pPrevious = nullptr;
+};
 
 class FieldPlacedObjectsTest : public ::testing::Test {
 protected:
@@ -255,6 +284,46 @@ TEST_F(FieldPlacedObjectsTest, AnObjectActorPlacesItsElementsAndTakesThemBackOnR
     gate.m_pVisual->Release(gate, 0);
     EXPECT_TRUE(gate.m_PlacedParts.empty());
     EXPECT_EQ(3u, g_MapObjects.GetFadingCount()) << "released objects always fade out";
+}
+
+// Tab reaches an object only while one of its placed parts has a model standing in the field: a
+// state whose placement has no object, or a missing model set, leaves the parts placed with
+// nothing to see. A part faded to alpha 0 still stands.
+TEST_F(FieldPlacedObjectsTest, AnObjectIsATabCandidateOnlyWhileAPlacedPartHasAModel)
+{
+    struct Case {
+        std::uint16_t entry;
+        int32_t state;
+        std::uint32_t modelSet;
+        int32_t visible;
+        const char* why;
+    };
+    const Case cases[] = {
+        {kDoorEntryId, 1, kSet, 1, "the closed door stands"},
+        {kDoorEntryId, 4, kSet, 0, "state 4 switches the leaf to a placement state without an object"},
+        {kDoorEntryId, 1, 0, 0, "without the model set nothing is built"},
+        {kLampEntryId, 2, kSet, 1, "a lamp faded to alpha 0 still stands"},
+    };
+    CListedWorld world;
+    S_TARGET current, second;
+    CTargetSelector selector(current, second);
+    for (const Case& c : cases) {
+        g_CurrentMapNumbers.nDynamicModelSet = c.modelSet;
+        CObjectActor object(6, static_cast<int32_t>(0xA0000010u));
+        object.m_nModelKey = c.entry;
+        object.m_nObjectState = c.state;
+        object.m_fReferenceDistance = 100.0f;
+        ASSERT_EQ(1, object.m_pVisual->Create(object)) << c.why;
+        ASSERT_EQ(1u, object.m_PlacedParts.size()) << c.why;
+        EXPECT_EQ(c.visible, object.HasVisibleModel()) << c.why;
+        world.actors = {&object};
+        std::vector<CActor*> candidates;
+        selector.CollectCandidates(candidates, 0, kCandidateObject);
+        EXPECT_EQ(static_cast<size_t>(c.visible), candidates.size()) << c.why;
+        object.m_pVisual->Release(object, 0);
+        EXPECT_EQ(0, object.HasVisibleModel()) << "released: " << c.why;
+        world.actors.clear();
+    }
 }
 
 } // namespace

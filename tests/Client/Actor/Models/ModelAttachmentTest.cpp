@@ -404,6 +404,7 @@ public:
     void ResetToRest() override { m_Log += "R"; }
     void Step(float seconds) override { m_Log += "S" + std::to_string(static_cast<int>(std::lround(seconds * 1000))); }
     void Refresh() override { m_Log += "F"; }
+    void Unbind() override { m_Log += "U"; }
     void FlagObjects(int32_t flag) override { m_Log += "G" + std::to_string(flag); }
     void SetLimits(float a, float b) override
     {
@@ -459,6 +460,9 @@ TEST_F(AttachmentTest, ClothRunsThroughActivationStepsAndRestarts)
     factory.log.clear();
     a.LinkToNode(nullptr, 3);
     EXPECT_EQ("F", factory.log);
+    a.Unlink();
+    EXPECT_EQ("FU", factory.log);
+    EXPECT_EQ(-1, a.GetParentNode());
     a.ReleaseResources();
     EXPECT_EQ(nullptr, a.GetClothSet());
 }

@@ -1,6 +1,8 @@
 // The object model: which object actors get one, the level its body and main piece come from,
 // the state piece, the carried piece the look shows and hides, and the hit kinds of its row.
 #include "Client/Actor/Models/ObjectModel.h"
+#include "Client/3D_Engine/Cloth/ClothObject.h"
+#include "Client/3D_Engine/Cloth/ClothSet.h"
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/Models/ActorModelKinds.h"
 #include "Client/Data/DataTableRegistry.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace CALYXO_TEST_FILE {
 
@@ -222,6 +225,51 @@ TEST_F(ObjectModelTest, TheCarriedPieceOfKindOneWaitsUnlinkedUntilTheLookShowsIt
     EXPECT_FALSE(Linked(carried));
     EXPECT_EQ(0, carried->m_nShown);
     EXPECT_TRUE(carried->HasModel()) << "hiding keeps the piece for the next time";
+}
+
+TEST_F(ObjectModelTest, AHiddenCarriedPieceLetsItsClothGoOfTheBodyAndStartsItAfreshWhenShownAgain)
+{
+    BodyRows(1, {1});
+    CActorKind13_15 object(13, kObjectId);
+    int32_t result = 0;
+    std::unique_ptr<CObjectModel> model = Make(object, 245, 1, result);
+    ASSERT_EQ(1, result);
+    // The carried piece wears the sample body's cape, the way the other pieces get their cloth.
+    CDeferredAttachment* carried = model->GetPart(2);
+    ASSERT_TRUE(carried->SetModelWithCloth(modeltest::kBodyId));
+    ASSERT_NE(nullptr, carried->GetClothSet());
+    qel2::CClothSet* set = carried->GetClothSet()->GetEngineSet();
+    ASSERT_NE(nullptr, set);
+    ASSERT_EQ(1u, set->GetClothCount());
+    qel2::CClothObject* cape = set->GetCloth(0);
+    ASSERT_NE(nullptr, cape);
+    const qel2::CModelData* body = model->GetBody().GetModelData();
+    ASSERT_NE(nullptr, body);
+
+    std::vector<uint8_t> block(1u << 16);
+    auto frame = [&]() {
+        S_RENDER_SCRATCH arena = {block.data(), 0, 1u << 16};
+        ASSERT_TRUE(carried->PrepareFrame(0, arena));
+        carried->BuildNodeMatrices();
+        carried->SetTransform({0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 0.0f},
+                              {0.0f, 1.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, nullptr, 0, 0, 0, 0, nullptr);
+        carried->SetClothActive(1, 1.0f / 60.0f, 0);
+    };
+    CActorLook* look = model->GetLook();
+    look->SetWeaponShown(1);
+    EXPECT_EQ(body, cape->GetParentModel()) << "linked to the body, the cape holds its model data";
+    frame();
+    frame();
+    const uint32_t settled = cape->GetResetCount();
+    EXPECT_EQ(0u, cape->GetFlags() & qel2::CClothBaseObject::kFlagResetRequested);
+
+    look->SetWeaponShown(0);
+    EXPECT_EQ(nullptr, cape->GetParentModel()) << "hidden, the cape holds no parent";
+    EXPECT_NE(0u, cape->GetFlags() & qel2::CClothBaseObject::kFlagResetRequested);
+    look->SetWeaponShown(1);
+    EXPECT_EQ(body, cape->GetParentModel());
+    frame();
+    EXPECT_EQ(settled + 1, cape->GetResetCount()) << "shown again, the cape starts from the model";
 }
 
 TEST_F(ObjectModelTest, HitKindsComeFromTheObjectRowOfItsClassKey)
