@@ -188,13 +188,13 @@ bool CPackFile::Open(const wchar_t* path)
         return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8)
                | (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
     };
-    // Every entry lies between the end of the offset table and the end of the file, so a
-    // damaged header is refused here rather than entry by entry later.
-    const std::uint64_t headerEnd = position + tableBytes;
+    // Only a decreasing offset spoils the whole table. An entry is read where its offset points,
+    // even inside the offset table, and one that runs past the end of the file fails alone when
+    // it is fetched, so a cut pack keeps its whole entries.
     for (std::size_t i = 0; i < m_Entries.size(); ++i) {
         const std::uint32_t begin = offsetAt(i);
         const std::uint32_t end = offsetAt(i + 1);
-        if (end < begin || begin < headerEnd || end > m_nFileSize) {
+        if (end < begin) {
             m_Entries.clear();
             CloseFile();
             return false;

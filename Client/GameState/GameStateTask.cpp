@@ -41,8 +41,6 @@ CGameStateTask::CGameStateTask()
 CGameStateTask::~CGameStateTask()
 {
     ClearGameState();
-    delete m_pLoginRequest;
-    m_pLoginRequest = nullptr;
     m_pListedObjects->Clear();
     m_pListedCharacters->Clear();
     delete m_pListedObjects;
@@ -215,6 +213,10 @@ void CGameStateTask::ClearGameState()
     m_ActiveByDepth.clear();
     DeleteAllActors();
     std::fill(std::begin(m_anIndexTable), std::end(m_anIndexTable), 0u);
+    // Deleted here and not through the login host: the clear also runs at exit, when the host
+    // may be gone. The host keeps its own copy of the request's pairs.
+    delete m_pLoginRequest;
+    m_pLoginRequest = nullptr;
     // Only a task still listed here is touched: the router that owns it may be gone at exit.
     if (m_pNoticeTexts && HasChild(m_pNoticeTexts)) {
         RemoveChild(m_pNoticeTexts);

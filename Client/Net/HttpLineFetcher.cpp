@@ -228,6 +228,18 @@ void CHttpLineFetcher::Run(S_SHARED& shared)
     } else {
         std::string line;
         int lines = 0;
+        // Hands one whole line to the window; false (status 5) past the line cap or when no copy
+        // can be made. The last line, without a line end, goes the same way.
+        auto postLine = [&]() {
+            char* copy = ++lines > kMaxLines ? nullptr : CopyLine(line);
+            if (!copy) {
+                status = 5;
+                return false;
+            }
+            post(1, reinterpret_cast<LPARAM>(copy));
+            line.clear();
+            return true;
+        };
         char buffer[4096];
         DWORD got = 0;
         bool ended = false;
@@ -239,7 +251,7 @@ void CHttpLineFetcher::Run(S_SHARED& shared)
             }
             if (got == 0) {
                 if (!line.empty())
-                    ++lines, post(1, reinterpret_cast<LPARAM>(CopyLine(line)));
+                    postLine();
                 break;
             }
             for (DWORD i = 0; i < got && !ended; ++i) {
@@ -255,14 +267,10 @@ void CHttpLineFetcher::Run(S_SHARED& shared)
                     }
                     continue;
                 }
-                char* copy = ++lines > kMaxLines ? nullptr : CopyLine(line);
-                if (!copy) {
-                    status = 5;
+                if (!postLine()) {
                     ended = true;
                     break;
                 }
-                post(1, reinterpret_cast<LPARAM>(copy));
-                line.clear();
             }
         }
     }

@@ -40,7 +40,7 @@ enum class ConnPhase
     Closing,   // inside the close watcher: invalid, but the state buffer is still readable
 };
 
-constexpr int kBytesPerPass = 8192;   // read from the socket per pass and connection
+constexpr int kBytesPerPass = 8192;   // read from, and written to, the socket per pass and connection
 
 struct KeyexFree
 {
@@ -368,16 +368,21 @@ bool Service(uint32_t slot)
             c.nPlainPending = plain.used;
             c.nPending = out.used;
         }
-        while (c.nPending > 0) {
-            const int n = s_pKit->pCalls->pSend(c.hSocket, c.send.data(), c.nPending);
+        // The rest of a larger backlog leaves in later passes. The outgoing stream holds the
+        // largest block, so a block that waits for room finds it once the backlog has gone.
+        int budget = kBytesPerPass;
+        while (c.nPending > 0 && budget > 0) {
+            const int length = c.nPending < budget ? c.nPending : budget;
+            const int n = s_pKit->pCalls->pSend(c.hSocket, c.send.data(), length);
             if (n == 0)
                 break;
-            if (n < 0 || n > c.nPending) {
+            if (n < 0 || n > length) {
                 EndByKit(slot, VCE_CLOSE_PEER);
                 return true;
             }
             std::memmove(c.send.data(), c.send.data() + n, static_cast<size_t>(c.nPending - n));
             c.nPending -= n;
+            budget -= n;
             c.dwLastTraffic = GetTickCount();
             active = true;
         }

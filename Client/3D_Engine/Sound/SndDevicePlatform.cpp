@@ -142,6 +142,11 @@ HRESULT ISndDevicePlatform::GetVoiceBufferStatus(IDirectSoundBuffer8* pBuffer, D
     return pBuffer->GetStatus(pStatus);
 }
 
+HRESULT ISndDevicePlatform::GetVoiceBufferPosition(IDirectSoundBuffer8* pBuffer, DWORD* pPlay, DWORD* pWrite)
+{
+    return pBuffer->GetCurrentPosition(pPlay, pWrite);
+}
+
 ISndDevicePlatform& SndDevicePlatform()
 {
     return *g_pPlatform;

@@ -1,8 +1,9 @@
 #pragma once
 // The few DirectSound calls whose answers depend on the sound hardware: device creation, the
-// capabilities, the driver's description and type, and the keep-alive buffer's status. The
-// library always goes through the installed platform; the default one calls DirectSound, and
-// tests install a derived one to reach drivers and losses this machine does not have.
+// capabilities, the driver's description and type, the keep-alive buffer's status and a voice
+// buffer's status and cursors. The library always goes through the installed platform; the
+// default one calls DirectSound, and tests install a derived one to reach drivers, losses and
+// cursor positions this machine does not give on demand.
 #include <windows.h>
 
 #include <mmsystem.h>
@@ -26,6 +27,8 @@ public:
     virtual HRESULT GetBufferStatus(IDirectSoundBuffer* pBuffer, DWORD* pStatus);
     // Status of a voice's buffer (lost buffers are refilled by the effect player).
     virtual HRESULT GetVoiceBufferStatus(IDirectSoundBuffer8* pBuffer, DWORD* pStatus);
+    // Play and write cursors of a voice's buffer (a loop-streaming voice is topped up by them).
+    virtual HRESULT GetVoiceBufferPosition(IDirectSoundBuffer8* pBuffer, DWORD* pPlay, DWORD* pWrite);
 };
 
 // The installed platform; SndSetDevicePlatform(nullptr) restores the default one.

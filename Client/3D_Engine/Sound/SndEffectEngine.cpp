@@ -282,14 +282,19 @@ HRESULT CSndEffectPlayer::FillBuffer(CSndBufferSlot* pSlot, bool bAfterLoss)
 void CSndEffectPlayer::TopUp(CSndBufferSlot* pSlot)
 {
     DWORD play = 0, write = 0;
-    if (FAILED(pSlot->pBuffer->GetCurrentPosition(&play, &write)))
+    if (FAILED(SndDevicePlatform().GetVoiceBufferPosition(pSlot->pBuffer, &play, &write)))
         return;
+    const uint32_t size = pSlot->nBufferSize;
     const uint32_t pos = pSlot->nWritePos;
-    uint32_t span = 0;
-    if (pos <= play)
-        span = play - pos;
-    else if (!(write > play && pos < write))
-        span = pSlot->nBufferSize - pos; // the cursor has wrapped; the rest of the buffer waits
+    if (size == 0 || play >= size || write >= size)
+        return;
+    // The bytes from the play cursor up to the write cursor, wrapping at the buffer's end, are
+    // already committed to the device: while the write position lies among them, wait.
+    if ((pos + size - play) % size < (write + size - play) % size)
+        return;
+    // Up to the play cursor, or to the buffer's end when the play cursor has wrapped behind us
+    // (the rest waits for the next tick).
+    uint32_t span = pos <= play ? play - pos : size - pos;
     if (span > pSlot->nToStream)
         span = pSlot->nToStream;
     if (span == 0)

@@ -116,6 +116,7 @@ void CSndStreamControl::ResumeLocked(uint32_t nTick)
     SndFadeTakeStart(m_Envelope, nTick);
     SndFadeTakeStart(m_Volume, nTick);
     SndFadeTakeStart(m_Pitch, nTick);
+    SndFadeTakeStart(m_Master, nTick);
     WriteVolumeLocked();
     WriteFrequencyLocked();
     m_Buffer.TogglePause();
@@ -150,11 +151,13 @@ void CSndStreamControl::Execute(SND_STREAM_COMMAND& command, uint32_t nTick)
         PauseLocked();
     if (bits & SND_CMD_RESUME)
         ResumeLocked(nTick);
+    // A fade asked for while nothing plays, or while the stream is paused, starts its clock at
+    // the play or the resume.
     const bool live = (m_nState & SND_STREAM_PLAYING) && !(m_nState & SND_STREAM_PAUSED);
     auto setFade = [&](SND_FADE& fade, float value, uint32_t ms, uint32_t bit) {
         SndFadeStart(fade, value, ms);
         if (ms > 0) {
-            if (live || &fade == &m_Master)
+            if (live)
                 SndFadeTakeStart(fade, nTick);
             m_nState |= bit;
         } else {
@@ -181,7 +184,8 @@ void CSndStreamControl::Execute(SND_STREAM_COMMAND& command, uint32_t nTick)
 
 bool CSndStreamControl::RunFadesLocked(uint32_t nTick)
 {
-    SndFadeTakeStart(m_Master, nTick);
+    // A started master fade runs on while the stream is paused; one still waiting for its start
+    // does not move.
     bool volumeChanged = SndFadeStep(m_Master, nTick);
     if ((m_nState & SND_STREAM_PLAYING) == 0) {
         SndFadeJump(m_Envelope);

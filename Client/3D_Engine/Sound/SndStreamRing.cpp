@@ -194,7 +194,7 @@ void CSndStreamRing::WriterLoop()
             if (m_bQuit)
                 return;
             const uint32_t free = m_nCapacity - m_nBuffered;
-            // Seen full under the lock: the next read that leaves the wake mark free signals.
+            // Seen full under the lock: the next read signals the event (see Read).
             wait = free == 0;
             m_bWriterWaiting = wait;
             if (wait)

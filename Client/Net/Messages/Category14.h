@@ -52,8 +52,9 @@ struct S_REQ_14_4 : S_REQUEST_BASE<14, 4>
 
 // ---- replies
 
-// The list holds at most 50 characters. A longer list keeps its first 50: the decoder reads no
-// entry past its room and the count becomes the entries kept (the rest of the record is left).
+// The list holds at most 50 characters. A longer list keeps its first 50: the entries past them
+// are read and dropped, and the count becomes the entries kept. A negative count refuses the
+// record (-2), so it cannot pass for an empty list and wipe the one shown.
 struct S_RES_14_1 : S_REPLY_BASE<14, 1>
 {
     static constexpr int kCapacity = 50;
@@ -61,14 +62,7 @@ struct S_RES_14_1 : S_REPLY_BASE<14, 1>
     S_IGNORE_LISTED entries[kCapacity];
     template <class V> void Fields(V& v)
     {
-        v.I32(count);
-        if (v.Failed())
-            return;
-        const int n = count < 0 ? 0 : (count > kCapacity ? kCapacity : static_cast<int>(count));
-        if (V::kDecoding)
-            count = n;
-        for (int i = 0; i < n && !v.Failed(); ++i)
-            entries[i].Fields(v);
+        v.GroupKeepingFirst(count, entries, [](auto& f, S_IGNORE_LISTED& e) { e.Fields(f); });
     }
 };
 

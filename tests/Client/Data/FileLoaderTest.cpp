@@ -327,16 +327,17 @@ TEST_F(FileLoaderTest, ResultForASlotThatIsNoLongerHandedIsIgnored)
     EXPECT_EQ(second.finished, 100);
 }
 
-TEST_F(FileLoaderTest, TruncatedPackCannotBeOpenedOnBothRoads)
+TEST_F(FileLoaderTest, TruncatedPackOpensAndFailsTheCutEntryWhenItIsRead)
 {
-    // The pack's header now names bytes past its end, so the whole pack is refused.
+    // The pack's header now names bytes past its end: the pack still opens, and only the entry
+    // that runs past the end fails, when it is read.
     const std::filesystem::path pack = m_Folder.Path() / "Data" / "02_01.pak";
     std::filesystem::resize_file(pack, std::filesystem::file_size(pack) - 100);
     EXPECT_EQ(m_Manager.Open(0x02010001), nullptr);
     CRecordingRequest request;
     ASSERT_EQ(m_Manager.Load(0x02010001, &request), 1);
     ASSERT_TRUE(PumpUntilIdle());
-    EXPECT_EQ(request.failedCode, LOAD_RESULT_CANNOT_OPEN);
+    EXPECT_EQ(request.failedCode, LOAD_RESULT_CANNOT_READ);
     EXPECT_EQ(request.finished, 1);
 }
 

@@ -120,30 +120,43 @@ TEST_F(PackFileTest, HeadersTheFileCannotHoldMakeOpenFail)
     EXPECT_FALSE(missing.Open(m_Folder.File(L"none.pak").c_str()));
 }
 
-TEST_F(PackFileTest, EntriesOutsideTheFilesBodyMakeOpenFail)
+TEST_F(PackFileTest, EntriesInsideTheTableReadWhereTheyPointAndOnesPastTheEndFailAlone)
 {
-    // Two entries: the offset table ends at byte 13; the files are 20 bytes long.
+    // Two entries: the offset table ends at byte 13; the files are 20 bytes long. Every pack
+    // opens; each entry reads the file's bytes where its offsets point, or fails on its own when
+    // it runs past the end of the file.
     struct SCase {
         const char* name;
         std::vector<std::uint32_t> offsets;
-        bool opens;
+        bool reads[2];
     } cases[] = {
-        {"entries fill the body", {13, 20, 20}, true},
-        {"first entry starts inside the offset table", {12, 20, 20}, false},
-        {"first entry starts at byte 0", {0, 20, 20}, false},
-        {"last entry ends one byte past the end", {13, 20, 21}, false},
-        {"last entry reaches far past the end", {13, 20, 0x7FFFFFF0}, false},
-        {"empty entry placed past the end", {13, 30, 30}, false},
+        {"entries fill the body", {13, 20, 20}, {true, true}},
+        {"first entry starts inside the offset table", {12, 20, 20}, {true, true}},
+        {"first entry starts at byte 0", {0, 20, 20}, {true, true}},
+        {"last entry ends one byte past the end", {13, 20, 21}, {true, false}},
+        {"last entry reaches far past the end", {13, 20, 0x7FFFFFF0}, {true, false}},
+        {"empty entry placed past the end", {13, 30, 30}, {false, true}},
     };
     for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
         Bytes bytes = tools::BuildPackHeader(c.offsets);
         ASSERT_EQ(bytes.size(), 13u);
         bytes.resize(20, 1);
         CPackFile pack(0);
-        EXPECT_EQ(pack.Open(WritePack(bytes).c_str()), c.opens) << c.name;
-        EXPECT_EQ(pack.GetEntryCount(), c.opens ? 2u : 0u) << c.name;
-        CPackEntryHandle handle;
-        EXPECT_EQ(pack.GetEntry(0, handle), c.opens) << c.name;
+        ASSERT_TRUE(pack.Open(WritePack(bytes).c_str()));
+        EXPECT_EQ(pack.GetEntryCount(), 2u);
+        // The later entry first, so that a failure there is seen to leave the earlier one whole.
+        for (std::uint32_t i : {1u, 0u}) {
+            CPackEntryHandle handle;
+            ASSERT_EQ(pack.GetEntry(i, handle), c.reads[i]) << "entry " << i;
+            if (!c.reads[i])
+                continue;
+            const std::uint32_t begin = c.offsets[i];
+            ASSERT_EQ(handle.size, c.offsets[i + 1] - begin) << "entry " << i;
+            if (handle.size) {
+                EXPECT_EQ(std::memcmp(handle.bytes, bytes.data() + begin, handle.size), 0) << "entry " << i;
+            }
+        }
     }
 }
 

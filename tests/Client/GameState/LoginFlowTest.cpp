@@ -296,6 +296,20 @@ TEST_F(LoginFlowTest, LogsInThroughConnectLoginRequestAndVersionCheck)
     EXPECT_EQ(g_EventBus.CountSubscriptions(kEventConnectionClosed), 0);
 }
 
+TEST_F(LoginFlowTest, ClearingTheGameStateDeletesAPendingLoginRequestWithoutTheHost)
+{
+    g_EventBus.Fire(kEventLoginConnect, 0);
+    ASSERT_TRUE(RunTo(2));
+    host.connectionState = 3;
+    ASSERT_TRUE(RunTo(5));
+    ASSERT_TRUE(task->HasLoginRequest());
+    ASSERT_TRUE(host.requestList);
+
+    task->ClearGameState();
+    EXPECT_FALSE(task->HasLoginRequest());
+    EXPECT_TRUE(host.requestList) << "the host's own list is not touched by the clear";
+}
+
 TEST_F(LoginFlowTest, WebAuthenticationEndsWithTheWebResultWindow)
 {
     g_EventBus.Fire(kEventLoginAccount, 0);

@@ -90,6 +90,8 @@ TEST(HttpLineFetcher, AReplyPastItsBoundsEndsWithStatusFive)
     } cases[] = {
         {"a line too long", "first\n" + std::string(CHttpLineFetcher::kMaxLineBytes + 1, 'y') + "\nlast\n", 1},
         {"too many lines", manyLines, static_cast<size_t>(CHttpLineFetcher::kMaxLines)},
+        {"too many lines, the last without a line end", manyLines.substr(0, manyLines.size() - 1),
+         static_cast<size_t>(CHttpLineFetcher::kMaxLines)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pName);

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -334,6 +336,94 @@ TEST_P(VceKitEveryKind, RecordLongerThanTheReceiveStreamClosesWithTheOverflowCod
     EXPECT_EQ(g_seen.records, std::vector<Bytes>{records[0]});
     EXPECT_EQ(g_seen.closes, std::vector<int>{VCE_CLOSE_OVERFLOW});
     EXPECT_FALSE(vce_conn_is_valid(conn));
+}
+
+namespace {
+
+// A socket in memory: its far end takes whatever the kit writes and has nothing to send back but
+// what the test puts there.
+struct S_MEMORY_WIRE
+{
+    Bytes fromKit;
+    Bytes toKit;
+    size_t nTaken = 0;
+};
+S_MEMORY_WIRE g_wire;
+
+int WireConnect(const char*, int, uintptr_t* socket)
+{
+    *socket = 1;
+    return 1;
+}
+int WireConnectState(uintptr_t)
+{
+    return 1;
+}
+int WireSend(uintptr_t, const uint8_t* data, int length)
+{
+    g_wire.fromKit.insert(g_wire.fromKit.end(), data, data + length);
+    return length;
+}
+int WireReceive(uintptr_t, uint8_t* data, int capacity)
+{
+    const size_t left = g_wire.toKit.size() - g_wire.nTaken;
+    if (left == 0)
+        return -1;   // nothing waits
+    const size_t n = left < static_cast<size_t>(capacity) ? left : static_cast<size_t>(capacity);
+    std::copy_n(g_wire.toKit.begin() + static_cast<std::ptrdiff_t>(g_wire.nTaken), n, data);
+    g_wire.nTaken += n;
+    return static_cast<int>(n);
+}
+void WireClose(uintptr_t) {}
+
+const vce_socket_calls kMemoryWire = {WireConnect, WireConnectState, WireSend, WireReceive, WireClose};
+
+} // namespace
+
+// A socket that takes everything at once still gets at most 8192 bytes a pass. Under Blowfish the
+// second record's block waits while the first block drains and then leaves whole.
+TEST_P(VceKitEveryKind, APassWritesAtMost8192BytesAndAWaitingBlockLeavesWhole)
+{
+    g_wire = S_MEMORY_WIRE();
+    vce_set_socket_calls(&kMemoryWire);
+    const int kind = GetParam();
+    KeyexPeer peer(kind == VCE_CIPHER_NONE ? VCE_CIPHER_BLOWFISH : kind);
+    const vce_conn_t conn = vce_tcpcontext_connect(MakeContext(kind), "server", 1);
+    ASSERT_TRUE(vce_conn_is_valid(conn));
+    if (kind != VCE_CIPHER_NONE) {
+        vce_heartbeat();   // the hello
+        const Bytes hello = g_wire.fromKit;
+        g_wire.fromKit.clear();
+        g_wire.toKit = peer.TakeExchange(hello);
+        vce_heartbeat();   // takes the parameters
+        vce_heartbeat();   // sends the client value
+        peer.TakeExchange(g_wire.fromKit);
+        ASSERT_TRUE(peer.IsKeyed());
+        g_wire.fromKit.clear();
+    }
+    const std::vector<Bytes> records = {Bytes(30000, 0x11), Bytes(20000, 0x22), Bytes(5000, 0x33)};
+    Bytes plain;
+    for (const Bytes& r : records)
+        plain = Concat({plain, Framed(r)});
+
+    // Each record is written as soon as the kit reports room for it.
+    size_t written = 0;
+    size_t largestPass = 0;
+    for (int pass = 0; pass < 40; ++pass) {
+        while (written < records.size() &&
+               vce_conn_get_send_free(conn) >= static_cast<int>(records[written].size()) + 2) {
+            ASSERT_GT(vce_write_len16(conn, records[written].data(), static_cast<int>(records[written].size())), 0);
+            ++written;
+        }
+        const size_t before = g_wire.fromKit.size();
+        vce_heartbeat();
+        largestPass = std::max(largestPass, g_wire.fromKit.size() - before);
+    }
+    EXPECT_EQ(written, records.size());
+    EXPECT_LE(largestPass, 8192u);
+    EXPECT_EQ(kind == VCE_CIPHER_NONE ? g_wire.fromKit : peer.Decipher(g_wire.fromKit), plain);
+    EXPECT_TRUE(vce_conn_is_valid(conn));
+    EXPECT_TRUE(g_seen.closes.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, VceKitEveryKind,

@@ -69,6 +69,16 @@ const Bytes kEmptyListReply = {
     0x00, 0x00, 0x00, 0x00,   // +6 no characters
 };
 
+const Bytes kNegativeCountReply = {
+    0x0E, 0x01,               // reply 14/1
+    0x00, 0x03,               // serial 3
+    0x00, 0x01,               // status 1
+    0xFF, 0xFF, 0xFF, 0xFF,   // +6 count -1
+    0x00, 0x00, 0x00, 0x2A,   // +10 id 42
+    0x03, 'I', 'v', 'o',      // +14 name "Ivo"
+    0x01,                     // +18 value 1
+};
+
 const Bytes kFlagReply = {
     0x0E, 0x05,               // reply 14/5
     0x00, 0x04,               // serial 4
@@ -148,6 +158,13 @@ TEST(IgnoreMessageGolden, ListReplyWithCountZeroIsEmpty)
 {
     EXPECT_TRUE(SameBytes(kEmptyListReply, tools::WriteIgnoreListReply(3, 1, {})));
     EXPECT_EQ(0, DecodedOnHeap<S_RES_14_1>(kEmptyListReply)->count);
+}
+
+TEST(IgnoreMessageGolden, ListReplyWithANegativeCountIsRefused)
+{
+    const auto reply = DecodedOnHeap<S_RES_14_1>(kNegativeCountReply, MSG_E_SPACE);
+    EXPECT_EQ(0, reply->count);
+    EXPECT_EQ(0, reply->entries[0].characterId);
 }
 
 TEST(IgnoreMessageGolden, CharacterRepliesAreLaidOutAsWritten)

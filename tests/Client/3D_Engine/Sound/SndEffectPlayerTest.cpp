@@ -141,9 +141,28 @@ protected:
         return v;
     }
 
+    // Sets bank (0, 0) to one looping sound that loop-streams: 4410 frames at 44.1 kHz with the
+    // loop from frame 1000, so loop 6820 bytes, data 8820 bytes, lead-in 4820 bytes and buffer
+    // 13640 bytes (two loops). Returns its samples.
+    std::vector<int16_t> SetLoopingBank()
+    {
+        std::vector<int16_t> samples(4410);
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = static_cast<int16_t>(i * 3 + (i < 1000 ? 20000 : 0));
+        tools::S_SOUND_LAYER layer = Looping(tools::MakePcmLayer(samples, 1, 44100));
+        layer.nLoopStart = 1000;
+        tools::S_SOUND_BANK bank;
+        bank.sounds.push_back(Sound({layer}, 0, 1));
+        m_pBank = std::make_unique<TestBank>(bank);
+        const SND_BANK_PAIR pair = m_pBank->Pair();
+        EXPECT_EQ(m_pPlayer->SetBank(0, 0, &pair), SND_OK);
+        return samples;
+    }
+
     CSndSystem* m_pSystem = nullptr;
     CSndEffectPlayer* m_pPlayer = nullptr;
     std::vector<uint8_t> m_PlayerBlock;
+    std::unique_ptr<TestBank> m_pBank;
 };
 
 std::vector<uint8_t> LeBytes(const std::vector<int16_t>& s)
@@ -222,18 +241,7 @@ TEST_F(SndEffectPlayerTest, PcmAndAdpcmBuffersHoldTheLayerSamples)
 TEST_F(SndEffectPlayerTest, LoopStreamingPlaysTheIntroOnceThenOnlyTheLoop)
 {
     MakePlayer();
-    // 4410 frames at 44.1 kHz with the loop from frame 1000: loop 6820 bytes, data 8820 bytes,
-    // lead-in 4820 bytes, buffer 13640 bytes (two loops).
-    std::vector<int16_t> samples(4410);
-    for (size_t i = 0; i < samples.size(); ++i)
-        samples[i] = static_cast<int16_t>(i * 3 + (i < 1000 ? 20000 : 0));
-    tools::S_SOUND_LAYER layer = Looping(tools::MakePcmLayer(samples, 1, 44100));
-    layer.nLoopStart = 1000;
-    tools::S_SOUND_BANK bank;
-    bank.sounds.push_back(Sound({layer}, 0, 1));
-    TestBank b(bank);
-    const SND_BANK_PAIR pair = b.Pair();
-    ASSERT_EQ(m_pPlayer->SetBank(0, 0, &pair), SND_OK);
+    const std::vector<int16_t> samples = SetLoopingBank();
 
     const uint32_t h = Play(0);
     ASSERT_EQ(m_pSystem->Service(), SND_OK);
@@ -746,16 +754,7 @@ TEST_F(SndEffectPlayerTest, LostLoopStreamingBufferGoesOnWithTheLoopOnly)
     LosingPlatform platform;
     SndSetDevicePlatform(&platform);
     MakePlayer();
-    std::vector<int16_t> samples(4410);
-    for (size_t i = 0; i < samples.size(); ++i)
-        samples[i] = static_cast<int16_t>(i * 3 + (i < 1000 ? 20000 : 0));
-    tools::S_SOUND_LAYER layer = Looping(tools::MakePcmLayer(samples, 1, 44100));
-    layer.nLoopStart = 1000;
-    tools::S_SOUND_BANK bank;
-    bank.sounds.push_back(Sound({layer}, 0, 1));
-    TestBank b(bank);
-    const SND_BANK_PAIR pair = b.Pair();
-    ASSERT_EQ(m_pPlayer->SetBank(0, 0, &pair), SND_OK);
+    const std::vector<int16_t> samples = SetLoopingBank();
     const uint32_t h = Play(0);
     ASSERT_EQ(m_pSystem->Service(), SND_OK);
     EXPECT_EQ(m_pPlayer->GetVoiceBytesToStream(h, 0), 2000u) << "the intro is still in the buffer";
@@ -772,6 +771,73 @@ TEST_F(SndEffectPlayerTest, LostLoopStreamingBufferGoesOnWithTheLoopOnly)
         ASSERT_EQ(after[q], loop[q % loop.size()]) << "byte " << q << " is not loop material";
     ASSERT_EQ(m_pSystem->Service(), SND_OK);
     EXPECT_EQ(Status(h), 1u) << "the loop plays on";
+    SndSetDevicePlatform(nullptr); // before the local platform goes
+}
+
+namespace {
+
+// Reports every voice buffer as playing, with the play and write cursors the test sets.
+class CursorPlatform : public ISndDevicePlatform {
+public:
+    HRESULT GetVoiceBufferStatus(IDirectSoundBuffer8*, DWORD* pStatus) override
+    {
+        *pStatus = DSBSTATUS_PLAYING | DSBSTATUS_LOOPING;
+        return S_OK;
+    }
+    HRESULT GetVoiceBufferPosition(IDirectSoundBuffer8*, DWORD* pPlay, DWORD* pWrite) override
+    {
+        *pPlay = m_nPlay;
+        *pWrite = m_nWrite;
+        return S_OK;
+    }
+    DWORD m_nPlay = 0;
+    DWORD m_nWrite = 0;
+};
+
+} // namespace
+
+TEST_F(SndEffectPlayerTest, TopUpNeverWritesBetweenThePlayAndTheWriteCursor)
+{
+    CursorPlatform platform;
+    SndSetDevicePlatform(&platform);
+    MakePlayer();
+    // After the fill the write position is 4820, past the lead-in, and 2000 intro bytes are still
+    // to be replaced by loop material.
+    const std::vector<int16_t> samples = SetLoopingBank();
+    const std::vector<uint8_t> data = LeBytes(samples);
+    const std::vector<uint8_t> loop(data.begin() + 2000, data.end());
+
+    const struct {
+        const char* name;
+        DWORD play, write;
+        bool writes;
+    } cases[] = {
+        {"write position behind the play cursor", 8000, 9000, true},
+        {"both cursors behind the write position", 3000, 4000, true},
+        {"write position at the write cursor", 4000, 4820, true},
+        {"write cursor wrapped, write position outside their span", 12000, 200, true},
+        {"write position between the cursors", 4000, 6000, false},
+        {"write position at the play cursor", 4820, 5700, false},
+        {"write cursor wrapped past the write position", 13000, 5000, false},
+        {"write cursor wrapped, write position after the play cursor", 4000, 100, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform.m_nPlay = c.play;
+        platform.m_nWrite = c.write;
+        const uint32_t h = Play(0);
+        ASSERT_EQ(m_pSystem->Service(), SND_OK);   // plays the voice, then tops it up once
+        EXPECT_EQ(m_pPlayer->GetVoiceBytesToStream(h, 0), c.writes ? 0u : 2000u);
+        const std::vector<uint8_t> bytes = BufferBytes(h);
+        ASSERT_EQ(bytes.size(), 13640u);
+        // The 2000 bytes after the lead-in: the intro's end until topped up, loop material after.
+        const std::vector<uint8_t>& source = c.writes ? loop : data;
+        const size_t from = c.writes ? 4820 : 0;
+        EXPECT_TRUE(std::equal(bytes.begin() + 4820, bytes.begin() + 6820, source.begin() + from));
+        ASSERT_EQ(m_pPlayer->Stop(h, 0, 0), SND_OK);
+        ASSERT_EQ(m_pPlayer->ReleaseHandle(h), SND_OK);
+        ASSERT_EQ(m_pSystem->Service(), SND_OK);
+    }
     SndSetDevicePlatform(nullptr); // before the local platform goes
 }
 

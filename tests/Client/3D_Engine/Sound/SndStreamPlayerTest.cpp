@@ -238,6 +238,63 @@ TEST_F(SndStreamPlayerTest, FadeInVolumeFadeAndPitchGlideRunOnTheTick)
     EXPECT_EQ(BufferFrequency(player), 11025u);
 }
 
+TEST_F(SndStreamPlayerTest, AMasterFadeAskedForBeforeThePlayOrWhilePausedStartsWithThePlayOrTheResume)
+{
+    CSndStreamPlayer* player = NewPlayer();
+    ASSERT_NE(player, nullptr);
+    CSndStreamControl& control = player->GetControl();
+    auto master = [&] {
+        SND_STREAM_PLAY_INFO info = {};
+        player->GetPlayInfo(&info);
+        return info.fMasterVolume;
+    };
+    // The pause and resume commands of the control itself (the player's own calls only count).
+    auto post = [&](uint32_t bits) {
+        SND_STREAM_COMMAND command = {};
+        command.nBits = bits;
+        ASSERT_EQ(control.PostCommand(command, true), SND_OK);
+    };
+
+    // Asked for at 1000 with nothing playing: the fade waits for the play at 1600.
+    ASSERT_EQ(player->SetMasterVolume(0.0f, 1000), SND_OK);
+    m_pSystem->Service();
+    ASSERT_TRUE(WaitUntil([&] { return control.IsIdle(); }, 3000));
+    g_nTestTick = 1600;
+    ASSERT_EQ(player->Play(&m_Reader, 0, 1, 0), SND_OK);
+    ASSERT_TRUE(ServiceUntil([&] { return Playing(player); }));
+    EXPECT_FLOAT_EQ(master(), 1.0f);
+    EXPECT_EQ(BufferVolume(player), 0);
+    g_nTestTick = 2100;
+    EXPECT_TRUE(WaitUntil([&] { return BufferVolume(player) == SndVolumeToHundredths(0.5f); }, 3000))
+        << BufferVolume(player);
+
+    // Asked for at 3000 while the stream is paused: the fade waits for the resume at 3600.
+    ASSERT_EQ(player->Stop(0), SND_OK);
+    ASSERT_EQ(player->SetMasterVolume(1.0f, 0), SND_OK);
+    ASSERT_TRUE(ServiceUntil([&] { return player->GetStatus() == 0; }));
+    SND_STREAM_PLAY_PARAMS params = {};
+    params.nFlags = SND_STREAM_START_PAUSED;
+    params.nLoopCount = -1;
+    ASSERT_EQ(player->PlayEx(&m_Reader, 0, &params), SND_OK);
+    ASSERT_TRUE(ServiceUntil([&] { return player->GetStatus() == (SND_STREAM_PLAYING | SND_STREAM_LOOPING | SND_STREAM_PAUSED); }));
+    g_nTestTick = 3000;
+    ASSERT_EQ(player->SetMasterVolume(0.0f, 1000), SND_OK);
+    m_pSystem->Service();
+    ASSERT_TRUE(WaitUntil([&] { return control.IsIdle(); }, 3000));
+    g_nTestTick = 3600;
+    post(SND_CMD_RESUME);
+    ASSERT_TRUE(WaitUntil([&] { return player->GetStatus() == (SND_STREAM_PLAYING | SND_STREAM_LOOPING); }, 3000));
+    EXPECT_FLOAT_EQ(master(), 1.0f);
+    g_nTestTick = 4100;
+    EXPECT_TRUE(WaitUntil([&] { return master() == 0.5f; }, 3000)) << master();
+
+    // A fade that has started runs on through a pause.
+    post(SND_CMD_PAUSE);
+    ASSERT_TRUE(WaitUntil([&] { return (player->GetStatus() & SND_STREAM_PAUSED) != 0; }, 3000));
+    g_nTestTick = 4350;
+    EXPECT_TRUE(WaitUntil([&] { return master() == 0.25f; }, 3000)) << master();
+}
+
 TEST_F(SndStreamPlayerTest, PauseAndResumeOnlyCount)
 {
     CSndStreamPlayer* player = NewPlayer();
