@@ -1,6 +1,7 @@
 // The line fetcher over WinINet against test-only web servers on 127.0.0.1: the form body goes
 // out as a POST, the reply comes back line by line, a fetch stopped mid-transfer leaves nothing
-// behind that the worker still uses, and a certificate nobody trusts ends the fetch.
+// behind that the worker still uses, a certificate nobody trusts ends the fetch, and every
+// progress status but 7 ends the request.
 #include "Client/Net/HttpLineFetcher.h"
 #include "Client/Net/WebRequest.h"
 #include "Client/Net/WebRequests.h"
@@ -75,6 +76,39 @@ TEST(HttpLineFetcher, PostsTheFormBodyAndReceivesTheReplyLineByLine)
     EXPECT_EQ(ParseWebAuthReply(request.GetLines(), dated, texts, 0, code), 0);
     EXPECT_EQ(dated.size(), 3u);
     EXPECT_EQ(texts.size(), 2u);
+}
+
+// Every status but a line becomes the request's state with its data; each ends the request
+// through its callback except 7, which only records where the fetch stands.
+TEST(WebRequest, EveryStatusButSevenEndsTheRequestThroughItsCallback)
+{
+    struct S_CALLS {
+        int nCount = 0;
+        int nStatus = -1;
+    };
+    const struct {
+        int nStatus;
+        int nCalls;
+    } cases[] = {{0, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 0}, {8, 1}};
+    const CWebRequest::Callback record = [](int status, CWebRequest&, void* context) {
+        auto& calls = *static_cast<S_CALLS*>(context);
+        ++calls.nCount;
+        calls.nStatus = status;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nStatus);
+        S_CALLS calls;
+        CWebRequest request;
+        request.Begin(nullptr, kMessage, record, &calls);
+        request.OnProgress(c.nStatus, 0x5A5A);
+        EXPECT_EQ(request.GetState(), c.nStatus);
+        EXPECT_EQ(request.GetDetail(), 0x5A5A);
+        EXPECT_EQ(calls.nCount, c.nCalls);
+        // Whatever came before, a final status that follows ends the request.
+        request.OnProgress(0, 0);
+        EXPECT_EQ(calls.nCount, c.nCalls + 1);
+        EXPECT_EQ(calls.nStatus, 0);
+    }
 }
 
 TEST(HttpLineFetcher, AReplyPastItsBoundsEndsWithStatusFive)
