@@ -344,6 +344,25 @@ TEST_F(WebCommandTest, TheCommandFileChoosesThePathOfBothWebRequestsOnTheWebHost
     }
 }
 
+// A letter outside ASCII whose low byte is a letter the address takes: a plain cast would send
+// the path altered ("/file/auth"), so only the command file's own check can refuse it.
+TEST_F(WebCommandTest, ACommandFileWithALetterOutsideAsciiIsRefusedWhole)
+{
+    // U+0161, narrowed by a cast, is 'a'.
+    const wchar_t text[] = L"/file/\u0161uth";
+    // The file is read in the system's code page.
+    char bytes[64] = {};
+    BOOL defaulted = FALSE;
+    ASSERT_GT(WideCharToMultiByte(CP_ACP, 0, text, -1, bytes, sizeof bytes, nullptr, &defaulted), 0);
+    ASSERT_FALSE(defaulted) << "code page " << GetACP() << " has no such letter";
+    SetCommandFile(bytes, 1);
+    m_App.GetLoginLists().SetRequestText("/sample/auth");
+    // A web host nothing listens on: a request that starts still returns 1.
+    m_App.WriteProfileString(L"Login", L"Web", L"127.0.0.1:9");
+    EXPECT_EQ(m_Host.StartWebAuthentication(), -200);
+    EXPECT_EQ(m_Host.IsWebAuthenticationDone(), 0);
+}
+
 } // namespace
 
 }  // namespace CALYXO_TEST_FILE
