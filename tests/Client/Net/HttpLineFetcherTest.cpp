@@ -1,10 +1,12 @@
 // The line fetcher over WinINet against test-only web servers on 127.0.0.1: the form body goes
 // out as a POST, the reply comes back line by line, a fetch stopped mid-transfer leaves nothing
-// behind that the worker still uses, a certificate nobody trusts ends the fetch, and every
-// progress status but 7 ends the request.
+// behind that the worker still uses, a certificate nobody trusts ends the fetch, every progress
+// status but 7 ends the request, and no copy of the account or password outlives the body.
 #include "Client/Net/HttpLineFetcher.h"
+#include "Client/Net/SecretText.h"
 #include "Client/Net/WebRequest.h"
 #include "Client/Net/WebRequests.h"
+#include "Support/HeapScan.h"
 #include "Support/LoopbackHttpServer.h"
 #include "Support/LoopbackTlsServer.h"
 #include "Support/TestWindow.h"
@@ -311,6 +313,35 @@ TEST(HttpLineFetcher, StartWipesTheBodyEvenWhenItFails)
     std::string body = "a=secret";
     EXPECT_EQ(fetcher.Start("ftp://h/", body), 0);
     EXPECT_TRUE(body.empty());
+}
+
+// Every copy the builders make of the account and the password is zeroed before it is freed,
+// so once the fetch has taken and wiped the body, no block of the heap, in use or freed, holds
+// either.
+TEST(HttpLineFetcher, NoCopyOfTheAccountOrPasswordIsLeftOnceTheFetchHasTakenTheBody)
+{
+    char account[41], password[41];
+    testing_support::MakeHeapMarker(account, 1);
+    testing_support::MakeHeapMarker(password, 2);
+    for (int read = 0; read < 2; ++read) {
+        SCOPED_TRACE(read ? "notice read" : "authentication");
+        {
+            const CSecretText accountText(account, 40), passwordText(password, 40);
+            std::string url, body;
+            const int built =
+                read ? BuildReadRequest(url, body, "web.example", "/n", accountText.Get(), passwordText.Get(), {0x21}, 1)
+                     : BuildWebAuthRequest(url, body, "web.example", "/auth", accountText.Get(), passwordText.Get(),
+                                           {1010000}, 0, 1);
+            ASSERT_EQ(built, 1);
+            ASSERT_NE(body.find(password), std::string::npos);
+            // The fetch takes the body and wipes it, whether or not it starts (this address is
+            // not one it takes).
+            CHttpLineFetcher fetcher;
+            EXPECT_EQ(fetcher.Start("ftp://h/", body), 0);
+        }
+        EXPECT_EQ(testing_support::CountMarkerInHeaps(password), 0);
+        EXPECT_EQ(testing_support::CountMarkerInHeaps(account), 0);
+    }
 }
 
 } // namespace
