@@ -523,7 +523,9 @@ int CMainFrame::Render()
 
 int CMainFrame::HandleSetCursor()
 {
-    if (g_UICursor.IsDrawn()) {
+    // The game's own cursor takes the pointer whenever its images are loaded, whether the device
+    // shows it as its hardware cursor or the UI draws it; without images the Windows cursor stays.
+    if (g_UICursor.GetImageCount() > 0) {
         POINT pt;
         RECT rc;
         ::GetCursorPos(&pt);

@@ -26,6 +26,9 @@ void CWebRequest::OnProgress(int status, LPARAM detail)
     }
     m_nState = status;
     m_nDetail = detail;
+    // Status 7 only records where the fetch stands; it does not end the request.
+    if (status == kStatusStoredOnly)
+        return;
     if (m_pfnCallback)
         m_pfnCallback(status, *this, m_pContext);
 }

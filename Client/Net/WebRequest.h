@@ -18,8 +18,12 @@ public:
     int Stop(int wait) { return m_Fetcher.Stop(wait); }
     void Cancel() { m_Fetcher.Cancel(); }
 
+    // A status that becomes the state and detail without ending the request.
+    static constexpr int kStatusStoredOnly = 7;
+
     // A progress message: status 1 takes the line (and frees its copy) up to the fetcher's
-    // bounds; any other status becomes the state and detail, and the callback runs.
+    // bounds; any other status becomes the state and detail, and for every status but 7 the
+    // callback runs.
     void OnProgress(int status, LPARAM detail);
 
     // -1 while running, then the final status.

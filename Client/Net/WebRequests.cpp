@@ -1,8 +1,10 @@
 #include "Client/Net/WebRequests.h"
 
+#include "Client/Net/SecretText.h"
 #include "Shared/UString/UStringConvert.h"
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 
 namespace {
@@ -191,6 +193,45 @@ bool ParseDatedNotice(const std::string& line, int variant, S_WEB_NOTICE& notice
     return true;
 }
 
+// How a request that carries the account lays out its body: field + the form encoding of
+// head, account, " P", password, numbers tag, numbers and tail.
+struct S_CREDENTIAL_FORM {
+    const char* pszField;
+    const char* pszHead;
+    const char* pszNumbersTag;
+    const char* pszTail;
+};
+constexpr S_CREDENTIAL_FORM kAuthForm = {"a=", "Of C", " T", " R10000ac"};
+constexpr S_CREDENTIAL_FORM kAuthFormVariant = {"a=", "Ofp C", " T", " R10000ach"};
+constexpr S_CREDENTIAL_FORM kReadForm = {"read=", "C", " M", ""};
+
+// The address and the body of the form. Every text that holds the account or the password is
+// made at its full size and zeroed before it is let go; the body is the caller's to wipe (the
+// fetch that sends it does), and is filled only when the request can be built. 1, or -200 when a
+// text cannot be encoded or the host or path is refused.
+int BuildCredentialRequest(std::string& url, std::string& body, const std::string& host, const std::string& path,
+                           const S_CREDENTIAL_FORM& form, const std::string& account, const std::string& password,
+                           const std::vector<int32_t>& numbers, int secure)
+{
+    // Form encoding writes at most three characters per byte.
+    CSecretText c(3 * account.size()), p(3 * password.size());
+    std::string n;
+    if (!UrlEncodeForm(account, c.Get()) || !UrlEncodeForm(password, p.Get()) || !EncodeNumbers(numbers, n))
+        return -200;
+    CSecretText plain(std::strlen(form.pszHead) + c.Get().size() + 2 + p.Get().size() + std::strlen(form.pszNumbersTag) +
+                      n.size() + std::strlen(form.pszTail));
+    plain.Get().append(form.pszHead).append(c.Get()).append(" P").append(p.Get());
+    plain.Get().append(form.pszNumbersTag).append(n).append(form.pszTail);
+    CSecretText encoded(3 * plain.Get().size());
+    UrlEncodeForm(plain.Get(), encoded.Get());
+    if (!BuildAddress(url, host, path, secure))
+        return -200;
+    CSecretText::Wipe(body);
+    body.reserve(std::strlen(form.pszField) + encoded.Get().size());
+    body.append(form.pszField).append(encoded.Get());
+    return 1;
+}
+
 } // namespace
 
 int S_WEB_NOTICE::RateDate() const
@@ -318,16 +359,8 @@ int BuildWebAuthRequest(std::string& url, std::string& body, const std::string& 
 {
     if (numbers.empty())
         return -150;
-    std::string c, p, t;
-    if (!UrlEncodeForm(account, c) || !UrlEncodeForm(password, p) || !EncodeNumbers(numbers, t))
-        return -200;
-    const std::string plain = (variant ? "Ofp C" : "Of C") + c + " P" + p + " T" + t + (variant ? " R10000ach" : " R10000ac");
-    std::string encoded;
-    UrlEncodeForm(plain, encoded);
-    if (!BuildAddress(url, host, path, secure))
-        return -200;
-    body = "a=" + encoded;
-    return 1;
+    return BuildCredentialRequest(url, body, host, path, variant ? kAuthFormVariant : kAuthForm, account, password,
+                                  numbers, secure);
 }
 
 int BuildReadRequest(std::string& url, std::string& body, const std::string& host, const std::string& path,
@@ -336,15 +369,7 @@ int BuildReadRequest(std::string& url, std::string& body, const std::string& hos
 {
     if (numbers.empty())
         return 0;
-    std::string c, p, m;
-    if (!UrlEncodeForm(first, c) || !UrlEncodeForm(second, p) || !EncodeNumbers(numbers, m))
-        return -200;
-    std::string encoded;
-    UrlEncodeForm("C" + c + " P" + p + " M" + m, encoded);
-    if (!BuildAddress(url, host, path, secure))
-        return -200;
-    body = "read=" + encoded;
-    return 1;
+    return BuildCredentialRequest(url, body, host, path, kReadForm, first, second, numbers, secure);
 }
 
 void SetWebToday(int year, int month, int day, int, int, int)

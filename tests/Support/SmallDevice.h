@@ -28,12 +28,16 @@ public:
     // The swap effect of the device Open creates (discard unless told); a copy keeps the back
     // buffer's picture after Present, so a test can read back what was presented.
     void SetSwapEffect(D3DSWAPEFFECT effect) { m_Desc.eSwapEffect = effect; }
+    // The window Open puts the device on instead of its own (a test's main frame); the back
+    // buffer keeps the size given at construction.
+    void SetDeviceWindow(HWND window) { m_hDeviceWindow = window; }
 
     // Creates the system and the device with room for quadCount 2D quads; false with the reason.
     bool Open(uint32_t quadCount, std::string& why, uint32_t blockBytes = 8u * 1048576u,
               uint32_t poolBytes = 4u * 1048576u)
     {
-        if (!m_Window.Handle()) {
+        const HWND window = m_hDeviceWindow ? m_hDeviceWindow : m_Window.Handle();
+        if (!window) {
             why = "no window";
             return false;
         }
@@ -43,7 +47,7 @@ public:
             why = "no engine system";
             return false;
         }
-        m_Desc.hFocusWindow = m_Desc.hDeviceWindow = m_Window.Handle();
+        m_Desc.hFocusWindow = m_Desc.hDeviceWindow = window;
         m_Desc.bWindowed = 1;
         m_Desc.nPoolSize = poolBytes;
         m_Desc.nQuadCount = quadCount;
@@ -77,10 +81,11 @@ public:
 
     qel2::CDX9GraphicsDevice* Device() const { return m_pDevice; }
     qel2::CDX9System* System() const { return m_pSystem; }
-    HWND Window() const { return m_Window.Handle(); }
+    HWND Window() const { return m_hDeviceWindow ? m_hDeviceWindow : m_Window.Handle(); }
 
 private:
     TestWindow m_Window;
+    HWND m_hDeviceWindow = nullptr;
     uint32_t m_nWidth;
     uint32_t m_nHeight;
     std::vector<uint8_t> m_Block;

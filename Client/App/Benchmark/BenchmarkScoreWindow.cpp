@@ -75,16 +75,14 @@ bool CBenchmarkScoreWindow::IsEndConfirmationAnswer(const S_TASK_MESSAGE& msg) c
 
 int CBenchmarkScoreWindow::HandleMessage(const S_TASK_MESSAGE& msg)
 {
-    if (msg.nKind != TASK_KIND_DATA) {
-        CUIWindow::HandleMessage(msg);
+    // The window answers its own codes only: the base window's handling never runs for it, so
+    // no window command or UI event addressed to it hides, closes or moves anything.
+    if (msg.nKind != TASK_KIND_DATA)
         return 1;
-    }
     switch (msg.nSubId) {
     case CODE_END_CONFIRMED:
-        if (!IsEndConfirmationAnswer(msg)) {
-            CUIWindow::HandleMessage(msg);
+        if (!IsEndConfirmationAnswer(msg))
             break;
-        }
         // The reset closes this window and its box; closing only marks them, so nothing this
         // handler runs in goes away before it returns.
         ResetBenchmarkReplay();
@@ -99,11 +97,8 @@ int CBenchmarkScoreWindow::HandleMessage(const S_TASK_MESSAGE& msg)
         if (msg.anParam[0] != kNoticeTypeSkipped)
             ForwardNoticeToMessageList(msg, g_FloatingTexts);
         break;
-    case CODE_END_KEPT:
-    case CODE_LOOP_KEPT:
-        break;
     default:
-        CUIWindow::HandleMessage(msg);
+        // The boxes' second buttons (1 and 4) and anything else.
         break;
     }
     return 1;

@@ -17,9 +17,9 @@ public:
     CBenchmarkScoreWindow();
 
     // The answer of its own end confirmation resets the benchmark, the loop confirmation flips
-    // the loop flag, server notices are passed on, the boxes' second buttons do nothing; every
-    // other message (a code 0 that is not the end confirmation's answer among them) goes to the
-    // base window handling. Returns 1.
+    // the loop flag, server notices are passed on; every other message (the boxes' second
+    // buttons, a code 0 that is not the end confirmation's answer, UI events) does nothing: the
+    // base window handling does not run for this window. Returns 1.
     int HandleMessage(const S_TASK_MESSAGE& msg) override;
     // The first unhandled press of Escape opens the end confirmation; the event stays unhandled.
     int OnKeyInput(S_UI_INPUT_EVENT& ev) override;

@@ -4,9 +4,11 @@
 #include "Client/App/BenchmarkApp.h"
 #include "Client/GameState/AccountData.h"
 #include "Client/Net/LoginRecords.h"
+#include "Client/Net/SecretText.h"
 #include "Client/UI/Windows/CharacterPreview/CharacterPreviewTask.h"
 #include "Shared/UString/UStringConvert.h"
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -257,7 +259,13 @@ int CGameLoginFlowHost::StartWebFetch(WebFetchStart start)
     char password[kTextCapacity] = {};
     m_App.GetAccountId(id, kTextCapacity);
     m_App.GetPassword(password, kTextCapacity);
-    const int result = (fetches.*start)(GetWebHost(), command, id, password, UseSecureWebRequests());
+    int result = 0;
+    {
+        // The requests take strings: the copies are made here, to be zeroed with the arrays.
+        const CSecretText idText(id, strnlen(id, kTextCapacity));
+        const CSecretText passwordText(password, strnlen(password, kTextCapacity));
+        result = (fetches.*start)(GetWebHost(), command, idText.Get(), passwordText.Get(), UseSecureWebRequests());
+    }
     SecureZeroMemory(id, sizeof id);
     SecureZeroMemory(password, sizeof password);
     return result;

@@ -1,5 +1,6 @@
 // The main frames' message handling on real windows: modal-loop timer, the Close guard, mouse
-// capture and the UI mouse events, and the frame's idle hooks of the application classes.
+// capture and the UI mouse events, the game's cursor over the client area, and the frame's idle
+// hooks of the application classes.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -13,8 +14,12 @@
 
 #include "Client/App/MainFrame.h"
 #include "Client/App/MMORPGBaseApp.h"
+#include "Client/UI/Draw/UICursor.h"
 #include "Client/UI/Input/UIInput.h"
 #include "Client/App/WindowGeometry.h"
+#include "Support/SmallDevice.h"
+#include "tools/DataWriters/Tables/UITableWriter.h"
+#include "../UI/UIDrawTestSupport.h"
 
 namespace CALYXO_TEST_FILE {
 
@@ -177,6 +182,93 @@ TEST(MainFrame, MouseEventButtonsMapKeyFlags)
 {
     EXPECT_EQ(MouseEventButtons(MK_SHIFT | MK_CONTROL | MK_LBUTTON, false), 0x03);
     EXPECT_EQ(MouseEventButtons(MK_RBUTTON | MK_MBUTTON, true), 0x08 | 0x10);
+}
+
+// The game's cursor in the hardware mode the start-up chooses by default, through the real frame
+// and device: with its images loaded, the set-cursor message takes the Windows cursor away and
+// shows the device's cursor while the pointer is in the client area; outside it the device's
+// cursor is hidden and the application's arrow comes back.
+TEST(MainFrame, TheGameCursorTakesThePointerInTheClientAreaInHardwareMode)
+{
+    CTickCountingApp app;
+    auto* frame = MakeFrame<CMainFrame>();
+    ASSERT_NE(frame, nullptr);
+    HWND wnd = frame->GetSafeHwnd();
+    frame->ShowWindow(SW_SHOWNOACTIVATE);
+    testing_support::SmallDevice gpu;
+    gpu.SetDeviceWindow(wnd);
+    std::string why;
+    ASSERT_TRUE(gpu.Open(16, why)) << why;
+    IDirect3DDevice9* device = gpu.Device()->GetD3DDevice();
+    // The cursor lets its images go before the device does, also when the test stops early.
+    struct S_CURSOR_RELEASE {
+        ~S_CURSOR_RELEASE()
+        {
+            g_UICursor.Release();
+            g_UICursor.Configure(nullptr, true, nullptr);
+        }
+    } release;
+
+    // One opaque white image with its hot spot at (3, 5).
+    tools::S_UI_CURSOR_ENTRY image = {3, 5, {}};
+    for (uint32_t& pixel : image.anPixels)
+        pixel = 0xFFFFFFFF;
+    uitest::CMemoryFiles files;
+    files.files[UI_FILE_CURSORS] = tools::BuildUICursorEntry({image});
+    g_UICursor.Configure(&files, true, nullptr);
+    ASSERT_TRUE(g_UICursor.Load(200));
+    ASSERT_FALSE(g_UICursor.IsDrawn());
+    g_UICursor.SetShape(0, 1, nullptr);
+    g_UICursor.Update(); // the image becomes the device's cursor
+
+    const HCURSOR arrow = LoadCursor(nullptr, IDC_ARROW);
+    RECT client;
+    GetClientRect(wnd, &client);
+    POINT inside = {client.right / 2, client.bottom / 2};
+    ClientToScreen(wnd, &inside);
+    // On the caption, above the client area.
+    POINT outside = {client.right / 2, -8};
+    ClientToScreen(wnd, &outside);
+    const struct {
+        const char* pszWhere;
+        POINT at;
+        UINT nHit;
+        BOOL bDeviceShown;
+    } cases[] = {
+        {"inside", inside, HTCLIENT, TRUE},
+        {"outside", outside, HTCAPTION, FALSE},
+        {"inside again", inside, HTCLIENT, TRUE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszWhere);
+        // The handler reads where the pointer is.
+        ASSERT_TRUE(SetCursorPos(c.at.x, c.at.y));
+        POINT now = {};
+        GetCursorPos(&now);
+        ASSERT_EQ(now.x, c.at.x);
+        ASSERT_EQ(now.y, c.at.y);
+        SendMessage(wnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(wnd), MAKELPARAM(c.nHit, WM_MOUSEMOVE));
+        const HCURSOR shown = GetCursor();
+        if (c.bDeviceShown) {
+            EXPECT_NE(shown, arrow) << "the Windows arrow over the client area";
+            // No Windows cursor, or the one the device made of the game's image (Wine shows the
+            // hardware cursor as a Windows cursor).
+            ICONINFO info = {};
+            if (shown && GetIconInfo(shown, &info)) {
+                EXPECT_EQ(info.xHotspot, 3u);
+                EXPECT_EQ(info.yHotspot, 5u);
+                DeleteObject(info.hbmMask);
+                DeleteObject(info.hbmColor);
+            }
+        } else {
+            EXPECT_EQ(shown, arrow);
+        }
+        // ShowCursor answers the visibility it had; asking with the expected one keeps it.
+        EXPECT_EQ(device->ShowCursor(c.bDeviceShown), c.bDeviceShown);
+    }
+    g_UICursor.Release();
+    gpu.Close();
+    DestroyWindow(wnd);
 }
 
 TEST(GameLoopHooks, IdleCountsTwoAndThreeTickAndStepThenTheIdlePhaseEnds)

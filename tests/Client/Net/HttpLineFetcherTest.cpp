@@ -1,9 +1,12 @@
 // The line fetcher over WinINet against test-only web servers on 127.0.0.1: the form body goes
 // out as a POST, the reply comes back line by line, a fetch stopped mid-transfer leaves nothing
-// behind that the worker still uses, and a certificate nobody trusts ends the fetch.
+// behind that the worker still uses, a certificate nobody trusts ends the fetch, every progress
+// status but 7 ends the request, and no copy of the account or password outlives the body.
 #include "Client/Net/HttpLineFetcher.h"
+#include "Client/Net/SecretText.h"
 #include "Client/Net/WebRequest.h"
 #include "Client/Net/WebRequests.h"
+#include "Support/HeapScan.h"
 #include "Support/LoopbackHttpServer.h"
 #include "Support/LoopbackTlsServer.h"
 #include "Support/TestWindow.h"
@@ -75,6 +78,39 @@ TEST(HttpLineFetcher, PostsTheFormBodyAndReceivesTheReplyLineByLine)
     EXPECT_EQ(ParseWebAuthReply(request.GetLines(), dated, texts, 0, code), 0);
     EXPECT_EQ(dated.size(), 3u);
     EXPECT_EQ(texts.size(), 2u);
+}
+
+// Every status but a line becomes the request's state with its data; each ends the request
+// through its callback except 7, which only records where the fetch stands.
+TEST(WebRequest, EveryStatusButSevenEndsTheRequestThroughItsCallback)
+{
+    struct S_CALLS {
+        int nCount = 0;
+        int nStatus = -1;
+    };
+    const struct {
+        int nStatus;
+        int nCalls;
+    } cases[] = {{0, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 0}, {8, 1}};
+    const CWebRequest::Callback record = [](int status, CWebRequest&, void* context) {
+        auto& calls = *static_cast<S_CALLS*>(context);
+        ++calls.nCount;
+        calls.nStatus = status;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nStatus);
+        S_CALLS calls;
+        CWebRequest request;
+        request.Begin(nullptr, kMessage, record, &calls);
+        request.OnProgress(c.nStatus, 0x5A5A);
+        EXPECT_EQ(request.GetState(), c.nStatus);
+        EXPECT_EQ(request.GetDetail(), 0x5A5A);
+        EXPECT_EQ(calls.nCount, c.nCalls);
+        // Whatever came before, a final status that follows ends the request.
+        request.OnProgress(0, 0);
+        EXPECT_EQ(calls.nCount, c.nCalls + 1);
+        EXPECT_EQ(calls.nStatus, 0);
+    }
 }
 
 TEST(HttpLineFetcher, AReplyPastItsBoundsEndsWithStatusFive)
@@ -279,6 +315,35 @@ TEST(HttpLineFetcher, StartWipesTheBodyEvenWhenItFails)
     std::string body = "a=secret";
     EXPECT_EQ(fetcher.Start("ftp://h/", body), 0);
     EXPECT_TRUE(body.empty());
+}
+
+// Every copy the builders make of the account and the password is zeroed before it is freed,
+// so once the fetch has taken and wiped the body, no block of the heap, in use or freed, holds
+// either.
+TEST(HttpLineFetcher, NoCopyOfTheAccountOrPasswordIsLeftOnceTheFetchHasTakenTheBody)
+{
+    char account[41], password[41];
+    testing_support::MakeHeapMarker(account, 1);
+    testing_support::MakeHeapMarker(password, 2);
+    for (int read = 0; read < 2; ++read) {
+        SCOPED_TRACE(read ? "notice read" : "authentication");
+        {
+            const CSecretText accountText(account, 40), passwordText(password, 40);
+            std::string url, body;
+            const int built =
+                read ? BuildReadRequest(url, body, "web.example", "/n", accountText.Get(), passwordText.Get(), {0x21}, 1)
+                     : BuildWebAuthRequest(url, body, "web.example", "/auth", accountText.Get(), passwordText.Get(),
+                                           {1010000}, 0, 1);
+            ASSERT_EQ(built, 1);
+            ASSERT_NE(body.find(password), std::string::npos);
+            // The fetch takes the body and wipes it, whether or not it starts (this address is
+            // not one it takes).
+            CHttpLineFetcher fetcher;
+            EXPECT_EQ(fetcher.Start("ftp://h/", body), 0);
+        }
+        EXPECT_EQ(testing_support::CountMarkerInHeaps(password), 0);
+        EXPECT_EQ(testing_support::CountMarkerInHeaps(account), 0);
+    }
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The score on screen: the numbers drawn over the world (half the count, "%04d", no best before
 // the first counted frame, dimmed under a confirmation), the score window's buttons and boxes,
 // the loop flag, the finish window's rating, a reset started from inside the windows' own
-// handlers, and that only the windows' own buttons reset.
+// handlers, that only the windows' own buttons reset, and that the score window answers no
+// message but its own.
 #include "Client/App/Benchmark/BenchmarkFinishWindow.h"
 #include "Client/App/Benchmark/BenchmarkScore.h"
 #include "Client/App/Benchmark/BenchmarkScoreWindow.h"
@@ -11,6 +12,7 @@
 #include "Client/UI/Controls/UIImage.h"
 #include "Client/UI/Input/UIInput.h"
 #include "Client/UI/UIManager.h"
+#include "Client/UI/UIServices.h"
 #include "Client/UI/Dialogs/UIMessageBox.h"
 #include "Client/UI/Controls/UITextButton.h"
 #include "Client/UI/Controls/UITextView.h"
@@ -422,6 +424,42 @@ TEST_F(BenchmarkResetTest, OnlyTheEndConfirmationsFirstButtonEndsTheRun)
     EXPECT_EQ(0, host.nResets) << "the second button ended the run";
     box->GetButton(0)->FireNotify(6);
     EXPECT_EQ(1, host.nResets) << "the end confirmation's first button did not end the run";
+}
+
+// Services that count the sounds the UI plays.
+class CSoundCountingServices : public IUIServices {
+public:
+    void PlaySound(int) override { ++nSounds; }
+    int nSounds = 0;
+};
+
+// The score window answers its own codes only: the commands and events a window's base handling
+// acts on leave it shown, open and silent, and it still answers each with 1.
+TEST_F(BenchmarkResetTest, WindowCommandsAndEventsThatReachTheScoreWindowDoNothing)
+{
+    StartBenchmarkRun();
+    CBenchmarkScoreWindow* window = GetBenchmarkScoreState().pScoreWindow;
+    ASSERT_NE(nullptr, window);
+    CSoundCountingServices services;
+    IUIServices* previous = SetUIServices(&services);
+    const struct {
+        const char* pszWhat;
+        int32_t nCode;
+    } cases[] = {
+        {"close command", UI_CMD_CLOSE}, {"open command", UI_CMD_OPEN}, {"hide", UI_EVENT_HIDE},
+        {"close", UI_EVENT_CLOSE},       {"escape", UI_EVENT_ESCAPE},   {"system message", UI_EVENT_SYSTEM_MESSAGE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        ResetUISoundFlags();
+        services.nSounds = 0;
+        EXPECT_EQ(1, CUIElement::SendUIEvent(window, c.nCode));
+        EXPECT_TRUE(window->IsVisible());
+        EXPECT_EQ(0, window->GetStateBits() & UI_STATE_CLOSED);
+        EXPECT_EQ(0, services.nSounds);
+    }
+    SetUIServices(previous);
+    EXPECT_EQ(0, host.nResets);
 }
 
 TEST_F(BenchmarkScoreTest, ServerNoticesOfTypeOneAreNotPassedOn)

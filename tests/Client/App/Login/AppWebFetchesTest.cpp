@@ -84,28 +84,46 @@ TEST(AppWebFetches, RequestsWithoutHostOrTextAreNotStarted)
     EXPECT_EQ(fetches.StartWebAuthentication("web/example", "/auth", "u", "p", 1), -200);
 }
 
-TEST(AppWebFetches, FinalStatusesBecomeResults)
+// Each status the fetcher posts, as the main window hands it on: the final ones end the fetch
+// with their result; 7 only records where the fetch stands, so it still runs with no result.
+TEST(AppWebFetches, FinalStatusesBecomeResultsAndStatusSevenEndsNothing)
 {
     const struct {
         int nStatus;
         LPARAM nDetail;
+        int nReturned;  // what the window's handler answers
+        int nDone;
         int32_t nResult;
         int32_t nResultDetail;
     } cases[] = {
-        {4, 12045, -150, 12045}, {6, 5, -153, 5}, {2, 0, -152, 2}, {3, 0, -152, 3}, {5, 0, -152, 5},
+        {4, 12045, 0, 1, -150, 12045}, {6, 5, 0, 1, -153, 5}, {2, 0, 0, 1, -152, 2}, {3, 0, 0, 1, -152, 3},
+        {5, 0, 0, 1, -152, 5},
+        // The whole reply read with no line in it.
+        {0, 0, 1, 1, -150, -1},
+        {7, 0x1234, 0, 0, -1, -1},
+        // A status the fetcher never posts still ends the fetch, and is not one of the done ones.
+        {8, 0, 0, 0, -152, 8},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.nStatus);
         StartWinsock();
         testing_support::LoopbackHttpServer server("", true);
         testing_support::TestWindow window(64, 64);
         CAppWebFetches fetches;
         fetches.SetWindow(nullptr);
         ASSERT_EQ(fetches.StartWebAuthentication(server.Host(), "/auth", "u", "p", 0), 1);
-        // The final status arrives as the fetcher would post it.
-        EXPECT_EQ(fetches.OnWebFetchMessage(c.nStatus, c.nDetail), 0);
-        EXPECT_EQ(fetches.IsWebFetchDone(), 1);
-        EXPECT_EQ(fetches.GetResult(), c.nResult) << c.nStatus;
-        EXPECT_EQ(fetches.GetResultDetail(), c.nResultDetail) << c.nStatus;
+        // The status arrives as the fetcher would post it.
+        EXPECT_EQ(fetches.OnWebFetchMessage(c.nStatus, c.nDetail), c.nReturned);
+        EXPECT_EQ(fetches.IsWebFetchDone(), c.nDone);
+        EXPECT_EQ(fetches.GetResult(), c.nResult);
+        EXPECT_EQ(fetches.GetResultDetail(), c.nResultDetail);
+        if (c.nStatus == 7) {
+            // The final status after it still ends the fetch.
+            EXPECT_EQ(fetches.OnWebFetchMessage(4, 12002), 0);
+            EXPECT_EQ(fetches.IsWebFetchDone(), 1);
+            EXPECT_EQ(fetches.GetResult(), -150);
+            EXPECT_EQ(fetches.GetResultDetail(), 12002);
+        }
         server.Stop();
         fetches.FinishAllWebFetches();
     }

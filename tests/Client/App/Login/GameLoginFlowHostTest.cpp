@@ -1,12 +1,13 @@
 // The application's login-flow host over an application that is not started: the profile's
 // servers, the state words it hands to the sink, the web authentication's worlds, the server list
-// entries in use, the typed account and the chosen world of the login requests, and what it does
-// without a connection.
+// entries in use, the typed account and the chosen world of the login requests, the command file
+// of the web requests and the account copies they leave, and what it does without a connection.
 #include "Client/App/AppProfile.h"
 #include "Client/App/BenchmarkApp.h"
 #include "Client/App/Services/GameLoginFlowHost.h"
 #include "Client/Net/VceSocket.h"
 #include "Client/UI/Windows/CharacterPreview/CharacterPreviewTask.h"
+#include "Support/HeapScan.h"
 #include "Support/LoopbackHttpServer.h"
 #include "Support/LoopbackListener.h"
 #include "Support/TestWindow.h"
@@ -342,6 +343,45 @@ TEST_F(WebCommandTest, TheCommandFileChoosesThePathOfBothWebRequestsOnTheWebHost
         EXPECT_EQ(RequestPath(server), c.pszPath);
         m_Host.EndWebAuthentication();
     }
+}
+
+// A letter outside ASCII whose low byte is a letter the address takes: a plain cast would send
+// the path altered ("/file/auth"), so only the command file's own check can refuse it.
+TEST_F(WebCommandTest, ACommandFileWithALetterOutsideAsciiIsRefusedWhole)
+{
+    // U+0161, narrowed by a cast, is 'a'.
+    const wchar_t text[] = L"/file/\u0161uth";
+    // The file is read in the system's code page.
+    char bytes[64] = {};
+    BOOL defaulted = FALSE;
+    ASSERT_GT(WideCharToMultiByte(CP_ACP, 0, text, -1, bytes, sizeof bytes, nullptr, &defaulted), 0);
+    ASSERT_FALSE(defaulted) << "code page " << GetACP() << " has no such letter";
+    SetCommandFile(bytes, 1);
+    m_App.GetLoginLists().SetRequestText("/sample/auth");
+    // A web host nothing listens on: a request that starts still returns 1.
+    m_App.WriteProfileString(L"Login", L"Web", L"127.0.0.1:9");
+    EXPECT_EQ(m_Host.StartWebAuthentication(), -200);
+    EXPECT_EQ(m_Host.IsWebAuthenticationDone(), 0);
+}
+
+// The account and password go to the request builder as strings: every copy made of them on the
+// way is zeroed, also when the request is refused after they were encoded.
+TEST_F(WebCommandTest, NoCopyOfTheAccountOrPasswordIsLeftWhenTheRequestIsRefused)
+{
+    char account[41], password[41];
+    testing_support::MakeHeapMarker(account, 3);
+    testing_support::MakeHeapMarker(password, 4);
+    m_App.SetAccount(account, password);
+    SetCommandFile(nullptr, 0);
+    // A path the address builder refuses, on a web host nothing listens on.
+    m_App.GetLoginLists().SetRequestText("/a b");
+    m_App.WriteProfileString(L"Login", L"Web", L"127.0.0.1:9");
+    EXPECT_EQ(m_Host.StartWebAuthentication(), -200);
+    // The application's own sealed copy goes with the account (the system may keep it sealed in
+    // the clear: Wine's sealing does not encrypt).
+    m_App.SetAccount("", "");
+    EXPECT_EQ(testing_support::CountMarkerInHeaps(password), 0);
+    EXPECT_EQ(testing_support::CountMarkerInHeaps(account), 0);
 }
 
 } // namespace
