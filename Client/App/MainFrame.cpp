@@ -525,10 +525,11 @@ int CMainFrame::HandleSetCursor()
 {
     // The game's own cursor takes the pointer whenever its images are loaded, whether the device
     // shows it as its hardware cursor or the UI draws it; without images the Windows cursor stays.
+    // The position is the one the cursor stored at its last sync (every idle pass), the same one
+    // its shape and its drawn quad follow.
     if (g_UICursor.GetImageCount() > 0) {
-        POINT pt;
+        POINT pt = g_UICursor.GetPosition();
         RECT rc;
-        ::GetCursorPos(&pt);
         ScreenToClient(&pt);
         GetClientRect(&rc);
         if (::PtInRect(&rc, pt)) {

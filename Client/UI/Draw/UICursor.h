@@ -57,6 +57,8 @@ public:
     void SetEnabled(bool flag);
     void SyncPosition();
     POINT GetClientPos() const;
+    // The system cursor position in screen pixels, as the last SyncPosition took it.
+    POINT GetPosition() const { return m_Position; }
     // A texture of that size from the engine device, cleared to zero; null on failure.
     static qel2::CDX9Texture* CreateTexture(uint32_t width, uint32_t height);
 

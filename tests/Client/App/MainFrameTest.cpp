@@ -241,12 +241,9 @@ TEST(MainFrame, TheGameCursorTakesThePointerInTheClientAreaInHardwareMode)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pszWhere);
-        // The handler reads where the pointer is.
-        ASSERT_TRUE(SetCursorPos(c.at.x, c.at.y));
-        POINT now = {};
-        GetCursorPos(&now);
-        ASSERT_EQ(now.x, c.at.x);
-        ASSERT_EQ(now.y, c.at.y);
+        // The handler reads the position the cursor stored at its last sync (the program's idle
+        // pass takes it from the system after every move).
+        g_UICursor.SetPosition(c.at.x, c.at.y);
         SendMessage(wnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(wnd), MAKELPARAM(c.nHit, WM_MOUSEMOVE));
         const HCURSOR shown = GetCursor();
         if (c.bDeviceShown) {
