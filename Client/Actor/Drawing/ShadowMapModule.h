@@ -99,8 +99,7 @@ private:
     bool DrawQueueIntoMap(const qel2::CCamera& camera);
     // The field's placed objects (the culled blocks' objects, then the object map) whose boxes
     // reach into the volume, each written into the next record of its box table while the
-    // table has room; a flat box clears its record and casts nothing, a water surface casts
-    // nothing.
+    // table has room; a flat box clears its record and casts nothing.
     void CollectObjectCasters(IFieldScene& scene, CFieldRenderModule& field);
     void AddObjectCaster(IFieldModel& model, CFieldBoxTable& table, uint32_t& next,
                          std::vector<S_OBJECT_CASTER>& casters);

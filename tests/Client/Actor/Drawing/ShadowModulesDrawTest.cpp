@@ -328,9 +328,10 @@ TEST_F(ShadowModulesDrawTest, ABlobDarkensTheGroundUnderANearCharacterAndNoneIsD
 }
 
 // Map objects cast into the same map as the characters: a wall standing in the view's volume
-// casts (its box goes into the first record of the field module's second table), a flat object,
-// a water surface and a decal-only object do not, and on a field of map kind 3 no object casts.
-TEST_F(ShadowModulesDrawTest, APlacedWallCastsIntoTheMapButFlatWaterAndDecalObjectsAndMapKind3DoNot)
+// casts (its box goes into the first record of the field module's second table), and so does an
+// object with a water surface; a flat object and a decal-only object do not, and on a field of
+// map kind 3 no object casts.
+TEST_F(ShadowModulesDrawTest, PlacedObjectsWithWaterSurfacesIncludedCastIntoTheMapButFlatAndDecalObjectsAndMapKind3DoNot)
 {
     qel2::CModelData* data = nullptr;
     if (CSizedInputStream* stream = m_Files.Open(tools::kSampleWallModelId)) {
@@ -375,8 +376,8 @@ TEST_F(ShadowModulesDrawTest, APlacedWallCastsIntoTheMapButFlatWaterAndDecalObje
         const int withWall = shadowedTexels();
         EXPECT_EQ(0u, m_pMap->GetActorCasterCount());
         EXPECT_EQ(0u, m_pMap->GetObjectCasterCount()) << "the fixture field lists no blocks";
-        EXPECT_EQ(2u, m_pMap->GetModelCasterCount()) << "the flat surface and the water cast nothing";
-        EXPECT_EQ(1u, m_pMap->GetSubmittedCasterCount()) << "the decal object has no solid part";
+        EXPECT_EQ(3u, m_pMap->GetModelCasterCount()) << "the flat surface casts nothing";
+        EXPECT_EQ(2u, m_pMap->GetSubmittedCasterCount()) << "the decal object has no solid part";
         EXPECT_GT(withWall, 1024 * 1024 / 50);
         const S_FIELD_BOX_RECORD& record = field->GetBoxTable(1).GetRecords()[0];
         EXPECT_FLOAT_EQ(-100.0f, record.vMin.x);
