@@ -89,6 +89,19 @@ protected:
             return {};
         return testing_support::ReadTargetPixels(g_GraphicsTask.GetDevice()->GetD3DDevice(), level->GetSurface());
     }
+    // One frame of the map: the actors stepped, the casters drawn and the empty texels filled;
+    // false when the scene or the map could not be had.
+    bool DrawMapFrame()
+    {
+        g_ActorTask.RunFrame(0.1f);
+        if (!g_GraphicsTask.BeginScene())
+            return false;
+        const bool ready = m_pMap->CreateTarget();
+        EXPECT_TRUE(m_pMap->Draw(0, nullptr, nullptr));
+        m_pMap->FillEmptyTexels(0);
+        g_GraphicsTask.EndScene();
+        return ready;
+    }
     // One frame of the map with the sample character as its caster, the empty texels filled
     // through the effect host given; the map as drawn.
     testing_support::S_TARGET_PIXELS FillThrough(IEffectCommandHost& host)
@@ -100,12 +113,7 @@ protected:
             return {};
         IEffectCommandHost* previous = g_GraphicsTask.GetEffectHost();
         g_GraphicsTask.SetEffectTask(nullptr, &host);
-        g_ActorTask.RunFrame(0.1f);
-        EXPECT_TRUE(g_GraphicsTask.BeginScene());
-        EXPECT_TRUE(m_pMap->CreateTarget());
-        EXPECT_TRUE(m_pMap->Draw(0, nullptr, nullptr));
-        m_pMap->FillEmptyTexels(0);
-        g_GraphicsTask.EndScene();
+        EXPECT_TRUE(DrawMapFrame());
         g_GraphicsTask.SetEffectTask(nullptr, previous);
         testing_support::S_TARGET_PIXELS map = ReadMap();
         m_pMap->ReleaseTarget();
@@ -128,12 +136,7 @@ TEST_F(ShadowModulesDrawTest, TheShadowMapHoldsTheCastersSilhouetteAndItsTargets
     size_t targets = 0, surfaces = 0;
     for (int frame = 0; frame < 3; ++frame) {
         SCOPED_TRACE(frame);
-        g_ActorTask.RunFrame(0.1f);
-        ASSERT_TRUE(g_GraphicsTask.BeginScene());
-        ASSERT_TRUE(m_pMap->CreateTarget());
-        EXPECT_TRUE(m_pMap->Draw(0, nullptr, nullptr));
-        m_pMap->FillEmptyTexels(0);
-        g_GraphicsTask.EndScene();
+        ASSERT_TRUE(DrawMapFrame());
         EXPECT_EQ(1u, m_pMap->GetActorCasterCount());
         EXPECT_EQ(1u, m_pMap->GetSubmittedCasterCount());
 
