@@ -289,7 +289,9 @@ int32_t CCategory11State::OtherSideCancelled(uint32_t characterId)
     }
     // Without an open trade the notice withdraws a waiting request: the one this character sent
     // the player, the player's own to this character, or both (the two ids are separate fields,
-    // and one character may be both). Either withdrawal clears the waiting-invitation flag.
+    // and one character may be both). The notice does not say which request it ends, so each
+    // field that names the character is cleared, not only one of them. Either withdrawal clears
+    // the waiting-invitation flag.
     if (characterId == m_nInviterId) {
         m_nLastPartner = static_cast<int32_t>(m_nInviterId);
         m_nInviterId = 0;

@@ -185,7 +185,9 @@ CPonytailObject* CPonytailObject::Create(S_CLOTH_WORK_USER* set, const S_MODEL_P
     }
 
     // Per frame: forces and torques, two sets of chain rows with their directions, the contact
-    // records with the tips before and after, and the collision motion records.
+    // records with the tips before and after, and the collision motion records. This is what the
+    // step's pushes really take, alignment gaps included: a flat 48 bytes a segment and 32 of
+    // work space is less than that, and a step would run past the buffer.
     const uint64_t chain = uint64_t(n) + 1;
     const uint64_t need = PushBytes(chain * sizeof(S_VECTOR4)) + PushBytes(chain * sizeof(float)) +
                           PushBytes(uint64_t(object->m_nBindingCapacity) * sizeof(S_COLLISION_MOTION)) +

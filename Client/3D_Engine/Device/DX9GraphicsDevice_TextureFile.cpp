@@ -363,6 +363,8 @@ CDX9TexContext* CDX9GraphicsDevice::LoadTextureFile(IInputStream* stream, uint32
         return nullptr;
     const uint32_t n = header.nTextureCount;
     const uint32_t x = header.nExtraSize;
+    // A file of no textures is refused: a context without entries has no list, and the extra
+    // block would be read into the list that does not exist.
     if (n == 0 || n > kMaxTexturesPerFile || x > kMaxExtraBlock)
         return nullptr;
     // The offset table, the extra block and every descriptor must be in the file before the

@@ -175,7 +175,8 @@ bool CDX9EffectDisplayList::Begin(uint32_t n, const S_CAMERA& camera, const S_FO
 {
     if (m_nBeginCount != 0 || n == 0 || !CEffectCameraQEL2::IsUsable(camera))
         return false;
-    // Nothing waits here: a buffer still being filled or drawn is not taken.
+    // Nothing waits here: a buffer still being filled or drawn is not taken. The lists are
+    // filled and drawn on the one main thread, so a wait for a busy buffer could never end.
     const uint32_t next = (m_nCurrent + 1) % m_nBufferCount;
     S_EFFECT_LIST_BUFFER& b = m_pBuffers[next];
     if (b.nState != kBufferFree && b.nState != kBufferReady)
@@ -309,7 +310,8 @@ bool CDX9EffectDisplayList::End(CEffectRenderer* renderer)
 bool CDX9EffectDisplayList::Draw(CEffectRenderer* renderer, uint32_t stencilMask)
 {
     S_EFFECT_LIST_BUFFER& buffer = m_pBuffers[m_nCurrent];
-    // Only a built buffer is drawn; one still being filled draws nothing rather than waiting.
+    // Only a built buffer is drawn; one still being filled draws nothing rather than waiting: on
+    // the one main thread that fills and draws the lists, the wait could never end.
     if (!renderer || buffer.nState != kBufferReady)
         return false;
     UnlockStream(buffer);

@@ -844,6 +844,8 @@ bool CModelFileReader::ReadShapes()
                 for (int r = 0; r < 3; ++r) {
                     float* row = f + 8 + 4 * r;
                     const float length = std::sqrt(row[0] * row[0] + row[1] * row[1] + row[2] * row[2]);
+                    // A row of zero or non-finite length fails the load: scaling it would divide
+                    // by zero.
                     if (!(length > 0.0f) || !std::isfinite(length))
                         return false;
                     const float k = f[4 + r] / length;

@@ -288,7 +288,8 @@ bool CShadowMapper::EndShadowMap(CDX9GraphicsDevice* device)
     }
     if (device->GetStates().bScissorTest)
         device->SetScissorTestEnable(false);
-    // Exactly the one set BeginShadowMap pushed goes.
+    // Exactly the one set BeginShadowMap pushed goes. The device's PopTargets takes no flag and
+    // gives no result, for depth and colour maps alike, so the end of a begun map answers true.
     device->PopTargets();
     return true;
 }

@@ -186,31 +186,20 @@ bool CShadowMapModule::CreateTarget()
         return true;
     if (!device)
         return false;
-    // A depth-texture map where the device takes D24S8 as a texture (receivers then compare
-    // depths in the sampler); otherwise, or when that map cannot be made after all, the colour
-    // map that every shader-model-2 device draws.
-    const bool depthTextures = device->SelectRenderTargetFormat(kShadowDepthFormat) == kShadowDepthFormat;
-    if (!(depthTextures && AcquireTarget(kShadowDepthFormat, kShadowColourFormat)) &&
-        !AcquireTarget(kShadowColourFormat, kShadowDepthFormat))
+    // The receivers read the map's x value as the share of light that reaches them: white where
+    // no caster stands, black under one.
+    if (!g_GraphicsTask.GetAuxTargetCache().Acquire(device, m_Target, kShadowMapSide, kShadowMapSide, 1,
+                                                    kShadowColourFormat))
         return false;
-    if (qel2::CDX9Texture* texture = m_Target.texture.As<qel2::CDX9Texture>())
-        texture->GetEntry().nAddressUV = kClampUV;
-    m_bTargetReady = true;
-    return true;
-}
-
-bool CShadowMapModule::AcquireTarget(int mapFormat, int separateFormat)
-{
-    qel2::CDX9GraphicsDevice* device = g_GraphicsTask.GetDevice();
-    if (!g_GraphicsTask.GetAuxTargetCache().Acquire(device, m_Target, kShadowMapSide, kShadowMapSide, 1, mapFormat))
-        return false;
-    if (!g_GraphicsTask.GetSurfaceCache().Acquire(device, m_Separate, kShadowMapSide, kShadowMapSide, separateFormat,
-                                                  0)) {
+    if (!g_GraphicsTask.GetSurfaceCache().Acquire(device, m_Depth, kShadowMapSide, kShadowMapSide,
+                                                  kShadowDepthFormat, 0)) {
         g_GraphicsTask.GetAuxTargetCache().Release(m_Target.texture);
         m_Target.pSurface = nullptr;
         return false;
     }
-    m_bDepthMap = mapFormat == kShadowDepthFormat;
+    if (qel2::CDX9Texture* texture = m_Target.texture.As<qel2::CDX9Texture>())
+        texture->GetEntry().nAddressUV = kClampUV;
+    m_bTargetReady = true;
     return true;
 }
 
@@ -222,9 +211,8 @@ void CShadowMapModule::ReleaseTarget()
         return;
     g_GraphicsTask.GetAuxTargetCache().Release(m_Target.texture);
     m_Target.pSurface = nullptr;
-    g_GraphicsTask.GetSurfaceCache().Release(m_Separate);
+    g_GraphicsTask.GetSurfaceCache().Release(m_Depth);
     m_bTargetReady = false;
-    m_bDepthMap = false;
 }
 
 void CShadowMapModule::SetMapperBias(float value)
@@ -320,7 +308,7 @@ bool CShadowMapModule::DrawQueueIntoMap(const qel2::CCamera& camera)
     qel2::CDX9Texture* texture = m_Target.texture.As<qel2::CDX9Texture>();
     if (!device || !scene || !manager || !context || !texture)
         return false;
-    m_pMapper->SetTarget(texture, m_Separate.As<qel2::CDX9Surface>());
+    m_pMapper->SetTarget(texture, m_Depth.As<qel2::CDX9Surface>());
     if (!m_pView || m_pView->GetDevice() != device || m_pView->GetStateManager() != manager) {
         delete m_pView;
         m_pView = new CQueueDrawView(device, manager);
@@ -347,12 +335,9 @@ void CShadowMapModule::FillEmptyTexels(int32_t cameraSlot)
 {
     (void)cameraSlot;
     qel2::CDX9GraphicsDevice* device = g_GraphicsTask.GetDevice();
-    // A depth map was cleared to the far plane, which already reads as lit wherever no caster
-    // drew; a white rectangle at depth 0.99 would only put a false caster in front of the
-    // farthest receivers.
-    if (!device || !m_bTargetReady || m_bDepthMap)
+    if (!device || !m_bTargetReady)
         return;
-    if (!g_GraphicsTask.BindRenderTargetTexture(m_Target, m_Separate, 1, 0, 0, 1.0f, 0))
+    if (!g_GraphicsTask.BindRenderTargetTexture(m_Target, m_Depth, 1, 0, 0, 1.0f, 0))
         return;
     if (device->Begin2D()) {
         device->SetColorWriteEnable(0, true, true);

@@ -69,12 +69,11 @@ public:
     // The caster pass: false only without the slot camera or the caster shader.
     bool Draw(int32_t cameraSlot, CActorRenderModule* actors, CFieldRenderModule* field) override;
     void Release() override;
-    // On a colour map, white at depth 0.99 over every texel inside the one-texel border that no
-    // caster covered; a depth map is left as its clear made it.
+    // White at depth 0.99 over every texel inside the one-texel border that no caster covered,
+    // drawn through the effects' default texture.
     void FillEmptyTexels(int32_t cameraSlot) override;
-    // Borrows the map for this frame: a D24S8 depth texture with a colour surface beside it when
-    // the device takes depth textures, else an A8R8G8B8 colour map with a depth surface; false
-    // (nothing held) when neither can be had.
+    // Borrows the map for this frame: an A8R8G8B8 colour map with a D24S8 depth surface; false
+    // (nothing held) when either cannot be had.
     bool CreateTarget() override;
     // The mapper drops the map and both go back to their caches.
     void ReleaseTarget() override;
@@ -89,8 +88,6 @@ public:
     const S_VECTOR4& GetVolumeMin() const { return m_Volume.vMin; }
     const S_VECTOR4& GetVolumeMax() const { return m_Volume.vMax; }
     bool IsTargetReady() const { return m_bTargetReady; }
-    // True while the map held is a depth texture.
-    bool IsDepthMap() const { return m_bDepthMap; }
     const S_RENDER_TARGET& GetTarget() const { return m_Target; }
     CShadowQueue& GetQueue() { return m_Queue; }
 
@@ -100,13 +97,9 @@ private:
         qel2::S_SHADOW_BOX box;
     };
     bool DrawQueueIntoMap(const qel2::CCamera& camera);
-    // The map texture in one format and the surface drawn beside it in the other; false (nothing
-    // held) when either cannot be had.
-    bool AcquireTarget(int mapFormat, int separateFormat);
     // The field's placed objects (the culled blocks' objects, then the object map) whose boxes
     // reach into the volume, each written into the next record of its box table while the
-    // table has room; a flat box clears its record and casts nothing, a water surface casts
-    // nothing.
+    // table has room; a flat box clears its record and casts nothing.
     void CollectObjectCasters(IFieldScene& scene, CFieldRenderModule& field);
     void AddObjectCaster(IFieldModel& model, CFieldBoxTable& table, uint32_t& next,
                          std::vector<S_OBJECT_CASTER>& casters);
@@ -118,10 +111,8 @@ private:
     qel2::CShader* m_pShader = nullptr;
     CGameShadowMapper* m_pMapper = nullptr;
     S_RENDER_TARGET m_Target;
-    // The depth surface of a colour map, or the colour surface of a depth map.
-    CResourceRef m_Separate;
+    CResourceRef m_Depth;
     bool m_bTargetReady = false;
-    bool m_bDepthMap = false;
     qel2::S_SHADOW_BOX m_Volume = {};
     CResourceRef m_Context;
     CQueueDrawView* m_pView = nullptr;

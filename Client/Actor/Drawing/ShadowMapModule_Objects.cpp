@@ -56,9 +56,6 @@ void CShadowMapModule::AddObjectCaster(IFieldModel& model, CFieldBoxTable& table
     // Each caster keeps its record: a full table takes no more casters this frame.
     if (next >= table.GetCount())
         return;
-    // Water surfaces (drawn by the water pass) let the light through: they cast nothing.
-    if (model.GetState().nSpecialCode != 0)
-        return;
     S_FIELD_BOX_RECORD& record = table.GetRecords()[next];
     S_VECTOR4 centre, boxMin, boxMax;
     float radius = 0.0f;

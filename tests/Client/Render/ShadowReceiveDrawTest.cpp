@@ -2,8 +2,8 @@
 // a lit ground plane (one terrain piece) with the sample wall standing on it, a sun low in the
 // sky, shadow option 2. With the shadow-map module the wall's shadow darkens the ground on the
 // side away from the sun, and nowhere on the sun's side; without it nothing is darkened. The
-// picture is drawn twice: through the colour map, forced by refusing D24S8 textures in the
-// counting Direct3D wrapper, and through the depth-texture map where this Direct3D takes one.
+// picture is drawn twice, on a device that takes D24S8 textures and on one that refuses them
+// (the counting Direct3D wrapper's refusal): both draw the shadow through the colour map.
 // The frames are kept as bitmaps under artefacts/ beside the test program.
 #include "Client/3D_Engine/Device/DX9Buffers.h"
 #include "Client/3D_Engine/Device/DX9Format.h"
@@ -18,7 +18,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -75,7 +74,7 @@ public:
 
 class ShadowReceiveDrawTest : public testing_support::SceneDrawTest {
 protected:
-    // By default D24S8 textures are refused, so the module falls back to its colour map.
+    // By default D24S8 textures are refused.
     explicit ShadowReceiveDrawTest(bool refuseDepthTextures = true)
         : SceneDrawTest(kWidth, kHeight, L"Calyxo shadow receive", L"calyxo_shadowreceive_"),
           m_bRefuseDepthTextures(refuseDepthTextures)
@@ -203,18 +202,16 @@ protected:
             }
         EXPECT_GT(darkenedNear, kWidth) << "the shadow lies on the ground in front of the wall";
         EXPECT_EQ(0, darkenedFar) << "nothing behind the wall is shaded";
-        // A filtered depth map may soften a texel or two along the shadow's edge.
-        EXPECT_GE(fullShade, darkenedNear - 4) << "inside the shadow the map answers fully covered";
+        EXPECT_EQ(fullShade, darkenedNear) << "inside the shadow the map answers fully covered";
         return map;
     }
     // The format of the map the module borrows now (it gives its loan back every frame).
-    static int BorrowedMapFormat(CShadowMapModule& map, bool& depthMap)
+    static int BorrowedMapFormat(CShadowMapModule& map)
     {
         if (!map.CreateTarget())
             return -1;
         qel2::CDX9Texture* texture = map.GetTarget().texture.As<qel2::CDX9Texture>();
         const int format = texture ? texture->GetEntry().GetFormat() : -1;
-        depthMap = map.IsDepthMap();
         map.ReleaseTarget();
         return format;
     }
@@ -228,36 +225,29 @@ protected:
 };
 
 // The same scene with the device's own answer for D24S8 textures.
-class ShadowReceiveDepthMapDrawTest : public ShadowReceiveDrawTest {
+class ShadowReceiveDepthTexturesDrawTest : public ShadowReceiveDrawTest {
 protected:
-    ShadowReceiveDepthMapDrawTest() : ShadowReceiveDrawTest(false) {}
+    ShadowReceiveDepthTexturesDrawTest() : ShadowReceiveDrawTest(false) {}
 };
 
 } // namespace
 
 TEST_F(ShadowReceiveDrawTest, TheWallsShadowDarkensTheGroundOnItsSideAwayFromTheSunOnly)
 {
-    // The refusal reaches the device's own check, and the module falls back to its colour map.
+    // The refusal reaches the device's own check.
     EXPECT_EQ(qel2::kFormatNotInTable, g_GraphicsTask.GetDevice()->SelectRenderTargetFormat(qel2::FORMAT_D24S8));
     CShadowMapModule* map = DrawAndCheckTheWallsShadow("shadow_receive");
     ASSERT_NE(nullptr, map);
-    bool depthMap = true;
-    EXPECT_EQ(qel2::FORMAT_A8R8G8B8, BorrowedMapFormat(*map, depthMap));
-    EXPECT_FALSE(depthMap);
+    EXPECT_EQ(qel2::FORMAT_A8R8G8B8, BorrowedMapFormat(*map));
 }
 
-TEST_F(ShadowReceiveDepthMapDrawTest, ThroughADepthTextureMapTheWallsShadowFallsWhereTheFitPutsIt)
+TEST_F(ShadowReceiveDepthTexturesDrawTest, WhereTheDeviceTakesDepthTexturesTheWallsShadowIsDrawnThroughTheColourMap)
 {
-    const int answer = g_GraphicsTask.GetDevice()->SelectRenderTargetFormat(qel2::FORMAT_D24S8);
-    std::printf("D24S8 depth-stencil texture: %s\n", answer == qel2::FORMAT_D24S8 ? "taken" : "refused");
-    if (answer != qel2::FORMAT_D24S8)
-        GTEST_SKIP() << "this Direct3D refuses D24S8 depth textures: the shadow map falls back to the colour "
-                        "map, whose picture ShadowReceiveDrawTest checks";
-    CShadowMapModule* map = DrawAndCheckTheWallsShadow("shadow_receive_depth");
+    ASSERT_EQ(qel2::FORMAT_D24S8, g_GraphicsTask.GetDevice()->SelectRenderTargetFormat(qel2::FORMAT_D24S8))
+        << "this Direct3D refuses D24S8 textures, so the device this test is about is not here";
+    CShadowMapModule* map = DrawAndCheckTheWallsShadow("shadow_receive_depth_textures");
     ASSERT_NE(nullptr, map);
-    bool depthMap = false;
-    EXPECT_EQ(qel2::FORMAT_D24S8, BorrowedMapFormat(*map, depthMap));
-    EXPECT_TRUE(depthMap);
+    EXPECT_EQ(qel2::FORMAT_A8R8G8B8, BorrowedMapFormat(*map));
 }
 
 }  // namespace CALYXO_TEST_FILE

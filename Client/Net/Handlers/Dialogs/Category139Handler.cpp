@@ -142,7 +142,9 @@ bool CCategory139Handler::Apply(CGameStateTask& g, const S_NTF_139_1& n)
 }
 
 // Finishing: the entry's id joins its group's finished ids, then the entry leaves with text
-// 1452. An id of the entry table without an entry still shows the row's name.
+// 1452. The entry is removed as the category-12 state's own rule has it, not unlinked from the
+// link map first: unlinking would throw away the finished ids that notice 49 gathered. An id of
+// the entry table without an entry still shows the row's name.
 bool CCategory139Handler::Apply(CGameStateTask& g, const S_NTF_139_2& n)
 {
     CCategory12State& state = State(g);

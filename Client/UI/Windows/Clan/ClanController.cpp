@@ -328,6 +328,8 @@ void CClanController::Invite(const wchar_t* name)
     S_CLAN_CHARACTER_VIEW character;
     bool found = false;
     if (!IsEmpty(name)) {
+        // Inviting oneself shows text 1316 whichever way the player is named, typed as here or
+        // picked as the target below.
         if (IsOwnName(name)) {
             ShowInviteRefusal(T_SELF);
             return;

@@ -1,6 +1,6 @@
 // The shadow modules on a real device with the sample character: the shadow-map module draws
-// the character's silhouette, seen from the light, into its map and gives the map back to the
-// caches every frame; the blob module darkens the ground under a near character and draws no
+// the character's silhouette, seen from the light, into its map, fills the rest through the
+// effects' default texture and gives the map back to the caches every frame; the blob module darkens the ground under a near character and draws no
 // blob for one beyond the fade.
 #include "Client/Actor/CharacterDrawFixture.h"
 
@@ -13,6 +13,7 @@
 #include "Client/3D_Engine/Scene/Scene.h"
 #include "Client/Data/FieldScene.h"
 #include "Client/Render/Field/FieldRenderModule.h"
+#include "Client/Render/EffectPrimitives.h"
 #include "Client/Render/Field/GameFieldHost.h"
 #include "Client/Render/GraphicsTask.h"
 #include "Support/FieldDrawSupport.h"
@@ -58,14 +59,11 @@ public:
     int32_t m_nMapKind = 1;
 };
 
+// The device's own answer for D24S8 textures stands: the map is a colour map either way, read
+// back as colours.
 class ShadowModulesDrawTest : public CharacterDrawTest {
 protected:
-    // The map is read back as colours: D24S8 textures are refused, so the module takes its
-    // colour map.
-    ShadowModulesDrawTest()
-        : CharacterDrawTest(L"Calyxo shadow modules test", L"calyxo_shadowmodules_", {D3DFMT_D24S8})
-    {
-    }
+    ShadowModulesDrawTest() : CharacterDrawTest(L"Calyxo shadow modules test", L"calyxo_shadowmodules_") {}
 
     void SetUp() override
     {
@@ -91,6 +89,36 @@ protected:
             return {};
         return testing_support::ReadTargetPixels(g_GraphicsTask.GetDevice()->GetD3DDevice(), level->GetSurface());
     }
+    // One frame of the map: the actors stepped, the casters drawn and the empty texels filled;
+    // false when the scene or the map could not be had.
+    bool DrawMapFrame()
+    {
+        g_ActorTask.RunFrame(0.1f);
+        if (!g_GraphicsTask.BeginScene())
+            return false;
+        const bool ready = m_pMap->CreateTarget();
+        EXPECT_TRUE(m_pMap->Draw(0, nullptr, nullptr));
+        m_pMap->FillEmptyTexels(0);
+        g_GraphicsTask.EndScene();
+        return ready;
+    }
+    // One frame of the map with the sample character as its caster, the empty texels filled
+    // through the effect host given; the map as drawn.
+    testing_support::S_TARGET_PIXELS FillThrough(IEffectCommandHost& host)
+    {
+        CActorModel* model = AddModel(kActorId, -400.0f);
+        EXPECT_NE(nullptr, model);
+        m_pMap.reset(static_cast<CShadowMapModule*>(CreateGameShadowMapModule()));
+        if (!model || !m_pMap || !m_pMap->Init())
+            return {};
+        IEffectCommandHost* previous = g_GraphicsTask.GetEffectHost();
+        g_GraphicsTask.SetEffectTask(nullptr, &host);
+        EXPECT_TRUE(DrawMapFrame());
+        g_GraphicsTask.SetEffectTask(nullptr, previous);
+        testing_support::S_TARGET_PIXELS map = ReadMap();
+        m_pMap->ReleaseTarget();
+        return map;
+    }
 
     std::unique_ptr<CShadowMapModule> m_pMap;
     std::unique_ptr<CBlobShadowModule> m_pBlob;
@@ -108,12 +136,7 @@ TEST_F(ShadowModulesDrawTest, TheShadowMapHoldsTheCastersSilhouetteAndItsTargets
     size_t targets = 0, surfaces = 0;
     for (int frame = 0; frame < 3; ++frame) {
         SCOPED_TRACE(frame);
-        g_ActorTask.RunFrame(0.1f);
-        ASSERT_TRUE(g_GraphicsTask.BeginScene());
-        ASSERT_TRUE(m_pMap->CreateTarget());
-        EXPECT_TRUE(m_pMap->Draw(0, nullptr, nullptr));
-        m_pMap->FillEmptyTexels(0);
-        g_GraphicsTask.EndScene();
+        ASSERT_TRUE(DrawMapFrame());
         EXPECT_EQ(1u, m_pMap->GetActorCasterCount());
         EXPECT_EQ(1u, m_pMap->GetSubmittedCasterCount());
 
@@ -193,31 +216,33 @@ public:
     std::vector<uint32_t> m_Indexes;
 };
 
+// The effect host of the graphics task binds the sample effect textures the way the effect task
+// does, through the effect primitives, and records the indexes it bound.
+class CSampleEffectTextureHost : public IEffectCommandHost {
+public:
+    void SetCameraSlot(int32_t) override {}
+    void DrawScreenOverlays(qel2::CDX9GraphicsDevice*) override {}
+    bool BindEffectTexture(uint32_t index, qel2::CDX9GraphicsDevice* device) override
+    {
+        if (!m_Primitives.BindEffectTexture(index, device))
+            return false;
+        m_Bound.push_back(index);
+        return true;
+    }
+
+    CEffectPrimitives m_Primitives;
+    std::vector<uint32_t> m_Bound;
+};
+
 // The texels no caster covered are filled with the white rectangle through the effects'
 // default texture (11), so they take that texture's colour; the one-texel border and the
 // caster's silhouette keep theirs.
 TEST_F(ShadowModulesDrawTest, TheEmptyTexelsAreFilledThroughTheEffectsDefaultTexture)
 {
-    CActorModel* model = AddModel(kActorId, -400.0f);
-    ASSERT_NE(nullptr, model);
-    m_pMap.reset(static_cast<CShadowMapModule*>(CreateGameShadowMapModule()));
-    ASSERT_NE(nullptr, m_pMap);
-    ASSERT_TRUE(m_pMap->Init());
     CTextureHost host(g_GraphicsTask.GetDevice()->GetD3DDevice());
     ASSERT_NE(nullptr, host.m_pTexture);
-    IEffectCommandHost* previous = g_GraphicsTask.GetEffectHost();
-    g_GraphicsTask.SetEffectTask(nullptr, &host);
-
-    g_ActorTask.RunFrame(0.1f);
-    ASSERT_TRUE(g_GraphicsTask.BeginScene());
-    ASSERT_TRUE(m_pMap->CreateTarget());
-    EXPECT_TRUE(m_pMap->Draw(0, nullptr, nullptr));
-    m_pMap->FillEmptyTexels(0);
-    g_GraphicsTask.EndScene();
-    g_GraphicsTask.SetEffectTask(nullptr, previous);
-
+    const testing_support::S_TARGET_PIXELS map = FillThrough(host);
     EXPECT_EQ(std::vector<uint32_t>{11u}, host.m_Indexes);
-    const testing_support::S_TARGET_PIXELS map = ReadMap();
     ASSERT_EQ(1024u, map.nWidth);
     // The fill's colour comes from the texture (blue over green over red), not the plain
     // white of the rectangle; the device's filtering and fog may shift it a little.
@@ -234,7 +259,26 @@ TEST_F(ShadowModulesDrawTest, TheEmptyTexelsAreFilledThroughTheEffectsDefaultTex
     EXPECT_GT(filled, 1024 * 1024 / 4) << "the rest takes the texture's colour";
     EXPECT_EQ(0, white);
     EXPECT_EQ(0xFFFFFFu, map.At(0, 512) & 0xFFFFFFu) << "the border stays as cleared";
-    m_pMap->ReleaseTarget();
+}
+
+// The program's own default effect texture is white where it is drawn, so the fill leaves every
+// texel outside the silhouette white: the receivers find the map fully lit there.
+TEST_F(ShadowModulesDrawTest, TheFilledTexelsStayWhiteThroughTheSampleEffectTextures)
+{
+    CSampleEffectTextureHost host;
+    ASSERT_TRUE(host.m_Primitives.LoadEffectTextures());
+    const testing_support::S_TARGET_PIXELS map = FillThrough(host);
+    EXPECT_EQ(std::vector<uint32_t>{11u}, host.m_Bound) << "the fill drew through the default texture";
+    ASSERT_EQ(1024u, map.nWidth);
+    int shadowed = 0, white = 0, other = 0;
+    for (uint32_t texel : map.pixels) {
+        shadowed += texel == 0;
+        white += texel == 0xFFFFFFu;
+        other += texel != 0 && texel != 0xFFFFFFu;
+    }
+    EXPECT_GT(shadowed, 1024 * 1024 / 50) << "the silhouette stays";
+    EXPECT_GT(white, 1024 * 1024 / 2);
+    EXPECT_EQ(0, other) << "no texel is left between lit and covered";
 }
 
 TEST_F(ShadowModulesDrawTest, ABlobDarkensTheGroundUnderANearCharacterAndNoneIsDrawnBeyondTheFade)
@@ -287,9 +331,10 @@ TEST_F(ShadowModulesDrawTest, ABlobDarkensTheGroundUnderANearCharacterAndNoneIsD
 }
 
 // Map objects cast into the same map as the characters: a wall standing in the view's volume
-// casts (its box goes into the first record of the field module's second table), a flat object,
-// a water surface and a decal-only object do not, and on a field of map kind 3 no object casts.
-TEST_F(ShadowModulesDrawTest, APlacedWallCastsIntoTheMapButFlatWaterAndDecalObjectsAndMapKind3DoNot)
+// casts (its box goes into the first record of the field module's second table), and so does an
+// object with a water surface; a flat object and a decal-only object do not, and on a field of
+// map kind 3 no object casts.
+TEST_F(ShadowModulesDrawTest, PlacedObjectsWithWaterSurfacesIncludedCastIntoTheMapButFlatAndDecalObjectsAndMapKind3DoNot)
 {
     qel2::CModelData* data = nullptr;
     if (CSizedInputStream* stream = m_Files.Open(tools::kSampleWallModelId)) {
@@ -334,8 +379,8 @@ TEST_F(ShadowModulesDrawTest, APlacedWallCastsIntoTheMapButFlatWaterAndDecalObje
         const int withWall = shadowedTexels();
         EXPECT_EQ(0u, m_pMap->GetActorCasterCount());
         EXPECT_EQ(0u, m_pMap->GetObjectCasterCount()) << "the fixture field lists no blocks";
-        EXPECT_EQ(2u, m_pMap->GetModelCasterCount()) << "the flat surface and the water cast nothing";
-        EXPECT_EQ(1u, m_pMap->GetSubmittedCasterCount()) << "the decal object has no solid part";
+        EXPECT_EQ(3u, m_pMap->GetModelCasterCount()) << "the flat surface casts nothing";
+        EXPECT_EQ(2u, m_pMap->GetSubmittedCasterCount()) << "the decal object has no solid part";
         EXPECT_GT(withWall, 1024 * 1024 / 50);
         const S_FIELD_BOX_RECORD& record = field->GetBoxTable(1).GetRecords()[0];
         EXPECT_FLOAT_EQ(-100.0f, record.vMin.x);
