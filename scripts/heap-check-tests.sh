@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Every test program once with both heaps checking themselves (docs/wine.md, "Heap checks"): CTest
+# runs each under Wine in one Xvfb display and one wine server, as the test command does but
+# without its second try, and scripts/wine-exec.sh fails a program that prints a line of either
+# check. Prints one line per test program that failed (its exit code and its first heap line) and
+# the count of each outcome; keeps CTest's log of every program's output in
+# run-output/heap-check-<date-time>/. Exits 0 only when every program passed without a heap line.
+# Needs a build of the test programs (scripts/test.sh makes one). Extra arguments go to ctest
+# (e.g. -R Client/Actor).
+set -euo pipefail
+HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+TOP="$(cd "$HERE/.." && pwd)"
+BUILD_DIR="${CALYXO_BUILD_DIR:-$TOP/build}"
+case "$BUILD_DIR" in /*) ;; *) BUILD_DIR="$PWD/$BUILD_DIR" ;; esac
+if [ ! -f "$BUILD_DIR/CTestTestfile.cmake" ]; then
+  echo "heap-check-tests: no test build in $BUILD_DIR: run scripts/test.sh once" >&2
+  exit 2
+fi
+source "$HERE/wine-env.sh"
+calyxo_heap_env -all >/dev/null
+OUT_ROOT="$TOP/run-output/heap-check-$(date +%Y%m%d-%H%M%S)"
+mkdir -p "$OUT_ROOT"
+echo "heap-check-tests: every test program once under both heap checks; logs in $OUT_ROOT"
+CALYXO_OWN_DISPLAY=1
+trap calyxo_env_stop EXIT
+calyxo_env_start
+cd "$BUILD_DIR"
+rm -rf "$WINEPREFIX"/drive_c/users/*/Temp/* 2>/dev/null || true
+STATUS=0
+CALYXO_HEAP_CHECK=1 ctest --output-on-failure -j"${CALYXO_TEST_JOBS:-$(nproc)}" "$@" >"$OUT_ROOT/ctest.txt" 2>&1 ||
+  STATUS=$?
+rm -rf "$WINEPREFIX"/drive_c/users/*/Temp/* 2>/dev/null || true
+cp Testing/Temporary/LastTest.log "$OUT_ROOT/LastTest.log"
+# One line per program that failed: wine-exec's last word on it (its exit code and heap line).
+awk '
+  { sub(/\r$/, "") }
+  /^[0-9]+\/[0-9]+ Testing: / { name = $0; sub(/^[0-9]+\/[0-9]+ Testing: /, "", name); said = ""; next }
+  /^wine-exec: .* ended with status / { said = $0; sub(/^wine-exec: [^ ]* /, "", said) }
+  /^Test Passed\./ { ++passed }
+  /^Test (Failed|Not Run)/ { ++failed; print "  " name ": " (said != "" ? said : $0) }
+  END { printf "passed: %d, failed: %d\n", passed, failed }
+' "$OUT_ROOT/LastTest.log" | tee "$OUT_ROOT/summary.txt"
+exit "$STATUS"
