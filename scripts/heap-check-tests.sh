@@ -3,8 +3,9 @@
 # runs each under Wine in one Xvfb display and one wine server, as the test command does but
 # without its second try, and scripts/wine-exec.sh fails a program that prints a line of either
 # check. Prints one line per test program that failed (its exit code and its first heap line) and
-# the count of each outcome; keeps CTest's log of every program's output in
-# run-output/heap-check-<date-time>/. Exits 0 only when every program passed without a heap line.
+# the count of each outcome; keeps CTest's output (with the whole output of every program that
+# failed) in run-output/heap-check-<date-time>/. Exits 0 only when every program passed without a
+# heap line.
 # Needs a build of the test programs (scripts/test.sh makes one). Extra arguments go to ctest
 # (e.g. -R Client/Actor).
 set -euo pipefail
@@ -30,14 +31,28 @@ STATUS=0
 CALYXO_HEAP_CHECK=1 ctest --output-on-failure -j"${CALYXO_TEST_JOBS:-$(nproc)}" "$@" >"$OUT_ROOT/ctest.txt" 2>&1 ||
   STATUS=$?
 rm -rf "$WINEPREFIX"/drive_c/users/*/Temp/* 2>/dev/null || true
-cp Testing/Temporary/LastTest.log "$OUT_ROOT/LastTest.log"
-# One line per program that failed: wine-exec's last word on it (its exit code and heap line).
+# One line per program that failed: wine-exec's last word on it (its exit code and first heap
+# line), or CTest's verdict (a time limit); read from CTest's own output, which holds the output of
+# every program that failed.
 awk '
+  function report() {
+    if (failed) print "  " name ": " (said != "" ? said : verdict)
+    name = ""
+  }
   { sub(/\r$/, "") }
-  /^[0-9]+\/[0-9]+ Testing: / { name = $0; sub(/^[0-9]+\/[0-9]+ Testing: /, "", name); said = ""; next }
+  /^ *[0-9]+\/[0-9]+ Test +#[0-9]+: / {
+    report()
+    name = $0
+    sub(/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: /, "", name)
+    sub(/ .*/, "", name)
+    failed = $0 ~ /\*\*\*/
+    verdict = $0
+    sub(/.*\*\*\*/, "", verdict)
+    said = ""
+    if (failed) ++nfailed; else ++npassed
+    next
+  }
   /^wine-exec: .* ended with status / { said = $0; sub(/^wine-exec: [^ ]* /, "", said) }
-  /^Test Passed\./ { ++passed }
-  /^Test (Failed|Not Run)/ { ++failed; print "  " name ": " (said != "" ? said : $0) }
-  END { printf "passed: %d, failed: %d\n", passed, failed }
-' "$OUT_ROOT/LastTest.log" | tee "$OUT_ROOT/summary.txt"
+  END { report(); printf "passed: %d, failed: %d\n", npassed, nfailed }
+' "$OUT_ROOT/ctest.txt" | tee "$OUT_ROOT/summary.txt"
 exit "$STATUS"
