@@ -25,12 +25,10 @@ if [ ! -f "$BIN/$PROGRAM" ] || [ ! -d "$BIN/Data" ]; then
   echo "exit-stress: no $BIN/$PROGRAM with its Data folder: run scripts/run.sh once" >&2
   exit 2
 fi
+source "$HERE/heap-env.sh"  # the heap lines looked for
 OUT_ROOT="$TOP/run-output/exit-stress-$(date +%Y%m%d-%H%M%S)"
 mkdir -p "$OUT_ROOT"
 echo "exit-stress: $RUNS runs at the $PRESET preset, $SIDE at a time, into $OUT_ROOT"
-
-# Heap lines: the C library's messages and Wine's heap warnings and errors.
-HEAP_LINES='free(): \|malloc(): \|malloc_consolidate\|double free\|corrupted \|realloc(): \|:heap:'
 
 # One slot: its own display, prefix and server; plays the runs numbered $2, $2 + SIDE, ...
 slot() {
@@ -68,7 +66,7 @@ slot() {
       wait "$driver" 2>/dev/null
       local score heap
       score=$(cat "$dir/score.txt" 2>/dev/null || echo "none")
-      heap=$(tr -d '\r' <"$dir/program-output.txt" | grep -m1 "$HEAP_LINES")
+      heap=$(tr -d '\r' <"$dir/program-output.txt" | grep -m1 "$CALYXO_HEAP_LINES")
       echo "$rc" >"$dir/exit-code.txt"
       echo "run $run: exit code $rc, score ${score}, $(grep -c '' "$dir/driver.txt") driver lines${heap:+, heap: $heap}"
       # The driver's last word says how far it got.
@@ -93,8 +91,8 @@ BAD=0
 for f in "$OUT_ROOT"/run-*/exit-code.txt; do
   [ "$(cat "$f")" = 0 ] || BAD=1
 done
-if grep -l "$HEAP_LINES" "$OUT_ROOT"/run-*/program-output.txt >/dev/null 2>&1; then
-  echo "heap lines in: $(grep -l "$HEAP_LINES" "$OUT_ROOT"/run-*/program-output.txt | tr '\n' ' ')"
+if grep -l "$CALYXO_HEAP_LINES" "$OUT_ROOT"/run-*/program-output.txt >/dev/null 2>&1; then
+  echo "heap lines in: $(grep -l "$CALYXO_HEAP_LINES" "$OUT_ROOT"/run-*/program-output.txt | tr '\n' ' ')"
   BAD=1
 fi
 exit "$BAD"

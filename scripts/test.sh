@@ -45,7 +45,8 @@ if ! grep -q "^CALYXO_ROBUST_TIMEOUT:STRING=$ROBUST_TIMEOUT\$" "$BUILD_DIR/CMake
 fi
 cd "$BUILD_DIR"
 # A test program that fails is run once more: Wine under a shared virtual desktop has shown a
-# rare crash inside a window test that did not come back on a second run.
+# rare crash inside a window test that did not come back on a second run. Every program that
+# passed only on that second try is listed at the end with the last lines of its failed try.
 # The tests write their fixtures (sample Data folders, copied programs) into the Wine prefix's
 # temporary folder; what a run leaves there (about 150 MB) goes before and after it.
 calyxo_clear_temp() { rm -rf "$WINEPREFIX"/drive_c/users/*/Temp/* 2>/dev/null || true; }
@@ -55,4 +56,5 @@ ctest --output-on-failure --repeat until-pass:2 -j"${CALYXO_TEST_JOBS:-$(nproc)}
 calyxo_clear_temp
 # The capability skips of the run, with their reasons, after ctest's own summary.
 bash "$HERE/list-skips.sh" "$BUILD_DIR"
+bash "$HERE/list-retries.sh" "$BUILD_DIR"
 exit "$STATUS"

@@ -52,21 +52,16 @@ calyxo_env_start() {
   "$WINE64" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f </dev/null >/dev/null 2>&1 || true
 }
 
+source "$(dirname "${BASH_SOURCE[0]}")/heap-env.sh"
+
 # Sets CALYXO_PROGRAM_ENV, the environment (for env) a benchmark program starts with: WINEDEBUG
-# set to $1 and, with CALYXO_HEAP_CHECK=1, both heaps checking themselves (docs/wine.md, "Heap
-# checks"): the C library reads MALLOC_CHECK_ only in its debug library, which has to be preloaded,
-# and Wine's heaps check with warn+heap (what they find is printed as errors: err+heap). False,
-# with a message, when that library cannot be preloaded (the loader says so on stderr, and the
-# checks would be off).
+# set to $1 and, with CALYXO_HEAP_CHECK=1, both heaps checking themselves (heap-env.sh). False,
+# with a message, when the checks cannot be turned on.
 calyxo_program_env() {
   CALYXO_PROGRAM_ENV=("WINEDEBUG=$1")
   [ "${CALYXO_HEAP_CHECK:-0}" = 1 ] || return 0
-  if [ -n "$(LD_PRELOAD=libc_malloc_debug.so.0 env true 2>&1)" ]; then
-    echo "heap checks: the C library's libc_malloc_debug.so.0 cannot be preloaded" >&2
-    return 1
-  fi
-  CALYXO_PROGRAM_ENV=("WINEDEBUG=$1,warn+heap,err+heap" MALLOC_CHECK_=3
-    "LD_PRELOAD=libc_malloc_debug.so.0${LD_PRELOAD:+:$LD_PRELOAD}")
+  calyxo_heap_env "$1" || return 1
+  CALYXO_PROGRAM_ENV=("${CALYXO_HEAP_ENV[@]}")
   echo "heap checks on: libc_malloc_debug.so.0 with MALLOC_CHECK_=3, and warn+heap,err+heap"
 }
 

@@ -5,8 +5,16 @@
 # desktop's explorer, when no other program holds the desktop) inherits the program's standard
 # handles and outlives it, and a caller reading a pipe the program held would wait for that
 # process instead of the program.
+# With CALYXO_HEAP_CHECK=1 both heaps of the program's process check themselves (heap-env.sh):
+# a run that prints a line of either check fails, with the exit code it ended with, or 1.
 set -u
 WINE64="${CALYXO_WINE64:-/usr/lib/wine/wine64}"
+RUN_ENV=()
+if [ "${CALYXO_HEAP_CHECK:-0}" = 1 ]; then
+  source "$(dirname "${BASH_SOURCE[0]}")/heap-env.sh"
+  calyxo_heap_env "${WINEDEBUG:--all}" || exit 125
+  RUN_ENV=("${CALYXO_HEAP_ENV[@]}")
+fi
 OUT="$(mktemp "${TMPDIR:-/tmp}/calyxo-wine-exec.XXXXXX")" || exit 125
 PROGRAM_PID=""
 GAVE_UP=0
@@ -16,7 +24,7 @@ trap 'GAVE_UP=1; [ -n "$PROGRAM_PID" ] && kill -TERM "$PROGRAM_PID" 2>/dev/null'
 
 run_once() {
   : >"$OUT"
-  "$WINE64" "$@" >"$OUT" 2>&1 &
+  env "${RUN_ENV[@]}" "$WINE64" "$@" >"$OUT" 2>&1 &
   PROGRAM_PID=$!
   # Followed as it grows, so that a caller that gives up still has what was printed so far.
   tail -n +1 -s 0.2 -f --pid="$PROGRAM_PID" "$OUT" &
@@ -38,6 +46,15 @@ if [ "$STATUS" -ne 0 ] && [ ! -s "$OUT" ] && [ "$GAVE_UP" = 0 ]; then
   echo "wine-exec: $1 ended with status $STATUS and printed nothing; running it once more" >&2
   run_once "$@"
   [ "$STATUS" -ne 0 ] && echo "wine-exec: $1 ended with status $STATUS again" >&2
+fi
+if [ "${CALYXO_HEAP_CHECK:-0}" = 1 ]; then
+  HEAP_LINE="$(tr -d '\r' <"$OUT" | grep -m1 "$CALYXO_HEAP_LINES")"
+  if [ -n "$HEAP_LINE" ]; then
+    echo "wine-exec: $1 ended with status $STATUS and printed a heap line: $HEAP_LINE" >&2
+    [ "$STATUS" -ne 0 ] || STATUS=1
+  elif [ "$STATUS" -ne 0 ]; then
+    echo "wine-exec: $1 ended with status $STATUS" >&2
+  fi
 fi
 rm -f "$OUT"
 exit "$STATUS"

@@ -52,6 +52,15 @@ public:
     }
 };
 
+// What the fixture's type slots release their objects through when the manager clears them, as
+// the program's factories do (the objects here are made by the tests, never by a slot): a slot
+// without a factory drops its objects unreleased, and each model's device buffers then kept the
+// Direct3D device, its command thread and its GL context alive until the process ended.
+class CReleasingFactory : public IResourceFactory {
+public:
+    qel2::CResource* Create(CRefBuffer&, int) override { return nullptr; }
+};
+
 class ModelTest : public test3d::PoseTest {
 protected:
     void SetUp() override
@@ -60,6 +69,8 @@ protected:
         if (HasFatalFailure())
             return;
         ASSERT_TRUE(m_Manager.Init(&m_Loads, kResourceTypeCount));
+        for (int type = 0; type < kResourceTypeCount; ++type)
+            m_Manager.RegisterType(type, &m_Releaser, CResourceTypeSlot::kDefaultInterval);
         g_GraphicsTask.SetResourceManager(&m_Manager);
         for (const auto& source : tools::SampleModelSources()) {
             if (source.first != tools::kSampleBodyModelId && source.first != tools::kSampleHairModelId)
@@ -79,13 +90,22 @@ protected:
             m_Manager.GetSlot(kResourceTypeTexture)->Insert(static_cast<uint32_t>(id), textures, ref);
         }
     }
+    // A fixture that holds cached objects (models, attachments) lets them go before this runs.
     void TearDown() override
     {
+        // One reference of our own on the real device shows whether anything made on it outlives
+        // the test: it must be the last one.
+        IDirect3DDevice9* device = m_pCounting ? m_pCounting->Real() : nullptr;
+        if (device)
+            device->AddRef();
         m_Loads.FailAll();
         m_Manager.ClearAll();
         m_Manager.Shutdown();
         g_GraphicsTask.SetResourceManager(nullptr);
         test3d::PoseTest::TearDown();
+        if (device) {
+            EXPECT_EQ(0u, device->Release()) << "objects made on the Direct3D device outlived the test";
+        }
     }
 
     // The graphics task has no scene here, so set-up makes a model no light context of its own;
@@ -98,6 +118,7 @@ protected:
     }
 
     CHeldLoads m_Loads;
+    CReleasingFactory m_Releaser;
     CResourceManager m_Manager;
 };
 

@@ -171,21 +171,26 @@ TEST_F(CTaskTreeTest, SortedParentOrdersChildrenByPriorityKeepingOrderOfEquals)
 {
     CRecordingNode parent(kProbeClass, 1, nullptr, "p");
     parent.SetFlags(TASK_FLAG_SORTED);
-    CRecordingNode a(kProbeClass, 2, nullptr, "a"), b(kProbeClass, 3, nullptr, "b"), c(kProbeClass, 4, nullptr, "c"),
-        d(kProbeClass, 5, nullptr, "d");
-    a.SetPriority(1005);
-    b.SetPriority(1001);
-    c.SetPriority(1003);
-    d.SetPriority(1003);
-    parent.AddChild(&a);
-    parent.AddChild(&b);
-    parent.AddChild(&c);
-    parent.AddChild(&d);
-    EXPECT_EQ(parent.GetChildAt(0), &b);
-    EXPECT_EQ(parent.GetChildAt(1), &c);
-    EXPECT_EQ(parent.GetChildAt(2), &d);
-    EXPECT_EQ(parent.GetChildAt(3), &a);
+    // Dynamic children: the parent's DestroyChildren deletes them.
+    auto* a = new CRecordingNode(kProbeClass, 2, nullptr, "a");
+    auto* b = new CRecordingNode(kProbeClass, 3, nullptr, "b");
+    auto* c = new CRecordingNode(kProbeClass, 4, nullptr, "c");
+    auto* d = new CRecordingNode(kProbeClass, 5, nullptr, "d");
+    a->SetPriority(1005);
+    b->SetPriority(1001);
+    c->SetPriority(1003);
+    d->SetPriority(1003);
+    parent.AddChild(a);
+    parent.AddChild(b);
+    parent.AddChild(c);
+    parent.AddChild(d);
+    EXPECT_EQ(parent.GetChildAt(0), b);
+    EXPECT_EQ(parent.GetChildAt(1), c);
+    EXPECT_EQ(parent.GetChildAt(2), d);
+    EXPECT_EQ(parent.GetChildAt(3), a);
+    const int alive = CRecordingNode::s_nAlive;
     parent.DestroyChildren(1);
+    EXPECT_EQ(CRecordingNode::s_nAlive, alive - 4);
 }
 
 TEST_F(CTaskTreeTest, DestroyOnKeptNodeRunsOnlyOnDestroy)

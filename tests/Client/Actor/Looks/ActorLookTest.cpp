@@ -62,6 +62,13 @@ protected:
         m_Tables.Weapon(kKind40, 40, 5, 0, 2);
     }
 
+    void TearDown() override
+    {
+        m_pModel.reset();
+        m_pCharacter.reset();
+        modeltest::ModelTest::TearDown();
+    }
+
     // A player character of sex 1 (gender index 0) or 2 wearing the fixture's body, hands, legs.
     CCharacter& Player(int32_t sex = 1)
     {

@@ -52,6 +52,11 @@ private:
 
 class ActorModelMotionTest : public modeltest::ModelTest {
 protected:
+    void TearDown() override
+    {
+        m_pModel.reset();
+        modeltest::ModelTest::TearDown();
+    }
     CActorModel& Model(CMotionLook* look, int32_t bodyType = 1)
     {
         m_pModel = std::make_unique<CActorModel>(kId, 6);

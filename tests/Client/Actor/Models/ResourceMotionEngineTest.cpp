@@ -82,6 +82,7 @@ protected:
     {
         for (MotionHandle h : m_Handles)
             m_Engine.ReleaseMotion(h);
+        m_Body.ReleaseResources();
         modeltest::ModelTest::TearDown();
     }
 

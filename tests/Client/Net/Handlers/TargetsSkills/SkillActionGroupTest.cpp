@@ -128,7 +128,8 @@ public:
         own->SetCurrentAction(S_ACTION_COMMAND());
     }
 
-    static void LoadSkillTables()
+    // With restrictions false the master table has no restriction table.
+    static void LoadSkillTables(bool restrictions = true)
     {
         using tools::DataCell;
         auto main = [](int32_t id, int32_t bonusFlag, int32_t range, int32_t cls, uint8_t kind, int32_t objects) {
@@ -139,7 +140,7 @@ public:
                                    DataCell::MakeInt(objects)}};
         };
         std::string error;
-        std::vector<uint8_t> skills, levels, restrictions, master;
+        std::vector<uint8_t> skills, levels, restrictionRows, master;
         tools::DataTableSpec skillSpec;
         skillSpec.rows = {main(kSelfSkill, 0, 0, 2, 1, 0), main(kHostileSkill, 0, kRange, 2, 3, 0),
                           main(kAnyActorSkill, 0, kRange, 1, 2, 1), main(kPointSkill, 0, kRange, 1, 4, 0),
@@ -158,18 +159,16 @@ public:
         restrictionSpec.rows = {{{kRestrictionOpen}, {DataCell::MakeInt(kRestrictedSkill), DataCell::MakeInt(0)}},
                                 {{kRestrictionOther}, {DataCell::MakeInt(kSelfSkill), DataCell::MakeInt(0)}},
                                 {{kRestrictionAny}, {DataCell::MakeInt(0), DataCell::MakeInt(1)}}};
-        ASSERT_TRUE(tools::WriteDataTable(restrictionSpec, restrictions, error)) << error;
+        ASSERT_TRUE(tools::WriteDataTable(restrictionSpec, restrictionRows, error)) << error;
         std::vector<uint8_t> empty;
         tools::DataTableSpec emptySpec;
         emptySpec.rows = {{{0}, {DataCell::MakeInt(0)}}};
         ASSERT_TRUE(tools::WriteDataTable(emptySpec, empty, error)) << error;
-        ASSERT_TRUE(tools::WriteMasterTable({{0xFD38E805u, skills},
-                                             {0x4CCE3371u, levels},
-                                             {0xE3347FA5u, empty},
-                                             {0x9E766DBEu, empty},
-                                             {0xB8973A6Eu, restrictions}},
-                                            master, error))
-            << error;
+        std::vector<std::pair<uint32_t, std::vector<uint8_t>>> tables = {
+            {0xFD38E805u, skills}, {0x4CCE3371u, levels}, {0xE3347FA5u, empty}, {0x9E766DBEu, empty}};
+        if (restrictions)
+            tables.push_back({0xB8973A6Eu, restrictionRows});
+        ASSERT_TRUE(tools::WriteMasterTable(tables, master, error)) << error;
         ASSERT_EQ(1, g_DataTableRegistry.LoadMasterImage(master));
     }
 
@@ -363,7 +362,11 @@ TEST_F(SkillActionGroup, RangeIsTestedUpToExactlyTheRangeExceptOnTheCurrentTarge
 
 TEST_F(SkillActionGroup, RestrictedSkillWithoutTheRestrictionTablePasses)
 {
+    // The skill records read their rows from the tables: they are built again from tables loaded
+    // without the restriction table, never kept over unloaded ones.
     g_DataTableRegistry.Unload();
+    LoadSkillTables(false);
+    g_GameStateTask.GetSkillBook().Build();
     own->m_nRestrictionKey = 99;
     EXPECT_EQ(1, CNetRequestTask::CheckSelfSkillRules(Skill(kRestrictedSkill), 1, *own));
 }
