@@ -4,8 +4,10 @@
 # without its second try, and scripts/wine-exec.sh fails a program that prints a line of either
 # check. Prints one line per test program that failed (its exit code and its first heap line) and
 # the count of each outcome; keeps CTest's output (with the whole output of every program that
-# failed) in run-output/heap-check-<date-time>/. Exits 0 only when every program passed without a
-# heap line.
+# failed) in run-output/heap-check-<date-time>/. A program that hit its time limit is run once more
+# with Wine's check alone: a program that starts another process can hang under the C library's
+# check (docs/wine.md), and its line says how it ended then. Exits 0 only when every program
+# passed without a heap line (under Wine's check alone for those that hung).
 # Needs a build of the test programs (scripts/test.sh makes one). Extra arguments go to ctest
 # (e.g. -R Client/Actor).
 set -euo pipefail
@@ -31,6 +33,9 @@ STATUS=0
 CALYXO_HEAP_CHECK=1 ctest --output-on-failure -j"${CALYXO_TEST_JOBS:-$(nproc)}" "$@" >"$OUT_ROOT/ctest.txt" 2>&1 ||
   STATUS=$?
 rm -rf "$WINEPREFIX"/drive_c/users/*/Temp/* 2>/dev/null || true
+# The forked copies that hung (below) outlive the program CTest ended, waiting for ever; nothing of
+# this build's test programs runs legitimately once CTest is done.
+pkill -9 -f "^$BUILD_DIR/bin/test_" 2>/dev/null || true
 # One line per program that failed: wine-exec's last word on it (its exit code and first heap
 # line), or CTest's verdict (a time limit); read from CTest's own output, which holds the output of
 # every program that failed.
@@ -55,4 +60,28 @@ awk '
   /^wine-exec: .* ended with status / { said = $0; sub(/^wine-exec: [^ ]* /, "", said) }
   END { report(); printf "passed: %d, failed: %d\n", npassed, nfailed }
 ' "$OUT_ROOT/ctest.txt" | tee "$OUT_ROOT/summary.txt"
+
+# The programs that hit their time limit, once more with Wine's heap check alone.
+HUNG=()
+while IFS= read -r name; do HUNG+=("$name"); done < <(tr -d '\r' <"$OUT_ROOT/ctest.txt" |
+  sed -n 's/^ *[0-9]*\/[0-9]* Test *#[0-9]*: \([^ ]*\) .*\*\*\*Timeout.*/\1/p')
+if [ "${#HUNG[@]}" -gt 0 ]; then
+  echo "hit the time limit under both checks, run again with Wine's check alone:"
+  STATUS=0
+  for name in "${HUNG[@]}"; do
+    rm -rf "$WINEPREFIX"/drive_c/users/*/Temp/* 2>/dev/null || true
+    log="$OUT_ROOT/wine-check-$(echo "$name" | tr / _).txt"
+    if CALYXO_HEAP_CHECK=wine ctest --output-on-failure -R "^${name}\$" >"$log" 2>&1; then
+      echo "  $name: passed without a heap line" | tee -a "$OUT_ROOT/summary.txt"
+    else
+      STATUS=1
+      said="$(tr -d '\r' <"$log" | grep -m1 '^wine-exec: .* ended with status ' | sed 's/^wine-exec: [^ ]* //')"
+      echo "  $name: ${said:-failed (see $log)}" | tee -a "$OUT_ROOT/summary.txt"
+    fi
+  done
+  rm -rf "$WINEPREFIX"/drive_c/users/*/Temp/* 2>/dev/null || true
+  pkill -9 -f "^$BUILD_DIR/bin/test_" 2>/dev/null || true
+  # The first pass's status stands for every program that did not hang.
+  grep -q '\*\*\*Failed\|\*\*\*Exception\|Not Run' "$OUT_ROOT/ctest.txt" && STATUS=1
+fi
 exit "$STATUS"

@@ -5,16 +5,21 @@
 # desktop's explorer, when no other program holds the desktop) inherits the program's standard
 # handles and outlives it, and a caller reading a pipe the program held would wait for that
 # process instead of the program.
-# With CALYXO_HEAP_CHECK=1 both heaps of the program's process check themselves (heap-env.sh):
-# a run that prints a line of either check fails, with the exit code it ended with, or 1.
+# With CALYXO_HEAP_CHECK=1 both heaps of the program's process check themselves (heap-env.sh),
+# with CALYXO_HEAP_CHECK=wine only Wine's: a run that prints a line of either check fails, with
+# the exit code it ended with, or 1.
 set -u
 WINE64="${CALYXO_WINE64:-/usr/lib/wine/wine64}"
 RUN_ENV=()
-if [ "${CALYXO_HEAP_CHECK:-0}" = 1 ]; then
-  source "$(dirname "${BASH_SOURCE[0]}")/heap-env.sh"
-  calyxo_heap_env "${WINEDEBUG:--all}" || exit 125
-  RUN_ENV=("${CALYXO_HEAP_ENV[@]}")
-fi
+HEAP_CHECK="${CALYXO_HEAP_CHECK:-0}"
+case "$HEAP_CHECK" in
+  1 | wine)
+    source "$(dirname "${BASH_SOURCE[0]}")/heap-env.sh"
+    calyxo_heap_env "${WINEDEBUG:--all}" "$HEAP_CHECK" || exit 125
+    RUN_ENV=("${CALYXO_HEAP_ENV[@]}")
+    ;;
+  *) HEAP_CHECK=0 ;;
+esac
 OUT="$(mktemp "${TMPDIR:-/tmp}/calyxo-wine-exec.XXXXXX")" || exit 125
 PROGRAM_PID=""
 GAVE_UP=0
@@ -47,7 +52,7 @@ if [ "$STATUS" -ne 0 ] && [ ! -s "$OUT" ] && [ "$GAVE_UP" = 0 ]; then
   run_once "$@"
   [ "$STATUS" -ne 0 ] && echo "wine-exec: $1 ended with status $STATUS again" >&2
 fi
-if [ "${CALYXO_HEAP_CHECK:-0}" = 1 ]; then
+if [ "$HEAP_CHECK" != 0 ]; then
   HEAP_LINE="$(tr -d '\r' <"$OUT" | grep -m1 "$CALYXO_HEAP_LINES")"
   if [ -n "$HEAP_LINE" ]; then
     echo "wine-exec: $1 ended with status $STATUS and printed a heap line: $HEAP_LINE" >&2

@@ -477,19 +477,20 @@ TEST_F(PopupWindowsDeviceTest, ACardKindMissingFromTheListShowsTheNoKindText)
 
 TEST_F(PopupWindowsDeviceTest, RelayoutAfterBuildingHidesTheCountdownRowAndEndsBelowTheBody)
 {
-    CPopupPanel8 card;
-    ASSERT_EQ(card.Build(), 1);
-    EXPECT_EQ(card.GetSize().x, CPopupPanel8::kWidth);
-    EXPECT_EQ(card.GetSize().y, CPopupPanel8::kHeight);
-    EXPECT_TRUE(card.IsCountdownExpired());
-    card.Relayout(1);
-    const CUITextView* body = card.GetBody();
+    // Made on the heap: Destroy deletes the card.
+    auto* card = new CPopupPanel8();
+    ASSERT_EQ(card->Build(), 1);
+    EXPECT_EQ(card->GetSize().x, CPopupPanel8::kWidth);
+    EXPECT_EQ(card->GetSize().y, CPopupPanel8::kHeight);
+    EXPECT_TRUE(card->IsCountdownExpired());
+    card->Relayout(1);
+    const CUITextView* body = card->GetBody();
     ASSERT_NE(body, nullptr);
-    EXPECT_TRUE(card.GetCountdownCaption()->IsOwnHidden());
-    EXPECT_TRUE(card.GetCountdownNumber()->IsOwnHidden());
-    EXPECT_EQ(card.GetSize().y, body->GetPosition().y + body->GetSize().y + 5.0f);
-    EXPECT_EQ(card.GetSize().x, CPopupPanel8::kWidth);
-    card.Destroy();
+    EXPECT_TRUE(card->GetCountdownCaption()->IsOwnHidden());
+    EXPECT_TRUE(card->GetCountdownNumber()->IsOwnHidden());
+    EXPECT_EQ(card->GetSize().y, body->GetPosition().y + body->GetSize().y + 5.0f);
+    EXPECT_EQ(card->GetSize().x, CPopupPanel8::kWidth);
+    card->Destroy();
 }
 
 TEST_F(PopupWindowsDeviceTest, ARunningCountdownShowsItsRowCountsDownAndExpires)
