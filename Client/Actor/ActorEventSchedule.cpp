@@ -232,6 +232,8 @@ void CActorEventSchedule::ScheduleFromMotion(int32_t start)
     for (S_TIMED_MESSAGE& timed : m_TimedMessages) {
         if (timed.fDelay <= 0.0f) {
             ExecuteScheduledMessage(timed.msg, timed.nSendFlag);
+            // Marked as executed: Update still counts a delay of exactly 0 as pending and would
+            // run the message a second time.
             timed.fDelay = -1.0f;
         }
     }

@@ -108,6 +108,7 @@ CActor* CGameStateTask::CreateListedCharacter(uint32_t id)
     const int32_t state = PreviewState();
     if (state != 1 && state != 2 && state != 39 && state != 40)
         return nullptr;
+    // A second actor under the same id would either leak or leave a stale pointer in the table.
     if (CActor* existing = m_Actors.Find(id))
         return existing;
     CLocalPlayer* actor = new (std::nothrow) CLocalPlayer(static_cast<int32_t>(id));

@@ -28,7 +28,8 @@ S_REQ_6_STEP<I> Step(uint8_t direction, int16_t distance, uint8_t heading, uint8
     return r;
 }
 
-// A count above the lists' capacity leaves both empty; the request still goes out.
+// A count above the lists' capacity, or a negative one (which would be written as a negative
+// length), leaves both empty; the request still goes out.
 template <uint8_t I>
 S_REQ_6_WALK<I> Walk(int count, const uint8_t* directions, const int16_t* distances, uint8_t heading,
                      uint8_t keptHeading, uint8_t value2, int16_t value1, int16_t dy)

@@ -55,7 +55,8 @@ void CPacketRecorder::OpenRecording()
 
 void CPacketRecorder::FailRecording()
 {
-    // The file keeps what reached it; the session goes on without a recording.
+    // A short write leaves a record cut off; anything written behind it would be read as garbage,
+    // so the file keeps what reached it and the session goes on without a recording.
     if (m_pRecordFile)
         std::fclose(m_pRecordFile);
     m_pRecordFile = nullptr;

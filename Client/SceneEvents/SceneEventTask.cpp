@@ -15,7 +15,9 @@ namespace {
 // Effect commands the scene events and the schedule calls send.
 constexpr int32_t kNoticeEffectValue = 30;
 constexpr float kSkillEffectTime = 60.0f;
-constexpr int kMaxActorSkills = 30; // an actor keeps at most 30 conditions
+// An actor keeps at most 30 conditions; its list is read into an array of this size and a larger
+// count is clamped, so a bad count cannot read past it.
+constexpr int kMaxActorSkills = 30;
 
 float Tenths(uint32_t value)
 {
@@ -121,6 +123,8 @@ void CSceneEventTask::OnSceneEvent(const S_SCENE_EVENT_NOTICE& n)
             SendTaskMessage(msg);
         break;
     case 9:
+        // Positions are signed thousandths, read as the placed-effect commands read theirs: as
+        // unsigned, a negative coordinate would land about 4.29e6 away.
         if (m_pWorld)
             m_pWorld->PlayPlacedSound(v[0], static_cast<float>(static_cast<int32_t>(v[1])) * 0.001f,
                                   static_cast<float>(static_cast<int32_t>(v[2])) * 0.001f,

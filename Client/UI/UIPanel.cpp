@@ -130,6 +130,8 @@ float CUITextPopup::LayoutText()
     bool visible = false;  // the piece holds a visible character
     int32_t i = 0;
 
+    // Every new piece carries the highlight while it is on: an escape that is neither h nor e
+    // starts a piece too, and text after it would otherwise lose its highlight.
     auto startPiece = [&](int32_t at, uint32_t flags) {
         piece = S_PIECE{at, 0, 0.0f, 0.0f, flags | (highlight ? PIECE_HIGHLIGHT : 0u)};
         visible = false;
@@ -175,6 +177,7 @@ float CUITextPopup::LayoutText()
             continue;
         }
         if (ch == 27) {
+            // The piece begun at the escape keeps the highlight state; only h or e below changes it.
             if (visible) {
                 endPiece(i);
                 startPiece(i, 0);

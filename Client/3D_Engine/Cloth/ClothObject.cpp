@@ -88,6 +88,8 @@ CClothObject* CClothObject::Create(S_CLOTH_WORK_USER* set, const S_MODEL_CLOTH* 
         return nullptr;
     const S_CLOTH_DATA& d = *record.data;
     const float rate = d.stepRate * float(d.stepMultiplier);
+    // The step length is 1 / rate: a rate of 0 would divide by zero and a huge one would make an
+    // unbounded number of substeps per frame, so such a record is refused.
     if (!(rate > 0.0f && rate <= kMaxClothStepRate))
         return nullptr;
     uint64_t shapes = 0;

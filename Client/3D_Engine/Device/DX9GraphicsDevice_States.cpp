@@ -627,6 +627,8 @@ HRESULT CDX9GraphicsDevice::DrawInstanced(uint32_t type, uint32_t instanceCount)
     ApplyTargets();
     if (!m_pDeclaration)
         return D3D_OK;
+    // The vertex range and index count come from the bound index stream; without one the draw
+    // would read through a null pointer, so it is refused.
     if (type > 5 || !m_pIndexStream)
         return D3DERR_INVALIDCALL;
     ++m_nDrawCalls;

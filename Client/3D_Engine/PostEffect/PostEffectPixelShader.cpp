@@ -104,6 +104,7 @@ void CCalculateAdaptedLum_HDR::SetContrastAdaptation(CDX9GraphicsDevice* device,
 
 void CFinal_HDR::SetBlueShiftParam(CDX9GraphicsDevice* device, float a, float b, float c, float d)
 {
+    // The fourth value is an exponent: a divisor of 0 would make it infinite, so it falls back to 1.
     const float v[4] = {b * d, -d, a, c != 0.0f ? 1.0f / c : 1.0f};
     SetVector(device, 0, v);
 }

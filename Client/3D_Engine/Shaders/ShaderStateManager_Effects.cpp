@@ -151,6 +151,8 @@ void CShaderStateManager::UpdateShadowPlane()
         const float p[4] = {m_mW2P.m[0][3] * s, m_mW2P.m[1][3] * s, m_mW2P.m[2][3] * s,
                             (m_mW2P.m[3][3] - m_fShadowFar) * s};
         S_MATRIX44 inv;
+        // A singular screen matrix has no inverse and would send NaN constants, so the plane is
+        // then sent untransformed.
         if (InvertMatrix44IfRegular(&inv, m_aW2S[0])) {
             // Row vector times the transpose of the inverse.
             S_MATRIX44 t;

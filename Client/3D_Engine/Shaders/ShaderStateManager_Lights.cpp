@@ -28,7 +28,8 @@ uint32_t CShaderStateManager::LightSetCount(int kind) const
     return LightCount(*m_pLightSet, kind);
 }
 
-// The kind's count row: its extra lights plus the light set's, less the main light; never below 0.
+// The kind's count row: its extra lights plus the light set's, less the main light. With no light of
+// the main kind the sum would be -1 and a huge one would wrap in the 32-bit row, so it is clamped.
 void CShaderStateManager::SetLightCountRow(int kind)
 {
     int64_t n = int64_t(m_anExtraCount[kind]) + LightSetCount(kind);
@@ -61,6 +62,7 @@ void CShaderStateManager::SetLightSet(const S_LIGHT_SET* lights)
     if (const S_CAMERA* camera = lights->pCamera) {
         m_apOwn[SSB_EYE]->SetVector(ER_EYE, &camera->vEye.x);
         const float range = camera->fFar - camera->fNear;
+        // A camera with far equal to near would send an infinite constant; the largest finite one stands in.
         const float inv = range != 0 ? 1.0f / range : FLT_MAX;
         const float depth[4] = {inv, -camera->fNear * inv, range, camera->fNear};
         m_apOwn[SSB_EYE]->SetVector(ER_CAMERA_DEPTH, depth);

@@ -251,6 +251,8 @@ bool CShadowMapper::BeginShadowMap(CDX9GraphicsDevice* device, int32_t index)
             m_anSavedColourWrite[1] = (device->GetStates().anColorWrite[0] >> 1) & 1;
             device->SetColorWriteEnable(0, false, false);
         } else {
+            // No map was begun, so EndShadowMap will not run: put back the bias and alpha states
+            // set above, or later draws would keep the depth-map settings.
             device->SetAlphaFunc(m_nSavedAlphaFunc, m_nSavedAlphaRef);
             device->SetDepthBias(m_fSavedSlopeBias, m_fSavedDepthBias);
             device->SetDepthBiasMode(m_nSavedBiasMode);
@@ -275,6 +277,7 @@ bool CShadowMapper::BeginShadowMap(CDX9GraphicsDevice* device, int32_t index)
 
 bool CShadowMapper::EndShadowMap(CDX9GraphicsDevice* device)
 {
+    // Without a begun map there is no target to end and the saved states were never taken.
     if (!device || !m_bMapBegun)
         return false;
     m_bMapBegun = false;
@@ -338,6 +341,8 @@ void CShadowMapper::SetShaderParams(CShader* shader)
             jitter[3] = 1.0f;
         } else if (mode == kShadowModeAxis) {
             S_MATRIX44 inverse;
+            // A singular transform has no inverse and would give NaN offsets; the axis row then
+            // keeps its earlier value.
             if (InvertMatrix44IfRegular(&inverse, t)) {
                 S_MATRIX44 inverseTransposed;
                 MatrixTranspose(&inverseTransposed, inverse);

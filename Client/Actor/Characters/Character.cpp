@@ -306,6 +306,8 @@ void CCharacter::Die(CActor* killer)
 void CCharacter::RemoveFromView(int32_t& done)
 {
     CMobileActor::RemoveFromView(done);
+    // An effect waiting for this character's details would otherwise fire when it comes back into
+    // view, long after its action.
     DropPendingEffect(GetId());
     SendEffectCommand(68, GetId());
     if (m_Visual.HasModel())
@@ -317,6 +319,7 @@ void CCharacter::RemoveFromView(int32_t& done)
 void CCharacter::Leave(int32_t& deleteIt)
 {
     CMobileActor::Leave(deleteIt);
+    // The details of a character that left may never come: its waiting effect goes now.
     DropPendingEffect(GetId());
     SendEffectCommand(68, GetId());
     if (m_Visual.HasModel())

@@ -497,6 +497,8 @@ bool CCharacter::ReleaseMotion(int32_t group, int32_t id, int32_t /*mode*/, int3
         if (owners.empty()) {
             if (controller)
                 controller->PlayRest(2, 1);
+            // Cleared before the queued play is tried: if that play is refused, an ownerless
+            // request would stay current and be replayed later with nobody to release it.
             m_CurrentRequest = S_MOTION_REQUEST();
             if (!m_QueuedRequests.empty() && controller) {
                 const S_MOTION_REQUEST next = m_QueuedRequests.front();

@@ -259,6 +259,7 @@ void CCollisionPiece::ScanLeafSegment(S_SEGMENT_CAST& cast, const uint8_t* pList
                 if (!(t >= 0.0f && t <= 1.0f))
                     continue;
                 const S_VECTOR4 p = Along(A, D, t);
+                // A wall side (normal y 0) has no height at a point: the height would divide by zero.
                 if (tri.afNormal[1] == 0.0f)
                     continue;
                 const float height = TriangleHeightAt(tri, m_pVertices[tri.anVertex[2]], p);

@@ -54,6 +54,7 @@ S_SWEEP_STATE s_Sweep;
 
 int SweepDiscCount(float length, float radius)
 {
+    // A radius of 0 would give 0 / 0 here, and converting that NaN to int is undefined.
     if (!(radius > 0.0f) || !std::isfinite(radius) || !(length >= 0.0f) || length > kSweepLengthMax)
         return -1;
     const float n = std::ceil(length / (radius * 2.0f * 0.75f));

@@ -38,6 +38,8 @@ void UpdateActorMovements(const std::vector<CActor*>& actors, uint32_t ownId, fl
                 up = model->m_vUp;
                 forward = model->m_vFacing;
             } else {
+                // A carrier without a model still takes its float position from the fixed-point
+                // one; otherwise its riders would stay behind.
                 carrier->SyncModel();
             }
             carrier->PlaceRiders(up, forward);

@@ -176,6 +176,7 @@ void CActorModel::TurnHead(float dt)
         const CActorModel* model = target ? target->GetModel() : nullptr;
         if (model) {
             const S_VECTOR4 d = {model->m_vPosition.x - m_vPosition.x, 0.0f, model->m_vPosition.z - m_vPosition.z, 0.0f};
+            // A target straight above or below has no horizontal direction to turn towards.
             if (d.x * d.x + d.z * d.z >= kEpsilon) {
                 wanted = SignedAngleXZ(d, m_vFacing);
                 turning = std::fabs(wanted) < 0.6981317f;
@@ -299,7 +300,8 @@ void CActorModel::Place()
         float height = position.y;
         S_VECTOR4 normal = {0.0f, 1.0f, 0.0f, 0.0f};
         if (!FitGroundForMode(pivot, height, normal)) {
-            // The fit falls back to the ground straight below.
+            // The fit falls back to the ground straight below. With no ground there the model keeps
+            // its height; taking the no-ground value would drop it out of sight.
             normal = {0.0f, 1.0f, 0.0f, 0.0f};
             const float h = GroundBelow(position.x, position.y + kGroundProbeRise, position.z, &normal);
             if (h > kNoGroundHeight)

@@ -18,6 +18,7 @@ int32_t CPartedModel::ApplySkin(CDeferredAttachment& attachment, const S_SKIN_DE
     }
     const bool list = (skin.nCountWord & 1) != 0;
     uint32_t count = skin.nCountWord >> 1;
+    // The record holds eight texture ids; a larger count would read past it.
     count = count > 8 ? 8 : count;
     if (skin.nCountWord <= 1) {
         result |= kSkinNoTextures;

@@ -797,6 +797,8 @@ void CPlayerController::OnAttackNotice(int32_t id)
     if (!attacking || (m_nState == PLAYER_STATE_ACTION && id != m_nStateTargetId)) {
         ClearAttackTarget();
         SendAttackStop();
+        // Once the stop is sent the target must not be set again below, or the client would keep
+        // a target the server has been told to stop attacking.
         return;
     }
     if (m_nState == PLAYER_STATE_ACTION)

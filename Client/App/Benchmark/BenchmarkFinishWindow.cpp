@@ -114,8 +114,10 @@ bool CBenchmarkFinishWindow::IsFromEndButton(const S_TASK_MESSAGE& msg) const
 
 int CBenchmarkFinishWindow::HandleMessage(const S_TASK_MESSAGE& msg)
 {
-    // Only the end button's click ends the benchmark: the score stays up until the user ends it.
-    // The reset closes this window; closing only marks it, so it outlives this handler.
+    // Only the end button's own click ends the benchmark: the score stays up until the user ends
+    // it, and any other message with the same code (one posted to this window, say) would end the
+    // run unasked, so it goes to the base handler. The reset closes this window; closing only
+    // marks it, so it outlives this handler.
     if (msg.nKind == TASK_KIND_DATA && msg.nSubId == kEndCode && IsFromEndButton(msg)) {
         ResetBenchmarkReplay();
         return 1;

@@ -28,6 +28,8 @@ void IResourceFactory::Release(qel2::CResource* object)
     object->Release();
 }
 
+// The factory owns how a whole file is read: only a short read fails. An empty stream reads as an empty
+// buffer, not a failure, so each factory's Create decides what an empty file means.
 bool IResourceFactory::ReadStream(CSizedInputStream* stream, CRefBuffer& buffer)
 {
     if (!stream)

@@ -140,6 +140,8 @@ int32_t CInventory::ApplyMoveReply(uint32_t slot, uint32_t equipmentSlot, int32_
 
 int32_t CInventory::ApplyUseReply(uint32_t slot, int32_t n)
 {
+    // The reply's slot and count are checked: a slot past 70 would index past the table, and a
+    // use of n <= 0 or more than the stack holds would corrupt the count.
     if (slot >= static_cast<uint32_t>(kSlots))
         return 0;
     S_ITEM_SLOT& s = m_aSlots[slot];
@@ -161,6 +163,8 @@ int32_t CInventory::ApplyUseReply(uint32_t slot, int32_t n)
 
 int32_t CInventory::SplitOrMerge(uint32_t source, uint32_t destination, int32_t n)
 {
+    // A slot split or merged onto itself would corrupt its count, since source and destination
+    // are then the same record.
     if (source >= static_cast<uint32_t>(kSlots) || destination >= static_cast<uint32_t>(kSlots) ||
         source == destination)
         return 0;
@@ -175,6 +179,7 @@ int32_t CInventory::SplitOrMerge(uint32_t source, uint32_t destination, int32_t 
             SwapItemSlots(from, to);
             return 1;
         }
+        // A split takes 1 to count - 1 items; any other n would leave a zero or negative count.
         if (n >= 1 && n < from.nCount) {
             if (CopyItemInto(destination, SOURCE_INVENTORY, source, n) == 0)
                 return 0;
@@ -184,6 +189,8 @@ int32_t CInventory::SplitOrMerge(uint32_t source, uint32_t destination, int32_t 
     }
     if (!from.pItem || !to.pItem)
         return 0;
+    // Only stacks that hold items merge, and at most the source's count moves, so neither count
+    // can go negative.
     if (from.ItemId() == to.ItemId() && to.nCount != kStackLimit && to.nCount > 0 && from.nCount > 0) {
         MergeItemStack(from.nCount, to.nCount, std::max(0, std::min(n, from.nCount)), kStackLimit);
         if (from.nCount == 0)

@@ -263,6 +263,7 @@ int32_t CItemStorage::ApplyTakeAll(uint32_t s)
 
 int32_t CItemStorage::SplitOrMerge(uint32_t a, uint32_t b, int32_t n)
 {
+    // A slot split or merged onto itself would corrupt its count: both ends are the same record.
     if (a >= static_cast<uint32_t>(kSlots) || b >= static_cast<uint32_t>(kSlots) || a == b)
         return 0;
     S_ITEM_SLOT& from = m_aSlots[a];
@@ -276,6 +277,8 @@ int32_t CItemStorage::SplitOrMerge(uint32_t a, uint32_t b, int32_t n)
             SwapItemSlots(from, to);
             return 1;
         }
+        // A split takes 1 to count - 1 items of a real item; anything else would leave a zero or
+        // negative count, so it is refused.
         if (n >= 1 && n < from.nCount && from.pItem) {
             if (!CopySlotInto(to, from, n))
                 return 0;

@@ -429,6 +429,7 @@ void CSceneRenderTask::DrawWater()
         uint32_t argb = 0xFF000000u;
         for (int i = 0; i < 3; ++i) {
             float value = (d[i] + u[i]) * 127.5f;
+            // Out of 0..255 the shifted value would spill into the neighbouring channel.
             value = value < 0.0f ? 0.0f : value > 255.0f ? 255.0f : value;
             argb |= static_cast<uint32_t>(value) << (16 - 8 * i);
         }

@@ -215,6 +215,8 @@ bool CGameWaterReflectionModule::DrawRefraction(int32_t slot, CSkyModule* sky, C
     float h = 0.0f;
     if (!CanRender(slot, field, camera, h))
         return false;
+    // The colour is cleared as for the reflection: the cached target would otherwise still hold its
+    // earlier image wherever this pass draws nothing, and that would show in the water.
     if (!BeginHalf(m_Refraction, kTargetSize, kClearColour | kClearDepthStencil, 0xFF000000u))
         return false;
     const qel2::CCamera copy(*camera);

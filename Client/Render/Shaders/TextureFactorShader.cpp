@@ -8,6 +8,8 @@ namespace {
 
 constexpr float kDepthBias = -0.0001f;
 
+// A value outside 0..1 would spill into the next channel of the packed colour (and NaN has no
+// defined conversion), so the byte is clamped.
 uint32_t Channel(float value)
 {
     const float scaled = value * 255.0f;

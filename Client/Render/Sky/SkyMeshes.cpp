@@ -89,6 +89,7 @@ int BuildDomeMesh(S_SKY_MESH& mesh, int32_t S, int32_t R, float c)
 
 int BuildCloudMesh(S_SKY_MESH& mesh, int32_t n, float a)
 {
+    // More than 256 a side gives over 65536 vertices, which 16-bit indices cannot reach: they would wrap.
     if (n <= 0 || !(a > 0.0f) || a > 0.776984096f || n > 256) {
         mesh.Free();
         return 0;

@@ -243,6 +243,8 @@ uint32_t S_PARTICLE_EMITTER::Burst(S_PARTICLE_EMITTER* e, const S_PARTICLE_BURST
     if (!(b.nFlags & (kBurstAtPosition | kBurstAtMatrix)))
         return 0;
     S_MATRIX44 spawn = Identity44();
+    // A flag can name an input the caller left null; reading it would dereference null, so such a
+    // burst spawns nothing.
     if (b.nFlags & kBurstAtMatrix) {
         if (!b.Matrix())
             return 0;

@@ -50,6 +50,8 @@ CCharacterPreviewTask::CCharacterPreviewTask() : CStateTask(kTaskCharacterPrevie
 
 void CCharacterPreviewTask::OnDestroy()
 {
+    // The pending timeout must not outlive the task: it would report a failure for a request
+    // nobody waits for any more.
     CancelListTimeout();
     DestroyChildren(0);
     // The root task's scene change resets the tree through here as well: the selected slot and

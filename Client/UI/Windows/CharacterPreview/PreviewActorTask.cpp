@@ -4,6 +4,7 @@
 
 void CPreviewActorTask::OnDestroy()
 {
+    // The idle timer's message must not outlive the task it is addressed to.
     CancelIdleTimer();
     const uint32_t actor = GetActorId();
     if (actor != 0)

@@ -6,7 +6,8 @@
 
 namespace {
 
-// The cell index of a pixel coordinate; positions are finite and far below 2^31 here.
+// The cell index of a pixel coordinate. Callers pass only finite positions far below 2^31: the
+// conversion of a NaN, infinite or huge value to int64 is undefined.
 int64_t CellIndex(float v)
 {
     return static_cast<int64_t>(std::floor(static_cast<double>(v) / CMapBoard::kCellPixels));
@@ -51,6 +52,8 @@ bool CMapBoard::InGrid(int64_t row, int64_t column) const
 
 bool CMapBoard::PlaceEntry(CMarkerEntry* entry)
 {
+    // A non-finite or huge position would reach CellIndex's int64 conversion, which is undefined
+    // for it, so such an entry is refused.
     if (entry == nullptr || !std::isfinite(entry->GetX()) || !std::isfinite(entry->GetY()) ||
         std::fabs(entry->GetX()) > kMaxImagePixels * 4 || std::fabs(entry->GetY()) > kMaxImagePixels * 4)
         return false;

@@ -1127,6 +1127,7 @@ int CFormationController::OnBoundControl(const S_BINDING_ENTRY& entry)
         // The answer names the inviter by id: the server's record has no name field.
         CPartyController* party = PartyController();
         const int32_t inviter = party ? party->GetInviterId() : 0;
+        // Id 0 names nobody (no invitation pending): an answer to it would go to no one.
         if (inviter == 0)
             return 1;
         if (n == B_ACCEPT)

@@ -216,6 +216,7 @@ int CTooltipPopup::ShowNameTooltip(int kind, int id, const ITooltipItemRecord* r
         m_pItemA->GetTitleLabel()->Hide();
         m_pItemA->BuildNameOnly(*m_pCopy);
     }
+    // A skill tooltip shown before hides window A; without this the name would stay invisible.
     m_pItemA->GetWindow()->Show();
     SetSize(m_pItemA->GetFrame()->GetSize());
     Show();
