@@ -120,6 +120,8 @@ void CCategory11State::Unlock()
     m_nPartnerConfirmed = 0;
 }
 
+// Cancelled or completed, an exchange also ends the own request: its pending flag would
+// otherwise stay set after a cancel.
 void CCategory11State::EndExchange()
 {
     m_nOwnMoney = m_nPartnerMoney = 0;

@@ -30,7 +30,8 @@ public:
     static constexpr int32_t kPageIds = 10;
     static constexpr int kNameUnits = 9;
     // The list holds at most the id list's size; the member entries a generous bound, since
-    // every notice may add some.
+    // every notice may add some. Both are bounded so that server notices cannot grow them
+    // without limit.
     static constexpr size_t kMaxListEntries = 100;
     static constexpr size_t kMaxMemberEntries = 1000;
     // The request id of a page of ids (group 34, code 4).

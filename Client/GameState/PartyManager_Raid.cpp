@@ -268,7 +268,8 @@ bool CPartyManager::RemoveRaidSlot(int row, int place, bool release)
     int32_t& size = m_anGroupSizes[row];
     for (int i = place + 1; i < size && i < kSlots; ++i)
         group.aSlots[i - 1] = group.aSlots[i];
-    // The row's last occupied place empties; a place beyond the occupied ones was the last.
+    // The row's last occupied place empties, or the removed place when it lay beyond the occupied
+    // ones: clearing size - 1 alone would then empty another member's place and keep the removed id.
     const int last = std::max(size - 1, place);
     if (last >= 0 && last < kSlots)
         group.aSlots[last] = S_PARTY_SLOT{};

@@ -263,6 +263,8 @@ void CWorldEntryTask::CompleteEntry()
             GetWorldEntryServices().AttachFollowCamera(*own);
         }
 
+    // The double is optional: a failed allocation leaves the world without it, but the entry
+    // still goes on and reports itself done.
     CTaskNode* twin = FindInTree(kTaskWorldEntryDouble);
     if (!twin) {
         twin = new (std::nothrow) CWorldEntryDouble(*this, game);

@@ -115,6 +115,8 @@ int CHttpLineFetcher::SplitUrl(const std::string& url, std::string& host, int& p
 
 int CHttpLineFetcher::Start(const std::string& url, std::string& body)
 {
+    // One fetch at a time: a second Start would overwrite the worker's handle, which could then
+    // never be waited on or closed.
     if (m_hThread) {
         WipeString(body);
         return 0;
@@ -244,6 +246,7 @@ void CHttpLineFetcher::Run(S_SHARED& shared)
         DWORD got = 0;
         bool ended = false;
         while (!ended && !shared.bCancel) {
+            // A read error is a failure, not the end: the fetch would otherwise pass for complete.
             if (!InternetReadFile(request, buffer, sizeof buffer, &got)) {
                 status = 4;
                 detail = static_cast<LPARAM>(GetLastError());

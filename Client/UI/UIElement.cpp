@@ -624,7 +624,8 @@ size_t CUIElement::FilterPastedText(const wchar_t* pSource, size_t nSourceChars,
             c = L' ';
         else if (c < 0x20 && c != L'\n')
             continue;
-        // Keep room for the terminator.
+        // The last slot is kept for the terminator: a full buffer would otherwise end unterminated
+        // and be read past its end.
         if (nOut + 1 >= nCapacity)
             break;
         pBuffer[nOut++] = c;

@@ -321,6 +321,8 @@ void CUIElement::StretchChildrenBy(const CUIPoint& delta)
 int CUIElement::GetDrawLayer() const
 {
     for (const CUIElement* p = this; p != nullptr; p = p->GetParent()) {
+        // There are UI_DRAW_LAYER_COUNT layer lists: a larger layer would index past them, so it
+        // draws in the top one.
         if (p->m_uDrawLayer != 255)
             return p->m_uDrawLayer < UI_DRAW_LAYER_COUNT ? p->m_uDrawLayer : UI_DRAW_LAYER_COUNT - 1;
         if (p->IsRoot())

@@ -33,6 +33,8 @@ void SetWorkBufferAllocator(S_CLOTH_WORK_BUFFER* holder, IMemoryAllocator* alloc
 {
     if (holder->allocator == allocator)
         return;
+    // The new block is taken before the old one is given back, so a failed allocation leaves the
+    // live objects their buffer and its allocator.
     uint8_t* block = nullptr;
     if (allocator && holder->buffer) {
         block = static_cast<uint8_t*>(allocator->Alloc(holder->size));

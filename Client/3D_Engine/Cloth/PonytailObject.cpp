@@ -546,6 +546,8 @@ void CPonytailObject::Simulate(float dt)
                 const S_VECTOR4 tip = Vec4Add(Row(s.matrix, 3), Vec4Scale(Direction(Row(s.matrix, 0)), s.restLength));
                 const S_VECTOR4 d = Direction(Vec4Sub(tip, spring.anchor));
                 const float distance = Vec3Length(d);
+                // A tip on the anchor has no direction to push along: dividing by its zero
+                // distance would give NaN forces.
                 if (distance < spring.minDistance && distance > 1e-6f) {
                     const S_VECTOR4 nrm = Vec4Scale(d, 1.0f / distance);
                     const float f = (spring.minDistance - distance) * spring.k -

@@ -222,6 +222,7 @@ const S_VECTOR4& VectorNoiseTableValue(int i)
 
 S_VECTOR4* VectorNoise(S_VECTOR4* out, const S_VECTOR4& point, int count)
 {
+    // count indexes the four-entry cell and weight arrays below.
     if (count < 1)
         count = 1;
     if (count > 4)

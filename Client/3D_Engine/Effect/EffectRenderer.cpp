@@ -159,6 +159,8 @@ S_EFFECT_VERTEX* CEffectRenderer::Reserve(const S_EFFECT_PRIMITIVE* item, uint32
 {
     if (n > kEffectMaxBatchVertices || uint64_t(m_nUsed) + n > m_nCapacity)
         return nullptr;
+    // Checked on every reservation, as one item can add several batches: a check per item would
+    // let the batch array overflow.
     if (m_pWriteCursor && m_pBuffer->nBatchCount >= m_nMaxBatches)
         return nullptr;
     m_pNextCursor += n;

@@ -119,6 +119,8 @@ S_BUDDY_BLOCK* AllocateBuddyBlock(S_BUDDY_BLOCK* x, uint32_t order)
 {
     const uint32_t b = x->nOrder;
     uint32_t s = x->nSplits;
+    // A private slab is allocated to its particles' size, not its order's: it is never split, as
+    // the buddies' headers would be written past its end.
     if (b < order || (x->nFlags & kBlockPrivate))
         return nullptr;
     uint32_t need = b - order;

@@ -136,6 +136,9 @@ void CModelInstance::Bind(bool rebuild)
             p.afTranslation[3] = n.fExtra;
         }
     }
+    // The world pass takes each node's parent matrix as already built: a parent at or after its
+    // child, or a chain running past the matrix count, would index a node out of range, so the
+    // skeleton is marked invalid and never posed.
     if (!m_pParent) {
         // Free part: every node after the root hangs from an earlier one.
         m_bValid = true;

@@ -24,6 +24,8 @@ D3DTEXTUREOP MapOp(int32_t code)
     }
 }
 
+// Clamped to 0..255 (NaN gives 0): a channel above 1 would spill into the next byte of the packed
+// colour.
 DWORD ChannelByte(float v)
 {
     const float x = v * 255.0f;

@@ -84,7 +84,8 @@ bool CWavingAnimationShader::OnCreate()
 {
     if (!CShader::OnCreate())
         return false;
-    // The material rows come first in the accessory block.
+    // The material rows come first in the accessory block. They are written by row number, so a
+    // block without the material descriptor would take these writes into another descriptor's rows.
     CParamBlock* m = m_pAccessoryBlock;
     if (!m || !m->HasDescriptor(&kMaterialDesc))
         return false;

@@ -258,6 +258,8 @@ void CSndStreamControl::WriteFrequencyLocked()
     if (m_nRate == 0)
         return;
     double hz = std::pow(2.0, static_cast<double>(m_Pitch.fCurrent)) * m_nRate;
+    // The buffer refuses a frequency outside its range and would keep the old one: an extreme
+    // pitch is held at the nearest limit instead.
     if (hz < DSBFREQUENCY_MIN)
         hz = DSBFREQUENCY_MIN;
     if (hz > DSBFREQUENCY_MAX)

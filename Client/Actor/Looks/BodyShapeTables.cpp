@@ -116,7 +116,8 @@ void CBodyShapeTables::Blend(int32_t gender, int32_t bodyType, float size, S_VEC
         }
     }
     // The two bones are moved to the last two entries of the buffer and keep unit scale in
-    // place; the buffer must have those two entries beyond the table's.
+    // place; the buffer must have those two entries beyond the table's, as a shorter one has no
+    // room for them and the moved slots would land on table entries or before the buffer.
     if (capacity < count + 2)
         return;
     for (int32_t k = 0; k < 2; ++k) {

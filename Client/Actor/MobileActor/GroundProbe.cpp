@@ -156,6 +156,8 @@ float GetGroundHeight(const S_VECTOR4& probe, uint8_t piece, int allLayers, S_CO
     S_TERRAIN_POINT terrainNormal = {0.0f, 1.0f, 0.0f};
     int chosen = 0;
     const float height = ChooseGround(hit, probe, &terrainNormal, chosen);
+    // The normal is that of the surface that gave the height: at equal heights the collision
+    // surface wins, and the terrain's normal would not belong to it.
     if (normal != nullptr) {
         if (chosen == 1)
             *normal = {terrainNormal.x, terrainNormal.y, terrainNormal.z, 0.0f};
@@ -367,6 +369,8 @@ int32_t MoveRaisedStep(int32_t point[3], CMobileActor& actor, const int32_t from
     const S_VECTOR4 slid = {backed.x + rx + n.x * p, backed.y, backed.z + rz + n.z * p, 1.0f};
     hit = FreshHit(actor.m_nGroundLayer, actor.m_nAllLayers, 0);
     const S_VECTOR4& result = pSet->QueryStep(backed, slid, hit) != 0 ? slid : backed;
+    // x and z only: y stays the raised step, as the result's height is the probe's, raised above
+    // the ground, and would lift the actor.
     point[0] = ToMilli(result.x);
     point[2] = ToMilli(result.z);
     return 1;

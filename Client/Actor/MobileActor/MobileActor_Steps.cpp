@@ -101,6 +101,7 @@ void CMobileActor::StartKnockBack(const S_MILLI_POINT& point, float delay, float
     // Facing from the destination toward the actor: it slides backwards.
     SetHeadingFromDelta(static_cast<float>(m_Position.x - point.x), static_cast<float>(m_Position.z - point.z));
     m_fHeadingFraction = 0.0f;
+    // A duration of 0 would divide by zero: the whole distance is then one time unit's velocity.
     const float d = duration > 0.0f ? duration : 1.0f;
     m_Velocity.x = static_cast<int32_t>((static_cast<int64_t>(point.x) - m_Position.x) / d);
     m_Velocity.z = static_cast<int32_t>((static_cast<int64_t>(point.z) - m_Position.z) / d);

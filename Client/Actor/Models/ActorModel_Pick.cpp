@@ -17,7 +17,8 @@ S_VECTOR4 Translation(const S_MATRIX44& m)
     return {m.m[3][0], m.m[3][1], m.m[3][2], 1.0f};
 }
 
-// The first three rows of a node matrix, each normalised (w = 0); false when a row is zero.
+// The first three rows of a node matrix, each normalised (w = 0); false when a row is zero (or
+// NaN), which would be divided by its zero length and give NaN axes.
 bool NodeAxes(const S_MATRIX44& m, S_VECTOR4 axes[3])
 {
     for (int r = 0; r < 3; ++r) {

@@ -396,6 +396,8 @@ void CPlayerController::ContinuePositionPrediction(CMobileActor& actor)
         const int64_t ox = ex - s.nPredictedEndX / 1000;
         const int64_t oz = ez - s.nPredictedEndZ / 1000;
         if (ox * ox + oz * oz < 401) {
+            // The controller's own table of requests flushes after 6/17: the confirmation goes
+            // out now rather than with the next batch.
             if (m_pSocket) {
                 Register(m_pSocket->Request_6_17(HeightChange(actor)));
                 m_pSocket->Flush();
@@ -444,6 +446,7 @@ void CPlayerController::UpdatePositionSync(CMobileActor& actor, const CActorMode
         s.nTurnIndex = 0;
         s.nTurnCount = 0;
     } else if (dt > 0.0f) {
+        // Only a frame with time gives a turn rate: dt = 0 would divide by zero.
         const float rate = static_cast<float>(facing - s.nLastFacing) / dt;
         if (std::fabs(rate) >= 90.0f) {
             s.nTurnIndex = 0;

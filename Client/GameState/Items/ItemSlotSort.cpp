@@ -35,6 +35,7 @@ bool CompareItemSlots(const S_ITEM_SLOT& a, const S_ITEM_SLOT& b)
 
 bool SortItemSlots(uint8_t* list, int32_t start, int32_t end, const S_ITEM_SLOT* slots)
 {
+    // The caller's byte list holds kLongestRange entries: a longer range would be written past it.
     if (!list || !slots || start < 0 || start >= end || end - start > kLongestRange)
         return false;
     const int32_t n = end - start;

@@ -93,6 +93,7 @@ void CItemStorage::SwapSlots(uint32_t a, uint32_t b)
 void CItemStorage::ApplyDeposit(int32_t amount)
 {
     // Without the own actor neither side changes: the money would leave the character nowhere.
+    // An amount of 0 or less is refused, as a negative one would move money the other way.
     CLocalPlayer* own = OwnPlayer();
     if (!own || amount <= 0)
         return;
@@ -105,6 +106,7 @@ void CItemStorage::ApplyDeposit(int32_t amount)
 
 void CItemStorage::ApplyWithdraw(int32_t amount)
 {
+    // As for a deposit: a negative amount would move money the other way.
     CLocalPlayer* own = OwnPlayer();
     if (!own || amount <= 0)
         return;

@@ -212,7 +212,8 @@ bool CEnvironmentTask::BuildSkyGradient(bool intoDrawn)
     if (!bits || pitch <= 0)
         return false;
     // The texels go as one block from the start of the locked area, as the pitch of a 32-wide
-    // 32-bit texture is 128 bytes; a wider pitch is honoured row by row.
+    // 32-bit texture is 128 bytes; a padded pitch is honoured row by row, since one block would
+    // shift each row further along and shear the gradient.
     if (pitch == 128) {
         std::memcpy(bits, texels, sizeof(texels));
     } else {

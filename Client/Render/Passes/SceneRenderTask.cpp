@@ -561,6 +561,8 @@ void CSceneRenderTask::Draw()
     m_nDrawingTransparent = 1;
     actorPass(4);
     m_nDrawingTransparent = 0;
+    // The glare looks for the sun with the camera of the slot the world was drawn from; another
+    // slot's camera would measure it where that camera sees it.
     g_WorldPostEffects.DrawGlare(device, m_pSky, s, m_pfnCamera(s));
     g_WorldPostEffects.ApplyPostEffects(device);
     FinishWorldTarget(s);

@@ -473,6 +473,8 @@ void CWorldPostEffects::DrawGlare(qel2::CDX9GraphicsDevice* device, CSkyModule* 
 {
     if (!device || !m_bGlare || !g_GraphicsTask.IsEnvironmentVisible())
         return;
+    // The camera and slot are those the world was just drawn with, so the sun's rectangle and its
+    // glow fall where the world target shows the sun.
     if (camera) {
         S_VECTOR4 p = {0.0f, 1.0f, 0.0f, 1.0f};
         Vec4Transform(&p, g_EnvironmentTask.GetSun().GetWorldMatrix(), p);
@@ -485,6 +487,7 @@ void CWorldPostEffects::DrawGlare(qel2::CDX9GraphicsDevice* device, CSkyModule* 
     if (!DrawScreenQuad(device, 0.0f))
         return;
     device->SetZEnable(true);
+    // The world's slot, not slot 0: the glow must land where the measurement looks.
     if (sky)
         sky->DrawSunGlow(cameraSlot, 0);
     if (!camera)

@@ -57,7 +57,9 @@ bool SetUpWavingBlock(qel2::CWavingAnimationShader& shader, const S_VECTOR4& cyc
         std::memcpy(row->value.ext.pMemory, table, sizeof(table));
         block->SetArrayRef(tables[t], row->value.ext.pMemory, sizeof(table));
     }
-    // The block's first row takes the cycle vector and its last the wind value.
+    // The block's first row takes the cycle vector and its last the wind value: the engine's
+    // waving descriptor owns the layout, and there row 0 is the four-float row and row 5 a single
+    // float, whatever their names say.
     const float cycleValues[4] = {cycle.x, cycle.y, cycle.z, cycle.w};
     block->SetVector(qel2::WBR_WIND, cycleValues);
     block->SetFloat(qel2::WBR_CYCLE, wind);

@@ -165,6 +165,8 @@ void CUIGauge::Draw()
                 DrawBox(CUIPoint(m_fBarOrigin + m_fBarWidth * empty, m_fBorder),
                         CUIPoint(m_fBarWidth * fraction, m_fBarHeight), m_ControlColour, noBorder);
         }
+        // The value text takes the tint as the element draws it, dimmed and faded with it; the plain
+        // tint would leave the number bright while its gauge dims or fades.
         if (m_nTextShown != 0)
             g_UIRenderer.DrawTextAligned(m_awcText, -1, GetDrawColour(m_Tint), m_fTextSize, 10,
                                          static_cast<int>(screen.x + m_fBarOrigin), static_cast<int>(screen.y + m_fBorder),

@@ -265,6 +265,8 @@ int CUIMessageBox::HandleMessage(const S_TASK_MESSAGE& msg)
     const int result = CUIWindow::HandleMessage(msg);
     if (msg.nKind == TASK_KIND_DATA && (msg.nSubId == UI_EVENT_HIDE || msg.nSubId == UI_EVENT_CLOSE)) {
         const TaskPayloadWord index = msg.anParam[0];
+        // Only a button the box has carries a command: a box closed without one would send its
+        // owner a spurious command.
         if (index >= 0 && index < TaskPayloadWord(m_Buttons.size()) && index < S_UI_MESSAGE_BOX_DESC::kMaxButtons) {
             const CUIElement::S_BINDING_ENTRY& binding = m_Desc.aBindings[index];
             if (binding.nBindingId >= 0)

@@ -406,7 +406,8 @@ bool Wrap(const std::wstring& text, const S_UI_WRAP_PARAMS& p, const S_UI_LINE_B
         }
         seg.nLength = static_cast<int32_t>(end - size_t(seg.nStart));
         seg.nWidth = width;
-        // Empty segments are dropped, except one that opens a line (an empty line stays a line).
+        // Empty segments are dropped, except one that opens a line: dropping that would lose every
+        // blank line of the text.
         if (seg.nLength > 0 || (seg.uFlags & UI_SEGMENT_LINE_START))
             out.push_back(seg);
         if (endLine) {

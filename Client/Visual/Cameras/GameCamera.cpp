@@ -64,6 +64,7 @@ void NormalizePlane(float plane[4])
 {
     const float sum = plane[0] * plane[0] + plane[1] * plane[1] + plane[2] * plane[2];
     const float length = std::sqrt(sum);
+    // A degenerate plane stays as it is: dividing by its zero length would fill it with NaN.
     if (!(length > 0.0f))
         return;
     for (int k = 0; k < 4; ++k)
@@ -142,6 +143,8 @@ int32_t CGameCamera::TestBox(float xMin, float xMax, float yMin, float yMax, flo
 S_VECTOR4* CGameCamera::GetPickingRay(float x, float y, uint32_t backBufferWidth,
                                       uint32_t backBufferHeight, S_VECTOR4* out) const
 {
+    // The screen point is divided by the half sizes: an empty back buffer would divide by zero,
+    // so it gives a zero ray.
     if (backBufferWidth == 0 || backBufferHeight == 0) {
         *out = S_VECTOR4{};
         return out;

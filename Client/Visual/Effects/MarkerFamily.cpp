@@ -480,6 +480,8 @@ void CMarkerFamily::InitAreaMarker()
     for (CEffectInstance* instance : {m_pLargeArea, m_pSmallArea}) {
         if (instance) {
             instance->m_nVisible = 0;
+            // Recolouring happens only when the index changes, so index 0's colour is set here
+            // or never shows.
             Colour(*instance, kAreaColours[0]);
             // Its particles lie on the ground (PlaceParticle).
             instance->SetParticlePositionHook(this, 0);

@@ -364,6 +364,8 @@ bool CCategory139Handler::Apply(CGameStateTask& g, const S_NTF_139_27& n)
     return true;
 }
 
+// Sets the board's value 2, as the category-12 list, which owns the board's values, has it
+// (as for finishing above).
 bool CCategory139Handler::Apply(CGameStateTask& g, const S_NTF_139_28& n)
 {
     List(g).SetValue2(n.value);

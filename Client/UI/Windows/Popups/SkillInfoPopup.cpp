@@ -108,6 +108,7 @@ int CSkillInfoPopup::Fill(int32_t skillId, int32_t time)
     const CDataTable* skills = g_DataTableRegistry.GetTableFD38E805();
     if (m_pIcon != nullptr && skills != nullptr && skills->GetKeyColumnCount() == 1) {
         const CTableRowRef row = skills->FindRow(&skillId);
+        // A skill without a row clears the icon, or the previous skill's icon would stay.
         if (row.IsValid())
             m_pIcon->SetIconById(GetIconImageC(row.GetInt(2)), 40, 40);
         else
