@@ -1,0 +1,141 @@
+#include "FailingNew.h"
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+// The allocation functions keep their own record in fixed storage: they must not allocate.
+constexpr int kMaxBlocks = 64;
+volatile LONG s_nArmed = 0;
+DWORD s_dwThread = 0;
+size_t s_nFailSize = 0;
+int s_nFailAt = 0;
+int s_nSeen = 0;
+void* s_apLive[kMaxBlocks] = {};
+
+bool OnArmedThread()
+{
+    return s_nArmed != 0 && GetCurrentThreadId() == s_dwThread;
+}
+
+void* Take(size_t size)
+{
+    return std::malloc(size != 0 ? size : 1);
+}
+
+void* TakeOrThrow(size_t size)
+{
+    void* p = Take(size);
+    if (p == nullptr)
+        throw std::bad_alloc();
+    return p;
+}
+
+void* TakeOrFail(size_t size)
+{
+    if (!OnArmedThread())
+        return Take(size);
+    if (size == s_nFailSize && ++s_nSeen == s_nFailAt)
+        return nullptr;
+    void* p = Take(size);
+    for (void*& slot : s_apLive)
+        if (slot == nullptr) {
+            slot = p;
+            break;
+        }
+    return p;
+}
+
+void Give(void* p)
+{
+    if (p == nullptr)
+        return;
+    for (void*& slot : s_apLive)
+        if (slot == p)
+            slot = nullptr;
+    std::free(p);
+}
+
+} // namespace
+
+void* operator new(size_t size)
+{
+    return TakeOrThrow(size);
+}
+
+void* operator new[](size_t size)
+{
+    return TakeOrThrow(size);
+}
+
+void* operator new(size_t size, const std::nothrow_t&) noexcept
+{
+    return TakeOrFail(size);
+}
+
+void* operator new[](size_t size, const std::nothrow_t&) noexcept
+{
+    return TakeOrFail(size);
+}
+
+void operator delete(void* p) noexcept
+{
+    Give(p);
+}
+
+void operator delete[](void* p) noexcept
+{
+    Give(p);
+}
+
+void operator delete(void* p, size_t) noexcept
+{
+    Give(p);
+}
+
+void operator delete[](void* p, size_t) noexcept
+{
+    Give(p);
+}
+
+void operator delete(void* p, const std::nothrow_t&) noexcept
+{
+    Give(p);
+}
+
+void operator delete[](void* p, const std::nothrow_t&) noexcept
+{
+    Give(p);
+}
+
+namespace failingnew {
+
+void FailNth(size_t size, int nth)
+{
+    s_nArmed = 0;
+    for (void*& slot : s_apLive)
+        slot = nullptr;
+    s_nFailSize = size;
+    s_nFailAt = nth;
+    s_nSeen = 0;
+    s_dwThread = GetCurrentThreadId();
+    s_nArmed = 1;
+}
+
+void Stop()
+{
+    s_nArmed = 0;
+}
+
+int CountLive()
+{
+    int n = 0;
+    for (void* slot : s_apLive)
+        n += slot != nullptr ? 1 : 0;
+    return n;
+}
+
+} // namespace failingnew
