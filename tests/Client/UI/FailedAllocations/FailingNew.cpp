@@ -1,5 +1,7 @@
 #include "FailingNew.h"
 
+#include "Support/ReplacedAllocation.h"
+
 #include <windows.h>
 
 #include <cstdlib>
@@ -16,17 +18,14 @@ int s_nFailAt = 0;
 int s_nSeen = 0;
 void* s_apLive[kMaxBlocks] = {};
 
-bool OnArmedThread()
-{
-    return s_nArmed != 0 && GetCurrentThreadId() == s_dwThread;
-}
-
 void* Take(size_t size)
 {
     return std::malloc(size != 0 ? size : 1);
 }
 
-void* TakeOrThrow(size_t size)
+} // namespace
+
+void* replacedallocation::Allocate(size_t size)
 {
     void* p = Take(size);
     if (p == nullptr)
@@ -34,9 +33,9 @@ void* TakeOrThrow(size_t size)
     return p;
 }
 
-void* TakeOrFail(size_t size)
+void* replacedallocation::AllocateNoThrow(size_t size) noexcept
 {
-    if (!OnArmedThread())
+    if (s_nArmed == 0 || GetCurrentThreadId() != s_dwThread)
         return Take(size);
     if (size == s_nFailSize && ++s_nSeen == s_nFailAt)
         return nullptr;
@@ -49,7 +48,7 @@ void* TakeOrFail(size_t size)
     return p;
 }
 
-void Give(void* p)
+void replacedallocation::Release(void* p) noexcept
 {
     if (p == nullptr)
         return;
@@ -57,58 +56,6 @@ void Give(void* p)
         if (slot == p)
             slot = nullptr;
     std::free(p);
-}
-
-} // namespace
-
-void* operator new(size_t size)
-{
-    return TakeOrThrow(size);
-}
-
-void* operator new[](size_t size)
-{
-    return TakeOrThrow(size);
-}
-
-void* operator new(size_t size, const std::nothrow_t&) noexcept
-{
-    return TakeOrFail(size);
-}
-
-void* operator new[](size_t size, const std::nothrow_t&) noexcept
-{
-    return TakeOrFail(size);
-}
-
-void operator delete(void* p) noexcept
-{
-    Give(p);
-}
-
-void operator delete[](void* p) noexcept
-{
-    Give(p);
-}
-
-void operator delete(void* p, size_t) noexcept
-{
-    Give(p);
-}
-
-void operator delete[](void* p, size_t) noexcept
-{
-    Give(p);
-}
-
-void operator delete(void* p, const std::nothrow_t&) noexcept
-{
-    Give(p);
-}
-
-void operator delete[](void* p, const std::nothrow_t&) noexcept
-{
-    Give(p);
 }
 
 namespace failingnew {
