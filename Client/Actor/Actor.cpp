@@ -52,7 +52,9 @@ void CActor::ApplyObjectDetails(const S_RES_33_19& reply, int32_t& changed)
         m_nRelation = reply.relation;
     if (reply.Has(15))
         m_nSecondVariant = reply.sideNumber;
-    if (reply.marked != 0)
+    // The marker byte comes with every successful reply, whatever its flags; the bit-10 byte
+    // of the same name is the object actor's own value and does not decide this bit.
+    if (reply.q11 != 0)
         m_nFlags |= ACTOR_FLAG_MARKED;
     else
         m_nFlags &= ~ACTOR_FLAG_MARKED;

@@ -107,7 +107,7 @@ struct S_RES_33_19 : S_REPLY_BASE<33, 19>
     uint8_t phase;
     uint8_t sideNumber;   // bit 15 (second variant)
     uint8_t q9;   // bit 16
-    uint8_t q10, q11;   // always
+    uint8_t q10, q11;   // always (q11: the marker byte)
     int16_t r3, r4;   // bit 6 with mode 1
     int32_t w1, w2, w3, w4, w5;   // bit 17
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 // ---------------------------------------------------------------- track
 
@@ -147,20 +148,28 @@ CUIScrollBar::CUIScrollBar()
 
 bool CUIScrollBar::Create()
 {
+    // Each part becomes a child as soon as it is made, so the parts made before a failed
+    // allocation stay with the bar and are destroyed with it; the caller sees the failure.
     if (m_pTrack == nullptr) {
-        m_pTrack = new CUIScrollTrack();
+        m_pTrack = new (std::nothrow) CUIScrollTrack();
+        if (m_pTrack == nullptr)
+            return false;
         m_pTrack->SetPosition(CUIPoint(0.0f, kArrowSize));
         AddChild(m_pTrack);
     }
     if (m_pUp == nullptr) {
-        m_pUp = new CUIArrowButton(true);
+        m_pUp = new (std::nothrow) CUIArrowButton(true);
+        if (m_pUp == nullptr)
+            return false;
         m_pUp->ClearStateSkins();
         m_pUp->SetPosition(CUIPoint(0.0f, 0.0f));
         m_pUp->SetSize(CUIPoint(kArrowSize, kArrowSize));
         AddChild(m_pUp);
     }
     if (m_pDown == nullptr) {
-        m_pDown = new CUIArrowButton(false);
+        m_pDown = new (std::nothrow) CUIArrowButton(false);
+        if (m_pDown == nullptr)
+            return false;
         m_pDown->ClearStateSkins();
         m_pDown->SetSize(CUIPoint(kArrowSize, kArrowSize));
         m_pDown->SetPosition(CUIPoint(0.0f, std::max(0.0f, GetSize().GetPixelY() - kArrowSize)));

@@ -2,6 +2,7 @@
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Net/Messages/Category2.h"
 #include "Client/Net/Messages/Category33.h"
+#include "tools/DataWriters/Models/ActorDetailWriters.h"
 
 #include "ActorTestSupport.h"
 
@@ -9,6 +10,7 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace CALYXO_TEST_FILE {
 
@@ -37,40 +39,56 @@ TEST(Actor, FreshActorHasTheDefaults)
     EXPECT_TRUE(own.AreDetailsLoaded());
 }
 
+// An object-detail reply as the server sends it, read back by the record codec: the record holds
+// only what the wire carries for its status and flags.
+S_RES_33_19 ReceivedObjectDetails(const tools::ObjectDetails& d)
+{
+    const std::vector<uint8_t> bytes = tools::WriteObjectDetailsReply(d);
+    S_RES_33_19 reply;
+    ConstructRecord(reply);
+    EXPECT_EQ(MSG_OK, DecodeRecord(reply, bytes.data(), static_cast<int>(bytes.size())));
+    return reply;
+}
+
 TEST(Actor, ObjectDetailsApplyOnlyOnSuccessButAlwaysTellTheTracker)
 {
     CScriptedActorWorld world;
     // The base actor asks for no detail groups of its own.
     CActor a(4, static_cast<int32_t>(0xA5000001));
-    S_RES_33_19 reply{};
-    reply.status = 0;
-    reply.flags = 0x1;
-    reply.x = 5000;
-    reply.marked = 1;
+    tools::ObjectDetails d;
+    d.status = 0;
+    d.flags = 0x1;
+    d.position[0] = 5000;
+    d.q11 = 1;
     int32_t changed = 7;
-    a.ApplyObjectDetails(reply, changed);
+    a.ApplyObjectDetails(ReceivedObjectDetails(d), changed);
     EXPECT_EQ(changed, 0);
     EXPECT_EQ(a.m_vPosition.x, 0.0f);
     EXPECT_EQ(a.m_nFlags & ACTOR_FLAG_MARKED, 0u);
     EXPECT_TRUE(a.AreDetailsLoaded());   // no groups: any reply loads
 
-    reply.status = 1;
-    reply.flags = 0;
-    a.ApplyObjectDetails(reply, changed);
+    d.status = 1;
+    d.flags = 0;
+    a.ApplyObjectDetails(ReceivedObjectDetails(d), changed);
     EXPECT_EQ(a.m_vPosition.x, 0.0f);
     EXPECT_NE(a.m_nFlags & ACTOR_FLAG_MARKED, 0u);
 
-    reply.flags = 0x1 | 0x2 | 0x4 | 0x10 | 0x200 | 0x800 | 0x8000;
-    reply.y = -2500;
-    reply.q1 = 0xD3;   // -45
-    std::strcpy(reply.name.text, "Gate");
-    reply.name.length = 4;
-    reply.sideValue = 3;
-    reply.objectId = 99;
-    reply.relation = 2;
-    reply.sideNumber = 1;
-    reply.marked = 0;
-    a.ApplyObjectDetails(reply, changed);
+    // A failed reply carries no marker byte and leaves the bit as it was.
+    d.status = 0;
+    d.q11 = 0;
+    a.ApplyObjectDetails(ReceivedObjectDetails(d), changed);
+    EXPECT_NE(a.m_nFlags & ACTOR_FLAG_MARKED, 0u);
+
+    d.status = 1;
+    d.flags = 0x1 | 0x2 | 0x4 | 0x10 | 0x200 | 0x800 | 0x8000;
+    d.position[1] = -2500;
+    d.q1 = 0xD3;   // -45
+    d.name = "Gate";
+    d.sideValue = 3;
+    d.objectId = 99;
+    d.relation = 2;
+    d.sideNumber = 1;
+    a.ApplyObjectDetails(ReceivedObjectDetails(d), changed);
     EXPECT_EQ(a.m_vPosition.x, 5.0f);
     EXPECT_EQ(a.m_vPosition.y, -2.5f);
     EXPECT_EQ(a.m_nHeading, -45);
@@ -80,6 +98,40 @@ TEST(Actor, ObjectDetailsApplyOnlyOnSuccessButAlwaysTellTheTracker)
     EXPECT_TRUE(a.IsHostile());
     EXPECT_EQ(a.m_nSecondVariant, 1);
     EXPECT_EQ(a.m_nFlags & ACTOR_FLAG_MARKED, 0u);
+}
+
+// Bit 2 of the actor's flags is the marker byte that ends every successful reply; the bit-10
+// byte (the object's own marked value) has no say in it, present or not.
+TEST(Actor, TheMarkerBitFollowsTheMarkerByteWhateverTheFlags)
+{
+    CScriptedActorWorld world;
+    const struct {
+        const char* why;
+        uint32_t flags;
+        uint8_t marked;
+        uint8_t marker;
+        bool set;
+    } cases[] = {
+        {"no flags, marker byte set", 0, 0, 1, true},
+        {"bit 10 clear, marker byte set", 0x400, 0, 1, true},
+        {"bit 10 set, marker byte clear", 0x400, 5, 0, false},
+        {"position and bit 10, both set", 0x1 | 0x400, 1, 7, true},
+        {"no flags, marker byte clear", 0, 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        CActor a(4, static_cast<int32_t>(0xA5000001));
+        a.m_nFlags = c.set ? 0u : ACTOR_FLAG_MARKED;
+        tools::ObjectDetails d;
+        d.flags = c.flags;
+        d.marked = c.marked;
+        d.q11 = c.marker;
+        const S_RES_33_19 reply = ReceivedObjectDetails(d);
+        ASSERT_EQ(c.marker, reply.q11);
+        int32_t changed = 0;
+        a.ApplyObjectDetails(reply, changed);
+        EXPECT_EQ(c.set, (a.m_nFlags & ACTOR_FLAG_MARKED) != 0);
+    }
 }
 
 TEST(Actor, CharacterDetailsApplyWhateverTheStatus)

@@ -705,16 +705,20 @@ void CFormationController::NewHead(bool fromReply)
     RefreshRows();
     RevalidateTicked();
     SkillMode();
-    if (!IsOwnHead()) {
+    const bool ownHead = IsOwnHead();
+    if (!ownHead) {
         m_nActionBits &= ~(BIT_START | BIT_LEAVE);
         if (m_OwnCell.column == 0)
             m_nActionBits |= BIT_LEAVE;
-        ShowText(72, hasHead ? head.pName : nullptr, true);
     } else {
         m_nActionBits |= BIT_START | BIT_LEAVE;
-        if (!fromReply)
-            ShowText(71);
     }
+    // The reply to our own head change always names the head: it may arrive before the notice
+    // that moves the head, while the grid still shows the own player there.
+    if (fromReply || !ownHead)
+        ShowText(72, hasHead ? head.pName : nullptr, true);
+    else
+        ShowText(71);
     if (fromReply) {
         m_Selected = S_CELL{m_nOwnGroup, 0};
         m_nActionBits &= ~BIT_START;

@@ -26,6 +26,7 @@ constexpr float kListHeight = 378.0f;
 constexpr float kButtonShift = 12.0f;
 constexpr uint32_t kVerticalResizeStyle = 0x4000;
 constexpr int32_t kListEntryKind = 3;
+constexpr int32_t kEmptyEntryKey = CStorageController::kSlots;
 
 CUIIconButton* IconButtonOf(CUIElement* control)
 {
@@ -164,7 +165,19 @@ void CStorageController::FillSlot(CUIElement* control, int32_t slot)
 
 void CStorageController::FillEmpty(CUIElement* control)
 {
-    if (control->GetTypeCode() != UI_CONTROL_ICON_SLOT)
+    const int32_t type = control->GetTypeCode();
+    if (type == UI_CONTROL_LIST_VIEW) {
+        // Nothing fixes which key the empty entry takes; ours is kEmptyEntryKey (50), the key the
+        // binding ids' numbering gives 0x10033 (0x10001 + key for the slots). It lies past the
+        // last slot, so the empty entry never blanks a slot's row, and a drop or a drag that
+        // names its key is refused as outside the storage. The entry is added when missing.
+        if (!m_ListSource.HasKey(kEmptyEntryKey))
+            m_ListSource.AddEntry(kListEntryKind, kEmptyEntryKey);
+        m_ListSource.ClearEntry(kEmptyEntryKey, nullptr, 0);
+        m_ListSource.SetEntryValue(kEmptyEntryKey, 1);
+        return;
+    }
+    if (type != UI_CONTROL_ICON_SLOT)
         return;
     if (CUIIconButton* button = IconButtonOf(control)) {
         button->ClearItemIcon();

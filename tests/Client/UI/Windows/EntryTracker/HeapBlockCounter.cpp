@@ -1,5 +1,7 @@
 #include "HeapBlockCounter.h"
 
+#include "Support/ReplacedAllocation.h"
+
 #include <windows.h>
 
 #include <cstdlib>
@@ -21,7 +23,9 @@ bool Watched(size_t size)
     return s_nWatching != 0 && size == s_nSize && GetCurrentThreadId() == s_dwThread;
 }
 
-void* Allocate(size_t size)
+} // namespace
+
+void* replacedallocation::Allocate(size_t size)
 {
     void* p = std::malloc(size != 0 ? size : 1);
     if (p == nullptr)
@@ -34,7 +38,16 @@ void* Allocate(size_t size)
     return p;
 }
 
-void Release(void* p)
+void* replacedallocation::AllocateNoThrow(size_t size) noexcept
+{
+    try {
+        return Allocate(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+void replacedallocation::Release(void* p) noexcept
 {
     if (p == nullptr)
         return;
@@ -43,66 +56,6 @@ void Release(void* p)
             if (s_apBlocks[i] == p && !s_abFreed[i])
                 s_abFreed[i] = true;
     std::free(p);
-}
-
-} // namespace
-
-void* operator new(size_t size)
-{
-    return Allocate(size);
-}
-
-void* operator new[](size_t size)
-{
-    return Allocate(size);
-}
-
-void* operator new(size_t size, const std::nothrow_t&) noexcept
-{
-    try {
-        return Allocate(size);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-
-void* operator new[](size_t size, const std::nothrow_t&) noexcept
-{
-    try {
-        return Allocate(size);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-
-void operator delete(void* p) noexcept
-{
-    Release(p);
-}
-
-void operator delete[](void* p) noexcept
-{
-    Release(p);
-}
-
-void operator delete(void* p, size_t) noexcept
-{
-    Release(p);
-}
-
-void operator delete[](void* p, size_t) noexcept
-{
-    Release(p);
-}
-
-void operator delete(void* p, const std::nothrow_t&) noexcept
-{
-    Release(p);
-}
-
-void operator delete[](void* p, const std::nothrow_t&) noexcept
-{
-    Release(p);
 }
 
 namespace heapblocks {

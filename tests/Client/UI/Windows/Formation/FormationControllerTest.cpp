@@ -290,6 +290,41 @@ TEST_F(FormationFixture, ChangeCInTheFormationLetsAGroupHeadLeaveAndNamesAnUnnam
     EXPECT_EQ(std::vector<std::wstring>{L"t3:68 t3:508"}, Messages(1));
 }
 
+// The reply to our own head change names the group's head whoever it is, also while the grid
+// still shows the own player there; the notice of a new head congratulates a head (text 71).
+TEST_F(FormationFixture, TheHeadChangeReplyAlwaysNamesTheHead)
+{
+    const struct {
+        const char* why;
+        int ownColumn;
+        const wchar_t* head;   // at (0, 0) unless the own player is there; null: nobody
+        std::wstring reply;
+        std::wstring notice;
+    } cases[] = {
+        {"the own player heads the group", 0, nullptr, L"t3:72 Runa", L"t3:71"},
+        {"another member heads the group", 1, L"Tavi", L"t3:72 Tavi", L"t3:72 Tavi"},
+        {"the group has no head", 1, nullptr, L"t3:72 t3:508", L"t3:72 t3:508"},
+    };
+    for (const auto& c : cases) {
+        for (const int32_t command : {int32_t(C::REPLY_HEAD), int32_t(C::CMD_NEW_HEAD)}) {
+            SCOPED_TRACE(std::string(c.why) + (command == C::REPLY_HEAD ? ", reply" : ", notice"));
+            for (auto& row : source.cells)
+                for (auto& cell : row)
+                    cell = S_FAKE_CELL();
+            source.Put(0, c.ownColumn, kOwnId, L"Runa");
+            if (c.head != nullptr)
+                source.Put(0, 0, 0x01000201, c.head);
+            source.ownGroup = 0;
+            formation->Rebuild();
+            services.messages.clear();
+            S_TASK_MESSAGE msg(kTaskFormationController, TASK_KIND_DATA, command);
+            msg.anParam[6] = 1;
+            formation->OnCommand(msg);
+            EXPECT_EQ(std::vector<std::wstring>{command == C::REPLY_HEAD ? c.reply : c.notice}, Messages(1));
+        }
+    }
+}
+
 TEST_F(FormationFixture, AFailedRequestGoneReplyShowsItsCode)
 {
     S_TASK_MESSAGE reply(kTaskFormationController, TASK_KIND_DATA, C::REPLY_REQUEST_GONE);

@@ -541,6 +541,40 @@ TEST_F(StorageControllerTest, AControlOn10033AlwaysShowsAnEmptySlot)
     EXPECT_EQ(0, button->GetItemIconId());
 }
 
+// A list view on 0x10033 gets the entry of key 50, one past the last slot, as a plain empty row
+// in the normal state, whatever it showed before; the slots' rows keep what they show.
+TEST_F(StorageControllerTest, AListViewOn10033AlwaysGetsAnEmptyEntry)
+{
+    storage.Put(0, 7, 20);
+    auto* list = Register(0x3D, new CUIListView());
+    controller->Notify(Binding(0x3D), 0);
+    CUIKeyedEntrySource& rows = controller->GetListSource();
+    ASSERT_EQ(list->GetDataSource(), &rows);
+    g_UIControllerManager.GetRegistry().Insert(Binding(0x01), list);
+    controller->Notify(Binding(0x01), 0);
+    Register(0x33, new CUIListView());
+    for (const char* why : {"first fill", "after the entry showed something"}) {
+        SCOPED_TRACE(why);
+        controller->Notify(Binding(0x33), 0);
+        EXPECT_EQ(rows.GetCount(), 51);
+        const CUIKeyedEntrySource::S_ENTRY* row = rows.FindEntryByKey(50);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->pItem, nullptr);
+        EXPECT_EQ(row->nNumber, 0);
+        EXPECT_EQ(row->nCustom, 0);
+        EXPECT_STREQ(row->awcText, L"");
+        EXPECT_EQ(row->nEnabled, 1);
+        int32_t style = 0;
+        EXPECT_EQ(rows.GetCell(50, 0, &style), -1);
+        const CUIKeyedEntrySource::S_ENTRY* slot0 = rows.FindEntryByKey(0);
+        ASSERT_NE(slot0, nullptr);
+        ASSERT_NE(slot0->pItem, nullptr);
+        EXPECT_EQ(slot0->nNumber, 20);
+        rows.SetEntry(50, 107, 5, L"Herb");
+        rows.SetEntryValue(50, 0);
+    }
+}
+
 TEST_F(StorageControllerTest, MoneyConfirmSendsTheAmountOfItsMode)
 {
     Open();
