@@ -24,6 +24,11 @@ int CAccountCredentials::GetPassword(char* out, int capacity) const
 void CAccountCredentials::Clear()
 {
     Wipe(m_Id, m_nIdLength);
+    ClearPassword();
+}
+
+void CAccountCredentials::ClearPassword()
+{
     Wipe(m_Password, m_nPasswordLength);
 }
 

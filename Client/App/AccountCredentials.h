@@ -21,6 +21,8 @@ public:
     bool HasAccount() const { return m_nIdLength > 0; }
     // Wipes both texts.
     void Clear();
+    // Wipes the password alone; the account id stays.
+    void ClearPassword();
 
 private:
     struct S_SEALED

@@ -253,6 +253,8 @@ void CMMORPGBaseApp::ShutDownNetwork()
     if (CWemiDizizoGameBaseSocket* socket = GetConnection())
         socket->Close();
     m_WebFetches.FinishAllWebFetches();
+    // Nothing sends the account any more.
+    ClearAccount();
     if (m_bWinsockLoaded) {
         UnloadWinsock();
         m_bWinsockLoaded = false;

@@ -191,10 +191,15 @@ void CNetworkEventSink::SetLoginResult(int failed, int value)
 {
     m_nLoginValue = value;
     if (failed) {
+        // A refused login goes back to the server list and may be tried again on another server
+        // without the user typing again: the password stays.
         m_nLoginState = 4;
     } else {
         m_nLoginState = 2;
         ArmHeartbeat();
+        // Every way back to a login from here passes the login window, where the password is
+        // typed afresh: nothing needs this one any more.
+        m_Credentials.ClearPassword();
     }
 }
 

@@ -41,7 +41,9 @@ public:
     // True when the login server left a text in the receive buffer.
     bool HasWebReplyText() const { return m_LoginLists.GetReceiveLength() > 0; }
 
-    // The account the user typed, kept sealed in memory for the login requests.
+    // The account the user typed, kept sealed in memory for the login requests. The password goes
+    // once the world server has accepted the login (see SetLoginResult); the account id stays to
+    // fill the login window again, until the network is shut down.
     void SetAccount(const char* id, const char* password) { m_Credentials.SetAccount(id, password); }
     int GetAccountId(char* out, int capacity) const { return m_Credentials.GetAccountId(out, capacity); }
     int GetPassword(char* out, int capacity) const { return m_Credentials.GetPassword(out, capacity); }
@@ -58,6 +60,7 @@ public:
     void SetWorldReplyPending();
     void SetAccountReplyPending();
     void BeginLogin();
+    // The world server's answer to the login request; an accepted login forgets the password.
     void SetLoginResult(int failed, int value);
     void SetLoginSuspended(int on);
     void ResetLogin();

@@ -37,11 +37,8 @@ int CGameClientSocket::Send(const uint8_t* data, int length)
     if (GetMode() != 2)
         return RawSend(data, length);
 
-    if (m_nBatchFill > 1 && m_nBatchFill + length + 2 > kBatchCapacity) {
-        if (!RawSend(m_pBatch, m_nBatchFill))
-            return 0;
-        m_nBatchFill = 0;
-    }
+    if (m_nBatchFill > 1 && m_nBatchFill + length + 2 > kBatchCapacity && !SendBatch())
+        return 0;
     // A record that would not fit an empty batch after its marker goes alone (with the marker
     // counted, so the largest batched record still fits the 1024-byte batch).
     if (1 + length + 2 > kBatchCapacity)
@@ -60,9 +57,14 @@ int CGameClientSocket::Flush()
         StartBatch();
     if (m_nBatchFill == 1)
         return 1;
+    return SendBatch();
+}
+
+int CGameClientSocket::SendBatch()
+{
     if (!RawSend(m_pBatch, m_nBatchFill))
         return 0;
-    m_nBatchFill = 0;
+    DropBatch();
     return 1;
 }
 

@@ -561,6 +561,9 @@ public:
     int SendRequest(R& record, int sendFlag);
 
 private:
+    // Hands the batch to the connection and wipes it: 1, or 0 when the connection has no room
+    // (the batch is kept for the next try).
+    int SendBatch();
     // Builds the request zero-filled, lets fill set its fields and sends it with the next serial
     // through inner: the serial, or -1.
     template <class R, class Fill>

@@ -5,6 +5,14 @@
 #include <cstddef>
 #include <string>
 
+// Zeroes the bytes with stores the compiler may not drop, though nothing reads them afterwards.
+inline void WipeSecretBytes(void* data, size_t size)
+{
+    volatile char* p = static_cast<volatile char*>(data);
+    for (size_t i = 0; i < size; ++i)
+        p[i] = 0;
+}
+
 class CSecretText {
 public:
     // Empty, with room for that many characters.
@@ -22,9 +30,7 @@ public:
     static void Wipe(std::string& text)
     {
         text.resize(text.capacity());
-        volatile char* p = &text[0];
-        for (size_t i = 0; i < text.size(); ++i)
-            p[i] = 0;
+        WipeSecretBytes(&text[0], text.size());
         text.clear();
     }
 

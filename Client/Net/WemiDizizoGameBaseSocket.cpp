@@ -14,6 +14,7 @@ CWemiDizizoGameBaseSocket::~CWemiDizizoGameBaseSocket()
 {
     CloseConnection();
     std::free(m_pReceiveBuffer);
+    DropBatch();
     std::free(m_pBatch);
     if (m_pPlayer)
         m_pPlayer->StopPacketRecording();
@@ -56,7 +57,7 @@ int CWemiDizizoGameBaseSocket::Init()
         if (!m_pBatch)
             return 0;
     }
-    m_nBatchFill = 0;
+    DropBatch();
     return SetFraming(0, 0);
 }
 
@@ -82,7 +83,7 @@ int CWemiDizizoGameBaseSocket::Connect(const char* host, int port, int mode)
         break;
     }
     m_nOpen = 0;
-    m_nBatchFill = 0;
+    DropBatch();
     return CVceSocket::Connect() == 1 ? 0 : -1;
 }
 
@@ -100,6 +101,13 @@ int CWemiDizizoGameBaseSocket::OnData(const uint8_t* data, int length)
     default:
         return -1;
     }
+}
+
+void CWemiDizizoGameBaseSocket::DropBatch()
+{
+    if (m_pBatch && m_nBatchFill > 0)
+        SecureZeroMemory(m_pBatch, static_cast<size_t>(m_nBatchFill));
+    m_nBatchFill = 0;
 }
 
 void CWemiDizizoGameBaseSocket::OnClosed(int code)

@@ -89,6 +89,10 @@ public:
 protected:
     void SetOpen(int open) { m_nOpen = open; }
     void SetModeForTest(int mode) { m_nModeFlags = static_cast<uint8_t>(mode & kModeMask); }
+    // Empties the batch and zeroes the bytes it held: a batch may carry the login request with
+    // the password, which must not stay in the buffer once sent or dropped. The bytes past the
+    // fill are zero already, so only those up to it are wiped.
+    void DropBatch();
 
     uint8_t m_nModeFlags = 2;
     std::string m_Host;

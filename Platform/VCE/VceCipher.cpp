@@ -368,12 +368,17 @@ void vce_stream_take(vce_stream* stream, int count)
 {
     if (!stream || count <= 0)
         return;
-    if (count >= stream->used) {
+    if (stream->used <= 0) {
         stream->used = 0;
         return;
     }
-    std::memmove(stream->data, stream->data + count, static_cast<size_t>(stream->used - count));
-    stream->used -= count;
+    const int kept = count >= stream->used ? 0 : stream->used - count;
+    if (kept > 0)
+        std::memmove(stream->data, stream->data + count, static_cast<size_t>(kept));
+    // The bytes taken have been handed on: the room they leave is zeroed, so that what a caller
+    // sent in confidence has no copy left behind in the stream.
+    OPENSSL_cleanse(stream->data + kept, static_cast<size_t>(stream->used - kept));
+    stream->used = kept;
 }
 
 vce_keyex* vce_keyex_create(int cipherKind, int keyLength)

@@ -56,7 +56,7 @@ struct vce_stream
     int capacity;
     int used;
 };
-// Drops count bytes from the front.
+// Drops count bytes from the front and zeroes the room they leave at the end.
 void vce_stream_take(vce_stream* stream, int count);
 
 // One connection's exchange and cipher state. Created for cipher kind 1 (Blowfish) or 2

@@ -380,8 +380,10 @@ bool Service(uint32_t slot)
                 EndByKit(slot, VCE_CLOSE_PEER);
                 return true;
             }
-            std::memmove(c.send.data(), c.send.data() + n, static_cast<size_t>(c.nPending - n));
-            c.nPending -= n;
+            // Without a cipher this is the caller's plaintext: the sent bytes are zeroed as taken.
+            vce_stream sent = StreamOf(c.send, c.nPending);
+            vce_stream_take(&sent, n);
+            c.nPending = sent.used;
             budget -= n;
             c.dwLastTraffic = GetTickCount();
             active = true;

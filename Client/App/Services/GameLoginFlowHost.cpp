@@ -353,22 +353,14 @@ void CGameLoginFlowHost::SetWorldEntryState(int state)
     m_nWorldEntryState = state;
 }
 
-const char* CGameLoginFlowHost::GetAccountId()
+int CGameLoginFlowHost::GetAccountId(char* out, int capacity)
 {
-    m_App.GetAccountId(m_szAccountId, kTextCapacity);
-    return m_szAccountId;
+    return m_App.GetAccountId(out, capacity);
 }
 
-const char* CGameLoginFlowHost::GetPassword()
+int CGameLoginFlowHost::GetPassword(char* out, int capacity)
 {
-    m_App.GetPassword(m_szPassword, kTextCapacity);
-    return m_szPassword;
-}
-
-void CGameLoginFlowHost::WipeTexts()
-{
-    SecureZeroMemory(m_szAccountId, sizeof m_szAccountId);
-    SecureZeroMemory(m_szPassword, sizeof m_szPassword);
+    return m_App.GetPassword(out, capacity);
 }
 
 uint32_t CGameLoginFlowHost::GetPreviewCharacterId()

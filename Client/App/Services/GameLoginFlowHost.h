@@ -14,7 +14,6 @@ class CBenchmarkApp;
 class CGameLoginFlowHost : public ILoginFlowHost, public IRequestGroupHost {
 public:
     explicit CGameLoginFlowHost(CBenchmarkApp& app) : m_App(app) {}
-    ~CGameLoginFlowHost() { WipeTexts(); }
 
     // ILoginFlowHost
     int GetConnectionState() override;
@@ -63,10 +62,11 @@ public:
     void SetWorldServer(const std::string& host, int port) override;
     void SetWorldEntryState(int state) override;
 
-    // IRequestGroupHost: the typed account (kept only while a request is built), the selected
-    // world, the client value and the character make's make actor.
-    const char* GetAccountId() override;
-    const char* GetPassword() override;
+    // IRequestGroupHost: the typed account (unsealed straight into the caller's buffer, which
+    // lives only while the request is built), the selected world, the client value and the
+    // character make's make actor.
+    int GetAccountId(char* out, int capacity) override;
+    int GetPassword(char* out, int capacity) override;
     int32_t GetSelectedWorldId() override { return m_nSelectedWorld; }
     int32_t GetClientValue() override { return kClientVersion; }
     uint32_t GetPreviewCharacterId() override;
@@ -80,7 +80,6 @@ private:
     using WebFetchStart = int (CAppWebFetches::*)(const std::string&, const std::string&, const std::string&,
                                                   const std::string&, int);
     int StartWebFetch(WebFetchStart start);
-    void WipeTexts();
 
     CBenchmarkApp& m_App;
     int32_t m_nSelectedWorld = 0;
@@ -88,6 +87,4 @@ private:
     int m_nWorldEntryState = 0;
     std::string m_WorldServerHost;
     int m_nWorldServerPort = 0;
-    char m_szAccountId[64] = {};
-    char m_szPassword[64] = {};
 };

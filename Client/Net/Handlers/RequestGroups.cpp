@@ -188,8 +188,14 @@ void CNetRequestTask::HandleGroup2(const S_TASK_MESSAGE& msg)
     if (msg.nSubId != 2051)
         return;
     IRequestGroupHost& host = GetRequestGroupHost();
-    const int serial = GetSocket()->Request_1_1(host.GetSelectedWorldId(), 2, host.GetAccountId(), host.GetPassword(),
-                                                host.GetClientValue());
+    int serial = 0;
+    {
+        // Unsealed for the send alone: the socket wipes its own copies, and these go as the
+        // block ends.
+        const CLoginTexts texts(host);
+        serial = GetSocket()->Request_1_1(host.GetSelectedWorldId(), 2, texts.GetAccountId(), texts.GetPassword(),
+                                          host.GetClientValue());
+    }
     // Form L: kind and sub-id from words 2 and 3, the send flag from word 4.
     CPendingRequests* pending = GetPendingRequests();
     if (!pending || serial < 1 || msg.anParam[2] <= 0)

@@ -203,6 +203,27 @@ TEST(NetworkEventSink, CloseConnectionEndsTheLoginStopsTheHeartbeatAndClosesTheS
     }
 }
 
+// The world server's answer to the login: an accepted login needs the password no more, while a
+// refused one is tried again on another server with the same texts. The account id stays for the
+// login window either way.
+TEST(NetworkEventSink, AnAcceptedLoginForgetsThePasswordAndKeepsTheAccountId)
+{
+    const struct Case {
+        int failed;
+        int passwordLength;
+    } cases[] = {{1, 11}, {0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failed);
+        RecordingSink s;
+        s.SetAccount("SAMPLE", "sample pass");
+        s.SetLoginResult(c.failed, 0);
+        char text[64];
+        EXPECT_EQ(s.GetPassword(text, sizeof text), c.passwordLength);
+        EXPECT_EQ(s.GetAccountId(text, sizeof text), 6);
+        EXPECT_STREQ(text, "SAMPLE");
+    }
+}
+
 TEST(NetworkEventSink, ResetLoginStopsTheHeartbeatButKeepsTheSocket)
 {
     RecordingSink s;

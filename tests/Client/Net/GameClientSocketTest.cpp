@@ -121,6 +121,34 @@ TEST_F(ClientSocket, BatchTheKitCannotTakeStaysQueuedAndNewRecordIsRefused)
     EXPECT_EQ(socket.writes[0].size(), 603u);
 }
 
+// A batch may carry the login request with the password: its bytes are zeroed once handed to the
+// connection, and when a batch that never went is dropped.
+TEST_F(ClientSocket, BatchBytesAreZeroedOnceSentOrDropped)
+{
+    const Bytes zeros(CGameClientSocket::kBatchCapacity, 0);
+    const Bytes r = Record(600, 0x5A);
+    EXPECT_EQ(socket.Send(r.data(), 600), 1);
+    EXPECT_EQ(socket.Flush(), 1);
+    EXPECT_EQ(socket.BatchBytes(), zeros);
+
+    // Sent ahead of a record that would overflow it: only the new batch is left.
+    EXPECT_EQ(socket.Send(r.data(), 600), 1);
+    EXPECT_EQ(socket.Send(r.data(), 600), 1);
+    ASSERT_EQ(socket.writes.size(), 2u);
+    const Bytes batch = socket.BatchBytes();
+    ASSERT_EQ(batch.size(), zeros.size());
+    EXPECT_EQ(Bytes(batch.begin(), batch.begin() + 3), (Bytes{254, 0x02, 0x58}));
+    EXPECT_EQ(Bytes(batch.begin() + 3, batch.begin() + 603), r);
+    EXPECT_EQ(Bytes(batch.begin() + 603, batch.end()), Bytes(zeros.size() - 603, 0));
+
+    // Refused by the kit, then dropped when the socket is set up again.
+    socket.refuseWrites = true;
+    EXPECT_EQ(socket.Flush(), 0);
+    ASSERT_EQ(socket.Init(), 1);
+    EXPECT_EQ(socket.GetBatchFill(), 0);
+    EXPECT_EQ(socket.BatchBytes(), zeros);
+}
+
 TEST_F(ClientSocket, ModeOneRecordsAreWrittenAtOnce)
 {
     socket.Pretend(2, 1);

@@ -27,6 +27,8 @@ public:
         SetOpen(state == 2 ? 1 : 0);
     }
     void SetOpenFlag(int open) { SetOpen(open); }
+    // The whole batch buffer, past its fill too (empty before Init).
+    Bytes BatchBytes() const { return m_pBatch ? Bytes(m_pBatch, m_pBatch + kBatchCapacity) : Bytes(); }
 
 protected:
     int RawSend(const uint8_t* data, int length) override

@@ -1,5 +1,6 @@
 // The key exchange and the block layer in memory: the hello, the server parameters and their
-// checks, the key derivation, the block lengths and limits, against libcrypto as reference.
+// checks, the key derivation, the block lengths and limits, against libcrypto as reference, and
+// the plaintext the sender leaves behind.
 #include "Platform/VCE/VceCipher.h"
 
 #include "Platform/VCE/Vce.h"
@@ -485,6 +486,50 @@ TEST(VceCipher, PlainKindMovesBytesUnchanged)
     EXPECT_EQ(vce_plain_encoder(nullptr, &in.stream, &out.stream), 3);
     EXPECT_EQ(out.Used(), (Bytes{1, 2, 3}));
     EXPECT_EQ(in.Used(), (Bytes{4, 5}));
+}
+
+// What the sender took is zeroed in the plaintext stream; the rest moves to its front unchanged.
+TEST(VceCipher, SendersZeroThePlaintextTheyTake)
+{
+    struct Case { const char* name; int kind; int total; int room; int taken; };
+    const Case cases[] = {
+        {"plain, cut by the room", 0, 5, 3, 3},
+        {"Blowfish, whole", 1, 16, 65536, 16},
+        {"Rijndael, whole", 2, 33, 65536, 33},
+        {"Rijndael, cut at the payload limit", 2, 10002, 65536, 8136},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<KeyexPeer> peer;
+        Keyex client;
+        if (c.kind != 0) {
+            peer = std::make_unique<KeyexPeer>(c.kind);
+            client = KeyedClient(*peer, c.kind);
+        }
+        Bytes plain(static_cast<size_t>(c.total));
+        for (size_t i = 0; i < plain.size(); ++i)
+            plain[i] = static_cast<uint8_t>(i % 251 + 1);
+        Buffer in(plain, c.total);
+        Buffer out(c.room);
+        EXPECT_EQ(vce_encoder_for(c.kind)(client.get(), &in.stream, &out.stream), c.taken) << c.name;
+        EXPECT_EQ(in.Used(), Bytes(plain.begin() + c.taken, plain.end())) << c.name;
+        EXPECT_EQ(Bytes(in.bytes.begin() + in.stream.used, in.bytes.end()),
+                  Bytes(static_cast<size_t>(c.total - in.stream.used), 0))
+            << c.name;
+    }
+}
+
+TEST(VceCipher, TakingFromAStreamZeroesTheRoomItLeaves)
+{
+    struct Case { int count; Bytes left; };
+    const Case cases[] = {{0, {1, 2, 3, 4}}, {1, {2, 3, 4}}, {3, {4}}, {4, {}}, {9, {}}};
+    for (const Case& c : cases) {
+        Buffer b(Bytes{1, 2, 3, 4}, 6);
+        vce_stream_take(&b.stream, c.count);
+        EXPECT_EQ(b.Used(), c.left) << c.count;
+        Bytes whole = c.left;
+        whole.resize(6, 0);
+        EXPECT_EQ(b.bytes, whole) << c.count;
+    }
 }
 
 TEST(VceCipher, BlocksNeedKeys)

@@ -1,7 +1,9 @@
 // Enciphered connections of the kit against a test server on 127.0.0.1: the exchange, framed
-// records both ways inside blocks, the block limits and the failed exchanges.
+// records both ways inside blocks, the block limits, the failed exchanges and the plaintext left
+// behind.
 #include "Platform/VCE/Vce.h"
 
+#include "Support/HeapScan.h"
 #include "Support/KeyexPeer.h"
 #include "Support/TestInputs.h"
 #include "Support/LoopbackListener.h"
@@ -167,6 +169,23 @@ TEST_P(VceKitBothCiphers, FramedRecordsTravelBothWaysInsideBlocks)
     l.ClosePeer();
     PumpUntil([&] { return !g_seen.closes.empty(); });
     EXPECT_EQ(g_seen.closes, std::vector<int>{VCE_CLOSE_PEER});
+}
+
+// A record the caller wrote leaves the kit enciphered only: once its block is on the wire, the
+// plaintext stream holds no copy of it, although the connection is still open.
+TEST_P(VceKitBothCiphers, SentPlaintextLeavesNoCopyInTheKit)
+{
+    LoopbackListener l;
+    KeyexPeer peer(GetParam());
+    const vce_conn_t conn = ConnectKeyed(l, MakeContext(GetParam()), peer);
+    char marker[41];
+    testing_support::MakeHeapMarker(marker, static_cast<uint32_t>(GetParam()));
+    ASSERT_EQ(vce_write_len16(conn, reinterpret_cast<const uint8_t*>(marker), 40), 42);
+    const Bytes block = ReceiveBlock(l);
+    ASSERT_GE(block.size(), 8u);
+    ASSERT_EQ(ReadU32(block.data() + 4), 42u);
+    EXPECT_EQ(testing_support::CountMarkerInHeaps(marker), 0);
+    EXPECT_TRUE(vce_conn_is_valid(conn));
 }
 
 TEST_P(VceKitBothCiphers, ServerStatusFourIsAFailedConnectWithoutCloseCode)

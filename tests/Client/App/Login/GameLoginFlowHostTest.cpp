@@ -1,10 +1,13 @@
 // The application's login-flow host over an application that is not started: the profile's
 // servers, the state words it hands to the sink, the web authentication's worlds, the server list
 // entries in use, the typed account and the chosen world of the login requests, the command file
-// of the web requests and the account copies they leave, and what it does without a connection.
+// of the web requests and the account copies they and the login request leave, and what it does
+// without a connection.
 #include "Client/App/AppProfile.h"
 #include "Client/App/BenchmarkApp.h"
 #include "Client/App/Services/GameLoginFlowHost.h"
+#include "Client/Net/Handlers/RequestGroupTestSupport.h"
+#include "Client/Net/PendingRequests.h"
 #include "Client/Net/VceSocket.h"
 #include "Client/UI/Windows/CharacterPreview/CharacterPreviewTask.h"
 #include "Support/HeapScan.h"
@@ -15,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -164,8 +169,14 @@ TEST_F(GameLoginFlowHostTest, WorldsComeFromTheWebReplyAndServersFromTheEntriesI
 TEST_F(GameLoginFlowHostTest, RequestsCarryTheTypedAccountTheChosenWorldAndTheClientValue)
 {
     m_App.SetAccount("SAMPLE", "sample pass");
-    EXPECT_STREQ(m_Host.GetAccountId(), "SAMPLE");
-    EXPECT_STREQ(m_Host.GetPassword(), "sample pass");
+    char text[64];
+    EXPECT_EQ(m_Host.GetAccountId(text, sizeof text), 6);
+    EXPECT_STREQ(text, "SAMPLE");
+    EXPECT_EQ(m_Host.GetPassword(text, sizeof text), 11);
+    EXPECT_STREQ(text, "sample pass");
+    // A text that does not fit the caller's room is not given at all.
+    EXPECT_EQ(m_Host.GetPassword(text, 11), 0);
+    EXPECT_STREQ(text, "");
     EXPECT_EQ(m_Host.GetSelectedWorldId(), 0);
     m_Host.SetSelectedWorld(0x22, 80);
     EXPECT_EQ(m_Host.GetSelectedWorldId(), 0x22);
@@ -175,6 +186,60 @@ TEST_F(GameLoginFlowHostTest, RequestsCarryTheTypedAccountTheChosenWorldAndTheCl
     g_CharacterPreviewTask.SetMakeActorId(4);
     EXPECT_EQ(m_Host.GetPreviewCharacterId(), 4u);
     g_CharacterPreviewTask.SetMakeActorId(0);
+}
+
+// Request 1/1 through the router and a world connection's socket, which batches what it sends:
+// once it has gone, no plain copy of the password is left on the heap, where the host lives as
+// the game's does for the whole run. The socket's record of what it sent and the application's
+// sealed copy are wiped first (the system may keep the sealed copy readable: Wine's sealing does
+// not encrypt).
+TEST_F(GameLoginFlowHostTest, NoPlainCopyOfThePasswordOutlivesTheLoginRequest)
+{
+    // The request's text fields hold at most 33 bytes: a 32-letter password goes out whole. The
+    // heap keeps its links in the first bytes of a freed block, so its last 24 letters are sought.
+    char marker[41];
+    testing_support::MakeHeapMarker(marker, 5);
+    char password[33] = {};
+    std::memcpy(password, marker, 32);
+    m_App.SetAccount("SAMPLE", password);
+
+    CCapturingClientSocket socket;
+    ASSERT_EQ(socket.Init(), 1);
+    socket.Pretend(2, 2);
+    CConnectedRouter router;
+    CPendingRequests pending;
+    router.SetSocket(&socket);
+    router.SetPendingRequests(&pending);
+    InstallRequestGroups(router);
+    IRequestGroupHost* previous = SetRequestGroupHost(&m_Host);
+    router.HandleMessage(S_TASK_MESSAGE(kTaskRequestRouter, TASK_KIND_DATA, 2051, kTaskGameState.nClassCode,
+                                        kTaskGameState.nId, TASK_KIND_STATE, 37));
+    SetRequestGroupHost(previous);
+    // The world connection batches the record until the frame's flush.
+    EXPECT_TRUE(socket.writes.empty());
+    ASSERT_EQ(socket.Flush(), 1);
+    ASSERT_EQ(socket.writes.size(), 1u);
+    const Bytes& sent = socket.writes[0];
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent[0], CGameClientSocket::kBatchMarker);
+    EXPECT_NE(std::search(sent.begin(), sent.end(), password, password + 32), sent.end());
+    EXPECT_EQ(pending.GetCount(), 1u);
+
+    for (Bytes& w : socket.writes)
+        SecureZeroMemory(w.data(), w.size());
+    m_App.ClearAccount();
+    EXPECT_EQ(testing_support::CountInHeaps(password + 8, 24), 0);
+    socket.Close();
+}
+
+// Once the network is shut down nothing can send the account: both texts go.
+TEST_F(GameLoginFlowHostTest, ShuttingTheNetworkDownForgetsTheAccount)
+{
+    m_App.SetAccount("SAMPLE", "sample pass");
+    m_App.ShutDownNetwork();
+    char text[64];
+    EXPECT_EQ(m_App.GetAccountId(text, sizeof text), 0);
+    EXPECT_EQ(m_App.GetPassword(text, sizeof text), 0);
 }
 
 // The flow closes and reconnects several times (login, secure, login again, world): closing one

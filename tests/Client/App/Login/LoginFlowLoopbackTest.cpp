@@ -285,6 +285,10 @@ TEST_F(LoginFlowLoopbackTest, RunsFromTheLoginCommandToTheWorldEntryAndTheCharac
     EXPECT_EQ(m_pApp->GetConnectionState(), 5);
     EXPECT_EQ(m_pApp->GetLoginState(), 2);
     EXPECT_EQ(m_pApp->GetAccountValue(), 7);
+    // The accepted login needs the password no more; the account id stays for the login window.
+    char text[64];
+    EXPECT_EQ(m_pApp->GetPassword(text, sizeof text), 0);
+    EXPECT_EQ(m_pApp->GetAccountId(text, sizeof text), 6);
     EXPECT_FALSE(m_pTask->HasStepTimeout());
 
     // The select screen's character list: request 2/7 and its reply.
