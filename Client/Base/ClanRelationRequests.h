@@ -1,8 +1,8 @@
 #pragma once
-// The request ids of the clan relation (request group 30 of the request router) and the argument
-// block that payload word 4 of such a request points to. The relation controller, the relation
-// state, the relation handlers and the router share them.
-#include "Client/Base/TaskMessage.h"
+// The request ids of the clan relation (request group 30 of the request router), which the
+// relation controller, the relation state, the relation handlers and the router share; d[k] is
+// parameter word k of the request's block.
+#include "Client/Base/RequestBlock.h"
 
 #include <cstdint>
 
@@ -19,10 +19,3 @@ constexpr int32_t kRelationRequestById = 30731;        // 36/11; d[1]: clan id, 
 constexpr int32_t kRelationRequestEnd = 30732;         // 36/13
 constexpr int32_t kRelationRequestAnswer = 30733;      // 36/18
 constexpr int32_t kRelationRequestWithdraw = 30734;    // 36/19
-
-// Words are pointer-sized, so an address fits whole; d[0] is the number of words used.
-struct S_RELATION_REQUEST_BLOCK
-{
-    static constexpr int kWords = 13;
-    TaskPayloadWord d[kWords] = {};
-};

@@ -1,8 +1,8 @@
 #pragma once
-// The request ids of the clan (request group 10 of the request router) and the argument block
-// that payload word 4 of such a request points to. The clan controller, the clan manager, the
-// clan handlers and the router share them.
-#include "Client/Base/TaskMessage.h"
+// The request ids of the clan (request group 10 of the request router), which the clan
+// controller, the clan manager, the clan handlers and the router share; d[k] is parameter word k
+// of the request's block.
+#include "Client/Base/RequestBlock.h"
 
 #include <cstdint>
 
@@ -25,10 +25,3 @@ constexpr int32_t kClanRequestClanName = 10261;      // d[1]: the clan id
 
 // The answer with which the client declines a clan invitation by itself.
 constexpr uint8_t kClanAutomaticDecline = 254;
-
-// Words are pointer-sized, so an address fits whole; d[0] is the number of words used.
-struct S_CLAN_REQUEST_BLOCK
-{
-    static constexpr int kWords = 3;
-    TaskPayloadWord d[kWords] = {};
-};

@@ -1,8 +1,8 @@
 #pragma once
-// The request ids of the friend list (request group 16 of the request router) and the argument
-// block that payload word 4 of such a request points to. Controllers, the game state's handlers
-// and the router share them.
-#include "Client/Base/TaskMessage.h"
+// The request ids of the friend list (request group 16 of the request router), which
+// controllers, the game state's handlers and the router share; d[k] is parameter word k of the
+// request's block.
+#include "Client/Base/RequestBlock.h"
 
 #include <cstdint>
 
@@ -28,10 +28,5 @@ constexpr uint8_t kFriendAutomaticRefusal = 254;
 constexpr int32_t kFriendDetailsLoadedCommand = 0x5007D;
 constexpr int32_t kFriendStatusLoadedCommand = 0x5007E;
 
-// Words are pointer-sized, so a text address fits whole. A rename request has room for six
-// (group, name) pairs after its count word.
-struct S_FRIEND_REQUEST_BLOCK
-{
-    static constexpr int kWords = 13;
-    TaskPayloadWord d[kWords];
-};
+// A rename request's block has room for six (group, name) pairs after its count word.
+constexpr int kFriendRenamesPerBlock = CRequestBlock::kMaxParams / 2;

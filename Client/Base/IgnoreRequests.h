@@ -1,8 +1,8 @@
 #pragma once
-// The request ids of the ignore list (request group 17 of the request router) and the argument
-// block that payload word 4 of such a request points to: the number of arguments, then the
-// arguments (a character id or a pointer to a UTF-16 name, then a value whose low byte is sent).
-#include "Client/Base/TaskMessage.h"
+// The request ids of the ignore list (request group 17 of the request router). d[k] is parameter
+// word k of the request's block: a character id or the address of a UTF-16 name, then a value
+// whose low byte is sent.
+#include "Client/Base/RequestBlock.h"
 
 #include <cstdint>
 
@@ -11,9 +11,3 @@ constexpr int32_t kIgnoreRequestAddById = 17411;     // d[1]: character id, d[2]
 constexpr int32_t kIgnoreRequestAddByName = 17412;   // d[1]: the UTF-16 name, d[2]: value
 constexpr int32_t kIgnoreRequestRemove = 17413;      // d[1]: character id
 constexpr int32_t kIgnoreRequestSetValue = 17414;    // d[1]: character id, d[2]: value
-
-struct S_IGNORE_REQUEST_BLOCK
-{
-    static constexpr int kWords = 3;
-    TaskPayloadWord d[kWords];
-};

@@ -1,17 +1,12 @@
 #pragma once
-// The argument block of the request router's group 14 (the own player's item requests, request
-// ids 14336..15359): payload word 4 of the request points to it. The inventory controller fills
-// it, the router's group 14 reads it during the same call.
-#include <cstdint>
+// The sub-ids of the request router's group 14 (the own player's item requests, request ids
+// 14336..15359). d[k] is parameter word k of the request's block (Client/Base/RequestBlock.h):
+// inventory slots 0..70, counts, quick slots and list bounds; sub-id 13 has the address of a
+// zero-terminated UTF-16 text in d[1], sub-id 14 the address of the page order in d[4], sub-id
+// 15 the address of a 64-bit value in d[1].
+#include "Client/Base/RequestBlock.h"
 
-struct S_INVENTORY_REQUEST_BLOCK {
-    // d[0] the number of words that follow, d[1..3] the request's words (inventory slots 0..70,
-    // counts, quick slots, list bounds).
-    int32_t d[4] = {};
-    // The pointer argument, kept apart from the 32-bit words: sub-id 13 a zero-terminated UTF-16
-    // text, sub-id 14 the page order (swap list), sub-id 15 a 64-bit value.
-    const void* pData = nullptr;
-};
+#include <cstdint>
 
 // Sub-ids of group 14 (request id - 14336).
 enum : int32_t {

@@ -1,8 +1,9 @@
 #pragma once
-// The request ids of the item storage (request group 13 of the request router) and the argument
-// block that payload word 4 of such a request points to. The storage controller and the router
-// share them. d[1] is the keeper id in every request but the sort.
-#include "Client/Base/TaskMessage.h"
+// The request ids of the item storage (request group 13 of the request router), which the storage
+// controller and the router share. d[k] is parameter word k of the request's block
+// (Client/Base/RequestBlock.h); d[1] is the keeper id in every request but the sort.
+
+#include "Client/Base/RequestBlock.h"
 
 #include <cstdint>
 
@@ -17,10 +18,3 @@ constexpr int32_t kStorageRequestTakeAll = 13342;      // d[2]: storage slot
 constexpr int32_t kStorageRequestMove = 13343;         // d[2]: from, d[3]: to, d[4]: count
 constexpr int32_t kStorageRequestClose = 13347;
 constexpr int32_t kStorageRequestSort = 13348;         // d[1]: first slot, d[2]: end, d[3]: the order bytes
-
-// Words are pointer-sized, so the sort order's address fits whole.
-struct S_STORAGE_REQUEST_BLOCK
-{
-    static constexpr int kWords = 5;
-    TaskPayloadWord d[kWords];
-};

@@ -1,8 +1,9 @@
 #pragma once
 // The request ids of the exchange, the offered and sale lists, the skill slots and the trade grid
-// (request group 13 of the request router) and the argument block that payload word 4 of such a
-// request points to. d[0] is not read.
-#include "Client/Base/TaskMessage.h"
+// (request group 13 of the request router); d[k] is parameter word k of the request's block
+// (Client/Base/RequestBlock.h).
+
+#include "Client/Base/RequestBlock.h"
 
 #include <cstdint>
 
@@ -20,9 +21,3 @@ constexpr int32_t kTradeRequestSalePrice = 13352;    // d[1]: the item key's add
 constexpr int32_t kTradeRequestSaleList = 13353;     // d[1]: the character whose grid
 constexpr int32_t kTradeRequestSaleDetails = 13354;  // d[1]: the item key's address, d[2]: value1
 constexpr int32_t kTradeRequestSaleTitle = 13360;    // d[1]: the title (UTF-16, zero-terminated)
-
-struct S_TRADE_REQUEST_BLOCK
-{
-    static constexpr int kWords = 5;
-    TaskPayloadWord d[kWords];
-};

@@ -1,5 +1,6 @@
 #include "Client/GameState/Category31State.h"
 
+#include "Client/Base/RequestBlock.h"
 #include "Client/Base/TaskAddresses.h"
 #include "Client/Base/TaskMessage.h"
 #include "Client/Data/DataTableRegistry.h"
@@ -12,12 +13,6 @@ namespace {
 
 // The class groups in the order the list shows them.
 constexpr int32_t kClassOrder[] = {2, 1, 4, 3};
-
-// The batch request's argument block: word 0 the block's form (3), word 1 the kind, word 2 the
-// codes, word 3 their number.
-struct S_BATCH_BLOCK {
-    TaskPayloadWord d[4];
-};
 
 S_CATEGORY31_RECORD DefaultRecord()
 {
@@ -167,10 +162,10 @@ void CCategory31State::RequestNextBatch()
     while (n < kBatchCodes && m_nNextFetch < m_nFetchCount)
         batch[n++] = static_cast<int32_t>(m_anFetchCodes[m_nNextFetch++]);
     // Sent at once: the router reads the block during the call.
-    const S_BATCH_BLOCK block = {{3, static_cast<TaskPayloadWord>(m_nFetchKind), reinterpret_cast<TaskPayloadWord>(batch),
-                                  static_cast<TaskPayloadWord>(n)}};
+    // The block: the kind, the codes and their number.
+    const CRequestBlock block = CRequestBlock().AddWord(m_nFetchKind).AddAddress(batch).AddWord(n);
     S_TASK_MESSAGE msg(kTaskRequestRouter, TASK_KIND_DATA, kBatchRequestId, kTaskGameState.nClassCode,
-                       kTaskGameState.nId, 0, 0, reinterpret_cast<TaskPayloadWord>(&block));
+                       kTaskGameState.nId, 0, 0, RequestBlockWord(&block));
     SendTaskMessage(msg);
 }
 

@@ -2,6 +2,7 @@
 
 #include "Client/Base/EventBus.h"
 #include "Client/Base/EventIds.h"
+#include "Client/Base/RequestBlock.h"
 #include "Client/Base/TaskMessage.h"
 #include "Client/Data/DataTableRegistry.h"
 #include "Client/Data/MissionTableIds.h"
@@ -38,11 +39,6 @@ void FillFromTable(S_CAT38_LIST_ENTRY& entry)
     entry.nTableByte2 = row.GetByte(kTableByte2Column);
     entry.nTableValue = row.GetInt(kTableValueColumn);
 }
-
-// The page request's argument block: word 1 the ids, word 2 their number.
-struct S_PAGE_BLOCK {
-    TaskPayloadWord d[3];
-};
 
 } // namespace
 
@@ -128,9 +124,10 @@ void CCategory38State::RequestListPage()
     if (n < kPageIds)
         m_nListComplete = 1;
     // Sent at once: the router reads the page during the call.
-    const S_PAGE_BLOCK block = {{0, reinterpret_cast<TaskPayloadWord>(page), static_cast<TaskPayloadWord>(n)}};
+    // The block: the ids and their number.
+    const CRequestBlock block = CRequestBlock().AddAddress(page).AddWord(n);
     S_TASK_MESSAGE msg(kTaskRequestRouter, TASK_KIND_DATA, kPageRequestId, kTaskGameState.nClassCode,
-                       kTaskGameState.nId, 0, 0, reinterpret_cast<TaskPayloadWord>(&block));
+                       kTaskGameState.nId, 0, 0, RequestBlockWord(&block));
     SendTaskMessage(msg);
 }
 

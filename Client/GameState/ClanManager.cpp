@@ -2,6 +2,7 @@
 
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Base/ClanRequests.h"
+#include "Client/Base/RequestBlock.h"
 #include "Client/Base/TaskAddresses.h"
 #include "Client/Base/TaskMessage.h"
 #include "Client/GameState/GameStateTask.h"
@@ -254,11 +255,9 @@ void CClanManager::RequestClanName(int32_t clanId)
 {
     if (FindMember(clanId))
         return;
-    S_CLAN_REQUEST_BLOCK block;
-    block.d[0] = 1;
-    block.d[1] = clanId;
+    const CRequestBlock block = CRequestBlock().AddWord(clanId);
     S_TASK_MESSAGE request(kTaskRequestRouter, TASK_KIND_DATA, kClanRequestClanName, 0, 0, 0, 1,
-                           reinterpret_cast<TaskPayloadWord>(&block));
+                           RequestBlockWord(&block));
     SendTaskMessage(request);
 }
 
@@ -318,12 +317,8 @@ void CClanManager::RequestMemberPage(bool details)
 
 void CClanManager::SendListRequest(int32_t requestId, const int32_t* ids, int count)
 {
-    S_CLAN_REQUEST_BLOCK block;
-    block.d[0] = 2;
-    block.d[1] = reinterpret_cast<TaskPayloadWord>(ids);
-    block.d[2] = count;
-    S_TASK_MESSAGE request(kTaskRequestRouter, TASK_KIND_DATA, requestId, 0, 0, 0, 1,
-                           reinterpret_cast<TaskPayloadWord>(&block));
+    const CRequestBlock block = CRequestBlock().AddAddress(ids).AddWord(count);
+    S_TASK_MESSAGE request(kTaskRequestRouter, TASK_KIND_DATA, requestId, 0, 0, 0, 1, RequestBlockWord(&block));
     SendTaskMessage(request);
 }
 

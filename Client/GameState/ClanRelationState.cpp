@@ -1,6 +1,7 @@
 #include "Client/GameState/ClanRelationState.h"
 
 #include "Client/Base/ClanRelationRequests.h"
+#include "Client/Base/RequestBlock.h"
 #include "Client/Base/TaskAddresses.h"
 #include "Client/Base/TaskMessage.h"
 #include "Client/GameState/ClanManager.h"
@@ -34,11 +35,10 @@ void ConvertUnits(wchar_t* dest, int units, const char* utf8, int32_t length)
     dest[units] = 0;
 }
 
-void SendRouterRequest(int32_t requestId, const S_RELATION_REQUEST_BLOCK* block)
+void SendRouterRequest(int32_t requestId, const CRequestBlock* block)
 {
     // No reply target: the request router answers nobody.
-    S_TASK_MESSAGE request(kTaskRequestRouter, TASK_KIND_DATA, requestId, 0, 0, 0, 1,
-                           reinterpret_cast<TaskPayloadWord>(block));
+    S_TASK_MESSAGE request(kTaskRequestRouter, TASK_KIND_DATA, requestId, 0, 0, 0, 1, RequestBlockWord(block));
     SendTaskMessage(request);
 }
 
@@ -169,10 +169,7 @@ void CClanRelationState::RequestListPage()
     const int32_t* ids = m_anIds + m_nNextIdIndex;
     m_nNextIdIndex += n;
     // The block lives on this stack: the router reads it before the send returns.
-    S_RELATION_REQUEST_BLOCK block;
-    block.d[0] = 2;
-    block.d[1] = reinterpret_cast<TaskPayloadWord>(ids);
-    block.d[2] = n;
+    const CRequestBlock block = CRequestBlock().AddAddress(ids).AddWord(n);
     SendRouterRequest(kRelationRequestPage, &block);
 }
 

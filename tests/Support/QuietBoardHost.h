@@ -19,7 +19,7 @@ public:
     void ShowErrorText(int32_t) override {}
     void ShowStatusError(int32_t) override {}
     void Notify(int32_t) override {}
-    void SendRequest(int32_t, int32_t, const S_MARKER_CHAIN_ARGS*) override {}
+    void SendRequest(int32_t, int32_t, const CRequestBlock*) override {}
     void ReleaseDrawRight() override {}
     void OnCurrentBoardChanged() override {}
     void RefreshDrawButtons() override {}

@@ -70,25 +70,3 @@ IRequestGroupHost& GetRequestGroupHost();
 class CNetRequestTask;
 // Gives the router the group handlers of groups 2, 3, 4, 14, 15, 22, 25, 28 and 32.
 void InstallRequestGroups(CNetRequestTask& router);
-
-// Argument blocks that payload word 4 of a request points to.
-struct S_REQUEST_NAME_BLOCK   // request 3080
-{
-    int32_t unused;
-    int32_t value1;
-    const wchar_t* name;
-};
-
-template <class T>
-struct S_REQUEST_ARGUMENT_BLOCK   // the second word is the argument
-{
-    int32_t unused;
-    T argument;
-};
-
-struct S_CHAT_REQUEST_BLOCK   // group 4: {not read, argument 1, argument 2}
-{
-    intptr_t unused;
-    intptr_t argument1;
-    intptr_t argument2;
-};

@@ -5,6 +5,7 @@
 
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/ActorIds.h"
+#include "Client/Base/RequestBlock.h"
 #include "Client/Net/PendingRequests.h"
 #include "Client/GameState/GameStateTask.h"
 #include "Client/Net/CharName.h"
@@ -26,10 +27,10 @@ IRequestGroupHost* s_pHost = nullptr;
 
 constexpr int kOwnTextUnits = 41;
 
-template <class T>
-const T* Block(const S_TASK_MESSAGE& msg)
+// The typed block of request 3080.
+const S_REQUEST_NAME_BLOCK* NameBlock(const S_TASK_MESSAGE& msg)
 {
-    return reinterpret_cast<const T*>(msg.anParam[4]);
+    return reinterpret_cast<const S_REQUEST_NAME_BLOCK*>(msg.anParam[4]);
 }
 
 // A UTF-16 text converted into a zeroed buffer of capacity bytes plus the terminator.
@@ -220,7 +221,7 @@ void CNetRequestTask::HandleGroup3(const S_TASK_MESSAGE& msg)
         FileReply(pending, SendNewCharacter(*socket), msg, FORM_KS0);
         break;
     case 8: {
-        const auto* block = Block<S_REQUEST_NAME_BLOCK>(msg);
+        const S_REQUEST_NAME_BLOCK* block = NameBlock(msg);
         if (!block || !block->name)
             return;
         S_REQ_2_3 record;
@@ -247,21 +248,22 @@ void CNetRequestTask::HandleGroup3(const S_TASK_MESSAGE& msg)
         FileReply(pending, socket->Request_2_6(), msg, FORM_K3);
         break;
     case 19: {
-        const auto* block = Block<S_REQUEST_ARGUMENT_BLOCK<const S_CHAR_NAME*>>(msg);
-        if (!block || !block->argument)
+        const CRequestBlock* block = RequestBlockOf(msg);
+        const S_CHAR_NAME* name = block ? block->Address<S_CHAR_NAME>(1) : nullptr;
+        if (!name)
             return;
         char first[S_CHAR_NAME::kPartBytes];
         char second[S_CHAR_NAME::kPartBytes];
-        block->argument->FirstPartToUtf8(first);
-        block->argument->SecondPartToUtf8(second);
+        name->FirstPartToUtf8(first);
+        name->SecondPartToUtf8(second);
         FileReply(pending, socket->Request_2_27(first, second, nullptr), msg, FORM_K3);
         break;
     }
     case 20: {
-        const auto* block = Block<S_REQUEST_ARGUMENT_BLOCK<int32_t>>(msg);
+        const CRequestBlock* block = RequestBlockOf(msg);
         if (!block)
             return;
-        uint16_t flags = static_cast<uint16_t>(block->argument);
+        uint16_t flags = block->Low16(1);
         if (flags & 0x2u) {
             if (OwnPartyMode() != 0)
                 flags = static_cast<uint16_t>((flags & ~0x4u) | 0x8u);
@@ -275,23 +277,24 @@ void CNetRequestTask::HandleGroup3(const S_TASK_MESSAGE& msg)
     }
     case 23:
     case 24: {
-        const auto* block = Block<S_REQUEST_ARGUMENT_BLOCK<const wchar_t*>>(msg);
+        const CRequestBlock* block = RequestBlockOf(msg);
         if (!block)
             return;
         if ((msg.nSubId & 1023) == 23) {
-            const S_UTF8_BUFFER<41> text(block->argument);
+            const S_UTF8_BUFFER<41> text(block->Address<wchar_t>(1));
             FileReply(pending, socket->Request_2_41(text.text), msg, FORM_K3);
         } else {
-            const S_UTF8_BUFFER<161> text(block->argument);
+            const S_UTF8_BUFFER<161> text(block->Address<wchar_t>(1));
             FileReply(pending, socket->Request_2_42(text.text), msg, FORM_K3);
         }
         break;
     }
     case 26: {
-        const auto* block = Block<S_REQUEST_ARGUMENT_BLOCK<const wchar_t*>>(msg);
+        const CRequestBlock* block = RequestBlockOf(msg);
         if (!block)
             return;
-        const S_UTF8_BUFFER<161> text(block->argument);
+        const wchar_t* argument = block->Address<wchar_t>(1);
+        const S_UTF8_BUFFER<161> text(argument);
         const int serial = socket->Request_2_49(text.text);
         if (!pending || serial < 1 || msg.anParam[2] <= 0)
             return;
@@ -300,9 +303,9 @@ void CNetRequestTask::HandleGroup3(const S_TASK_MESSAGE& msg)
         std::unique_ptr<wchar_t[]> copy(new (std::nothrow) wchar_t[kOwnTextUnits]());
         if (!copy)
             return;
-        if (block->argument)
-            for (int i = 0; i < kOwnTextUnits - 1 && block->argument[i]; ++i)
-                copy[i] = block->argument[i];
+        if (argument)
+            for (int i = 0; i < kOwnTextUnits - 1 && argument[i]; ++i)
+                copy[i] = argument[i];
         S_TASK_MESSAGE reply(static_cast<int32_t>(msg.anParam[0]), static_cast<int32_t>(msg.anParam[1]),
                              TASK_KIND_DATA, static_cast<int32_t>(msg.anParam[2]));
         pending->AddWithOwnedText(static_cast<uint16_t>(serial), static_cast<uint32_t>(msg.nSubId), reply, 1,
@@ -310,10 +313,11 @@ void CNetRequestTask::HandleGroup3(const S_TASK_MESSAGE& msg)
         break;
     }
     case 30: {
-        const auto* block = Block<S_REQUEST_ARGUMENT_BLOCK<int32_t>>(msg);
+        const CRequestBlock* block = RequestBlockOf(msg);
         if (!block)
             return;
-        FileReply(pending, socket->Request_2_58(block->argument), msg, FORM_K3, block->argument);
+        const int32_t value = block->Word(1);
+        FileReply(pending, socket->Request_2_58(value), msg, FORM_K3, value);
         break;
     }
     case 35: FileSelf(pending, socket->Request_2_43(), msg); break;
@@ -333,18 +337,18 @@ void CNetRequestTask::HandleGroup4(const S_TASK_MESSAGE& msg)
 {
     if (!RequireConnection())
         return;
-    const auto* block = Block<S_CHAT_REQUEST_BLOCK>(msg);
+    const CRequestBlock* block = RequestBlockOf(msg);
     if (!block)
         return;
     CGameClientSocket* socket = GetSocket();
-    const auto* text1 = reinterpret_cast<const wchar_t*>(block->argument1);
-    const auto* text2 = reinterpret_cast<const wchar_t*>(block->argument2);
+    const wchar_t* text1 = block->Address<wchar_t>(1);
+    const wchar_t* text2 = block->Address<wchar_t>(2);
     int serial = -1;
     switch (msg.nSubId & 1023) {
     case 2: serial = socket->Request_3_2(S_UTF8_BUFFER<1024>(text1).text); break;
     case 3: serial = socket->Request_3_1(S_UTF8_BUFFER<1024>(text1).text); break;
     case 4: {
-        const int32_t target = static_cast<int32_t>(block->argument1);
+        const int32_t target = block->Word(1);
         if (static_cast<uint32_t>(target) == g_GameStateTask.GetOwnPlayerId())
             return;
         serial = socket->Request_3_3(target, S_UTF8_BUFFER<1024>(text2).text);

@@ -1,5 +1,6 @@
 // The category-31 location list: the codes ordered by their map's class, the fetch asked for ten
 // codes at a time through the request router, and the records and detail texts it keeps.
+#include "Client/Base/RequestBlock.h"
 #include "Client/Base/RootTask.h"
 #include "Client/Data/DataTableRegistry.h"
 #include "Client/GameState/Category31State.h"
@@ -25,11 +26,11 @@ public:
     CBatchRouter() : CTaskNode(kTaskRequestRouter.nClassCode, kTaskRequestRouter.nId) {}
     int OnMessage(const S_TASK_MESSAGE& msg) override
     {
-        const auto* block = reinterpret_cast<const TaskPayloadWord*>(msg.anParam[4]);
+        const CRequestBlock* block = RequestBlockOf(msg);
         if (msg.nSubId == CCategory31State::kBatchRequestId && block) {
-            kinds.push_back(static_cast<int32_t>(block[1]));
-            const auto* codes = reinterpret_cast<const int32_t*>(block[2]);
-            batches.emplace_back(codes, codes + static_cast<int32_t>(block[3]));
+            kinds.push_back(block->Word(1));
+            const int32_t* codes = block->Address<int32_t>(2);
+            batches.emplace_back(codes, codes + block->Word(3));
         }
         return 1;
     }

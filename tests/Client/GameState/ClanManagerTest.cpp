@@ -3,6 +3,7 @@
 // information, on a game state of its own.
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Base/ClanRequests.h"
+#include "Client/Base/RequestBlock.h"
 #include "Client/Base/RootTask.h"
 #include "Client/GameState/ClanManager.h"
 #include "Client/GameState/GameStateTask.h"
@@ -37,12 +38,12 @@ public:
     {
         S_SENT_REQUEST sent;
         sent.requestId = msg.nSubId;
-        if (const auto* block = reinterpret_cast<const S_CLAN_REQUEST_BLOCK*>(msg.anParam[4])) {
-            sent.count = block->d[0];
-            sent.d1 = block->d[1];
+        if (const CRequestBlock* block = RequestBlockOf(msg)) {
+            sent.count = block->Count();
+            sent.d1 = block->Word(1);
             if (msg.nSubId == kClanRequestDetailPage || msg.nSubId == kClanRequestStatusPage) {
-                const auto* ids = reinterpret_cast<const int32_t*>(block->d[1]);
-                sent.ids.assign(ids, ids + block->d[2]);
+                const int32_t* ids = block->Address<int32_t>(1);
+                sent.ids.assign(ids, ids + block->Word(2));
             }
         }
         requests.push_back(sent);

@@ -3,6 +3,7 @@
 // game state of its own.
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Base/ClanRelationRequests.h"
+#include "Client/Base/RequestBlock.h"
 #include "Client/Base/RootTask.h"
 #include "Client/GameState/ClanManager.h"
 #include "Client/GameState/ClanRelationState.h"
@@ -28,9 +29,9 @@ public:
     int OnMessage(const S_TASK_MESSAGE& msg) override
     {
         std::vector<int32_t> ids;
-        if (const auto* block = reinterpret_cast<const S_RELATION_REQUEST_BLOCK*>(msg.anParam[4])) {
-            const auto* p = reinterpret_cast<const int32_t*>(block->d[1]);
-            ids.assign(p, p + block->d[2]);
+        if (const CRequestBlock* block = RequestBlockOf(msg)) {
+            const int32_t* p = block->Address<int32_t>(1);
+            ids.assign(p, p + block->Word(2));
         }
         requests.push_back({msg.nSubId, ids});
         return 1;

@@ -7,6 +7,7 @@
 
 #include "Client/Actor/ActorWorld.h"
 #include "Client/Base/ClanRequests.h"
+#include "Client/Base/RequestBlock.h"
 #include "Client/GameState/ClanManager.h"
 #include "Client/GameState/GameStateTask.h"
 #include "Client/Net/AppPacketPlayerLink.h"
@@ -85,12 +86,12 @@ public:
     bool RequireConnection() override { return true; }
     int HandleMessage(const S_TASK_MESSAGE& msg) override
     {
-        const auto* block = reinterpret_cast<const S_CLAN_REQUEST_BLOCK*>(msg.anParam[4]);
+        const CRequestBlock* block = RequestBlockOf(msg);
         if (msg.nKind == TASK_KIND_DATA && block) {
             if (msg.nSubId == kClanRequestDecline)
-                declined.push_back(static_cast<uint8_t>(block->d[1]));
+                declined.push_back(block->LowByte(1));
             if (msg.nSubId == kClanRequestDetailPage || msg.nSubId == kClanRequestStatusPage)
-                pages.push_back({msg.nSubId, static_cast<int>(block->d[2])});
+                pages.push_back({msg.nSubId, block->Word(2)});
         }
         const int result = CNetRequestTask::HandleMessage(msg);
         if (msg.nSubId == kClanRequestDecline)

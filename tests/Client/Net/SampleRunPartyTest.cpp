@@ -6,6 +6,7 @@
 
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/ActorWorld.h"
+#include "Client/Base/RequestBlock.h"
 #include "Client/GameState/GameStateTask.h"
 #include "Client/Net/AppPacketPlayerLink.h"
 #include "Client/Net/Handlers/CategoryHandlerTable.h"
@@ -75,8 +76,8 @@ public:
     int HandleMessage(const S_TASK_MESSAGE& msg) override
     {
         if (msg.nKind == TASK_KIND_DATA && msg.nSubId == PARTY_REQUEST_DECLINE && msg.anParam[4] != 0) {
-            const auto* block = reinterpret_cast<const S_PARTY_REQUEST_BLOCK*>(msg.anParam[4]);
-            declined.push_back({block->id, block->answer});
+            const CRequestBlock* block = RequestBlockOf(msg);
+            declined.push_back({block->Word(1), block->LowByte(2)});
         }
         const int result = CNetRequestTask::HandleMessage(msg);
         if (msg.nSubId == PARTY_REQUEST_DECLINE)

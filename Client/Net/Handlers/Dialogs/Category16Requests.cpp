@@ -19,9 +19,9 @@ template <int N>
 struct S_CONVERTED_TEXT
 {
     char text[N] = {};
-    S_CONVERTED_TEXT(TaskPayloadWord source, int maxUnits)
+    S_CONVERTED_TEXT(const wchar_t* units, int maxUnits)
     {
-        if (const auto* units = reinterpret_cast<const wchar_t*>(source)) {
+        if (units) {
             int count = 0;
             while (count < maxUnits && units[count] != 0)
                 ++count;
@@ -38,40 +38,35 @@ template <int N>
 struct S_COPIED_TEXT
 {
     char text[N] = {};
-    explicit S_COPIED_TEXT(TaskPayloadWord source)
+    explicit S_COPIED_TEXT(const char* bytes)
     {
-        if (const auto* bytes = reinterpret_cast<const char*>(source)) {
+        if (bytes) {
             const size_t n = strnlen(bytes, N - 1);
             std::memcpy(text, bytes, n);
         }
     }
 };
 
-const S_CATEGORY16_REQUEST_BLOCK* BlockOf(const S_TASK_MESSAGE& msg)
-{
-    return reinterpret_cast<const S_CATEGORY16_REQUEST_BLOCK*>(msg.anParam[4]);
-}
-
-int SendGroup19(CGameClientSocket& socket, int32_t subId, const S_CATEGORY16_REQUEST_BLOCK* block)
+int SendGroup19(CGameClientSocket& socket, int32_t subId, const CRequestBlock* block)
 {
     switch (subId) {
     case 2: {
-        if (!block || !block->d[1])
+        if (!block || !block->Address<wchar_t>(1))
             return -1;
-        const S_CONVERTED_TEXT<kShortTextBytes> text(block->d[1], kShortTextBytes);
+        const S_CONVERTED_TEXT<kShortTextBytes> text(block->Address<wchar_t>(1), kShortTextBytes);
         return socket.Request_16_5(text.text);
     }
     case 4: {
         if (!block)
             return -1;
-        const S_CONVERTED_TEXT<kLongTextBytes> text1(block->d[2], kLongTextUnits);
-        const S_COPIED_TEXT<kLongTextBytes> text2(block->d[3]);
-        return socket.Request_16_1(static_cast<int32_t>(block->d[1]), text1.text, text2.text);
+        const S_CONVERTED_TEXT<kLongTextBytes> text1(block->Address<wchar_t>(2), kLongTextUnits);
+        const S_COPIED_TEXT<kLongTextBytes> text2(block->Address<char>(3));
+        return socket.Request_16_1(block->Word(1), text1.text, text2.text);
     }
     case 5: {
         if (!block)
             return -1;
-        const S_COPIED_TEXT<kLongTextBytes> text(block->d[2]);
+        const S_COPIED_TEXT<kLongTextBytes> text(block->Address<char>(2));
         return socket.Request_16_3(text.text);
     }
     case 6: return socket.Request_16_2();
@@ -86,7 +81,7 @@ void CNetRequestTask::HandleGroup19(const S_TASK_MESSAGE& msg)
 {
     if (!RequireConnection())
         return;
-    const int serial = SendGroup19(*GetSocket(), msg.nSubId & 1023, BlockOf(msg));
+    const int serial = SendGroup19(*GetSocket(), msg.nSubId & 1023, RequestBlockOf(msg));
     RegisterReply(serial, msg, MakeReplyMessage(msg));
 }
 
@@ -96,9 +91,9 @@ void CNetRequestTask::HandleGroup20(const S_TASK_MESSAGE& msg)
         return;
     if ((msg.nSubId & 1023) != 2)
         return;
-    const S_CATEGORY16_REQUEST_BLOCK* block = BlockOf(msg);
-    if (!block || !block->d[1])
+    const CRequestBlock* block = RequestBlockOf(msg);
+    if (!block || !block->Address<wchar_t>(1))
         return;
-    const S_CONVERTED_TEXT<kLineTextBytes> text(block->d[1], kLineTextBytes);
+    const S_CONVERTED_TEXT<kLineTextBytes> text(block->Address<wchar_t>(1), kLineTextBytes);
     RegisterReply(GetSocket()->Request_17_1(text.text), msg, MakeReplyMessage(msg));
 }

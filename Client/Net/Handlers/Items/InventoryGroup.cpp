@@ -5,6 +5,7 @@
 
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/ActorIds.h"
+#include "Client/Base/RequestBlock.h"
 #include "Client/GameState/GameStateTask.h"
 #include "Client/Net/GameClientSocket.h"
 #include "Client/Net/NetRequestTask.h"
@@ -30,6 +31,12 @@ uint8_t Low8(int32_t word)
     return static_cast<uint8_t>(static_cast<uint32_t>(word) & 0xFFu);
 }
 
+// The length of a page order: the low byte of (low byte of d[3] minus low byte of d[2]).
+int32_t OrderLength(const CRequestBlock& block)
+{
+    return Low8(block.LowByte(3) - block.LowByte(2));
+}
+
 void StartItemSkill(int32_t skillId, int32_t level, int32_t targetId)
 {
     CLocalPlayer* player = AsLocalPlayer(g_GameStateTask.GetPlayer());
@@ -46,14 +53,14 @@ void CNetRequestTask::HandleGroup14(const S_TASK_MESSAGE& msg)
 {
     if (!RequireConnection())
         return;
-    const auto* block = reinterpret_cast<const S_INVENTORY_REQUEST_BLOCK*>(msg.anParam[4]);
+    const CRequestBlock* block = RequestBlockOf(msg);
     if (!block)
         return;
     CGameClientSocket* socket = GetSocket();
     if (!socket)
         return;
     CInventory& inventory = g_GameStateTask.GetInventory();
-    const int32_t* d = block->d;
+    const int32_t d[4] = {0, block->Word(1), block->Word(2), block->Word(3)};
     const int32_t subId = msg.nSubId - kGroupFirstId;
     TaskPayloadWord context[4] = {};
     const uint8_t* order = nullptr;
@@ -129,7 +136,7 @@ void CNetRequestTask::HandleGroup14(const S_TASK_MESSAGE& msg)
         context[0] = d[1], context[1] = d[2], context[2] = Low8(d[3]);
         break;
     case INVENTORY_REQ_TEXT: {
-        const auto* text = static_cast<const wchar_t*>(block->pData);
+        const wchar_t* text = block->Address<wchar_t>(1);
         if (!text)
             return;
         // At most 69 bytes, cut on a character boundary, terminated.
@@ -140,14 +147,17 @@ void CNetRequestTask::HandleGroup14(const S_TASK_MESSAGE& msg)
         break;
     }
     case INVENTORY_REQ_ORDER: {
-        order = static_cast<const uint8_t*>(block->pData);
-        const int32_t length = Low8(Low8(d[3]) - Low8(d[2]));
-        serial = socket->Request_28_17(Low8(d[1]), length, order);
-        context[0] = Low8(d[1]), context[1] = Low8(d[2]), context[2] = Low8(d[3]);
+        order = block->Address<uint8_t>(4);
+        serial = socket->Request_28_17(block->LowByte(1), OrderLength(*block), order);
+        context[0] = block->LowByte(1), context[1] = block->LowByte(2), context[2] = block->LowByte(3);
+        // The list's address goes back as word 3; the reply itself applies the copy kept below.
+        context[3] = reinterpret_cast<TaskPayloadWord>(order);
         break;
     }
     case INVENTORY_REQ_VALUE: {
-        const auto* value = static_cast<const uint8_t*>(block->pData);
+        // A block without the value's address has nothing to read, and reading through null
+        // would crash: the request then goes out with the value 0.
+        const uint8_t* value = block->Address<uint8_t>(1);
         uint32_t words[2] = {};
         if (value)
             std::memcpy(words, value, sizeof words);
@@ -168,7 +178,7 @@ void CNetRequestTask::HandleGroup14(const S_TASK_MESSAGE& msg)
     }
     // The order that went out travels with the request; its reply applies this copy.
     if (kept && order) {
-        const int32_t length = std::min<int32_t>(Low8(Low8(block->d[3]) - Low8(block->d[2])), kLongestOrder);
+        const int32_t length = std::min<int32_t>(OrderLength(*block), kLongestOrder);
         std::memcpy(kept->anList, order, static_cast<size_t>(length));
     }
 }

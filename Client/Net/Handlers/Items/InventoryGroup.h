@@ -1,4 +1,4 @@
 #pragma once
-// The argument block of the request router's group 14 lives with the task messages, where its
-// senders reach it too.
+// The sub-ids of the request router's group 14 live with the task messages, where their senders
+// reach them too.
 #include "Client/Base/InventoryRequests.h"

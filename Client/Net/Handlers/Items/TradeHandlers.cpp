@@ -7,6 +7,7 @@
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Base/EventBus.h"
 #include "Client/Base/EventIds.h"
+#include "Client/Base/RequestBlock.h"
 #include "Client/Base/TaskAddresses.h"
 #include "Client/Base/TaskMessage.h"
 #include "Client/Data/SkillBook.h"
@@ -118,9 +119,10 @@ void ShowLearned(CSkillBook& book, int32_t slot)
 // are declined the same way.
 void SendAutomaticAnswer()
 {
-    static const TaskPayloadWord s_Block[2] = {1, 0};
+    // A constant block: it stays valid wherever the request is handled.
+    static const CRequestBlock kRefusal = CRequestBlock().AddWord(0);
     S_TASK_MESSAGE request(kTaskRequestRouter, TASK_KIND_DATA, kTradeAnswerRequest, 0, 0, 0, 1,
-                           reinterpret_cast<TaskPayloadWord>(s_Block));
+                           RequestBlockWord(&kRefusal));
     SendTaskMessage(request);
 }
 

@@ -2,6 +2,7 @@
 
 #include "Client/Base/EventBus.h"
 #include "Client/Base/EventIds.h"
+#include "Client/Base/RequestBlock.h"
 #include "Client/GameState/Category31State.h"
 #include "Client/GameState/FeatureStates.h"
 #include "Client/GameState/GameStateTask.h"
@@ -83,7 +84,7 @@ void CNetRequestTask::HandleGroup12(const S_TASK_MESSAGE& msg)
     CGameClientSocket* socket = GetSocket();
     if (!socket)
         return;
-    const auto* block = reinterpret_cast<const S_LOCATION_REQUEST_BLOCK*>(msg.anParam[4]);
+    const CRequestBlock* block = RequestBlockOf(msg);
     CCategory31State& list = g_GameStateTask.GetFeatureStates().m_Category31;
     S_TASK_MESSAGE reply = MakeReplyMessage(msg);
     switch (msg.nSubId & 0x3FF) {
@@ -95,14 +96,14 @@ void CNetRequestTask::HandleGroup12(const S_TASK_MESSAGE& msg)
             return;
         S_REQ_31_2 record;
         ConstructRecord(record);
-        record.value1 = static_cast<int32_t>(block->d[1]);
-        record.value2 = static_cast<int16_t>(block->d[2] & 0xFFFF);
-        record.value3 = static_cast<int16_t>(block->d[3] & 0xFFFF);
-        record.b1 = static_cast<uint8_t>(block->d[4] & 0xFF);
-        record.b2 = static_cast<uint8_t>(block->d[5] & 0xFF);
-        record.b3 = static_cast<uint8_t>(block->d[6] & 0xFF);
-        record.b4 = static_cast<uint8_t>(block->d[7] & 0xFF);
-        record.b5 = static_cast<uint8_t>(block->d[8] & 0xFF);
+        record.value1 = block->Word(1);
+        record.value2 = static_cast<int16_t>(block->Low16(2));
+        record.value3 = static_cast<int16_t>(block->Low16(3));
+        record.b1 = block->LowByte(4);
+        record.b2 = block->LowByte(5);
+        record.b3 = block->LowByte(6);
+        record.b4 = block->LowByte(7);
+        record.b5 = block->LowByte(8);
         const int serial = socket->Request_31_2(record);
         // A fetch that never left keeps the list finished, so that the next attempt may start one.
         if (serial < 1)
@@ -113,13 +114,12 @@ void CNetRequestTask::HandleGroup12(const S_TASK_MESSAGE& msg)
     }
     case 4:
         if (block)
-            socket->Request_31_3(static_cast<uint8_t>(block->d[1] & 0xFF), reinterpret_cast<const int32_t*>(block->d[2]),
-                                 static_cast<int32_t>(block->d[3]));
+            socket->Request_31_3(block->LowByte(1), block->Address<int32_t>(2), block->Word(3));
         return;
     case 5: {
         if (!block)
             return;
-        const int32_t index = static_cast<int32_t>(block->d[1]);
+        const int32_t index = block->Word(1);
         if (!list.IsValidIndex(index))
             return;
         const int serial = socket->Request_31_4(static_cast<uint8_t>(list.m_nFetchKind & 0xFF),

@@ -16,11 +16,3 @@ struct CCategory31Handler
     // The detail texts of the record whose index the request keeps; completes the request.
     static int Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED& received, S_RES_31_4& reply);
 };
-
-// The request router's group 12: payload word 4 points to the request's block. Request 3 reads
-// the fetch filter from words 1 to 8, request 4 the kind, codes and count from words 1 to 3,
-// request 5 the record index from word 1.
-struct S_LOCATION_REQUEST_BLOCK
-{
-    TaskPayloadWord d[9];
-};

@@ -7,14 +7,9 @@
 
 namespace {
 
-const S_MATCH_REQUEST_BLOCK* BlockOf(const S_TASK_MESSAGE& msg)
+int32_t ArgumentOf(const CRequestBlock& block)
 {
-    return reinterpret_cast<const S_MATCH_REQUEST_BLOCK*>(msg.anParam[4]);
-}
-
-int32_t ArgumentOf(const S_MATCH_REQUEST_BLOCK& block)
-{
-    return static_cast<int32_t>(block.d[1]);
+    return block.Word(1);
 }
 
 // The requester's answer when nothing could be sent: kind 3 with its reply sub-id and the
@@ -32,7 +27,7 @@ void AnswerFailed(const S_TASK_MESSAGE& msg)
 void CNetRequestTask::HandleGroup29(const S_TASK_MESSAGE& msg)
 {
     CGameClientSocket* socket = GetSocket();
-    const S_MATCH_REQUEST_BLOCK* block = BlockOf(msg);
+    const CRequestBlock* block = RequestBlockOf(msg);
     int serial = -1;
     TaskPayloadWord first = 0;
     if (socket) {
@@ -40,7 +35,7 @@ void CNetRequestTask::HandleGroup29(const S_TASK_MESSAGE& msg)
         case 12: serial = socket->Request_30_18(); break;
         case 20:
             if (block) {
-                const int16_t key = static_cast<int16_t>(ArgumentOf(*block) & 0xFFFF);
+                const int16_t key = static_cast<int16_t>(block->Low16(1));
                 serial = socket->Request_30_1(key);
                 first = static_cast<TaskPayloadWord>(static_cast<uint16_t>(key));
             }
@@ -85,26 +80,26 @@ void CNetRequestTask::HandleGroup34(const S_TASK_MESSAGE& msg)
     if (!RequireConnection())
         return;
     CGameClientSocket* socket = GetSocket();
-    const S_MATCH_REQUEST_BLOCK* block = BlockOf(msg);
+    const CRequestBlock* block = RequestBlockOf(msg);
     S_TASK_MESSAGE reply = MakeReplyMessage(msg);
     int serial = -1;
     switch (msg.nSubId & 0x3FF) {
     case 2:
         if (!block)
             return;
-        serial = socket->Request_38_3(static_cast<int16_t>(ArgumentOf(*block) & 0xFFFF));
-        reply.anParam[0] = static_cast<TaskPayloadWord>(static_cast<int16_t>(ArgumentOf(*block) & 0xFFFF));
+        serial = socket->Request_38_3(static_cast<int16_t>(block->Low16(1)));
+        reply.anParam[0] = static_cast<int16_t>(block->Low16(1));
         break;
     case 3:
         if (!block)
             return;
-        serial = socket->Request_38_1(static_cast<uint8_t>(ArgumentOf(*block) & 0xFF));
+        serial = socket->Request_38_1(block->LowByte(1));
         g_GameStateTask.GetFeatureStates().m_Category38.m_nListComplete = 0;
         break;
     case 4:
         // A page goes out without a pending request: its reply is not matched to it.
         if (block)
-            socket->Request_38_2(reinterpret_cast<const int32_t*>(block->d[1]), static_cast<int32_t>(block->d[2]));
+            socket->Request_38_2(block->Address<int32_t>(1), block->Word(2));
         return;
     case 5: serial = socket->Request_38_4(); break;
     case 6: serial = socket->Request_38_5(); break;

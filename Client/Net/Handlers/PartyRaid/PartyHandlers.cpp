@@ -3,6 +3,7 @@
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Base/EventBus.h"
 #include "Client/Base/EventIds.h"
+#include "Client/Base/RequestBlock.h"
 #include "Client/Base/TaskAddresses.h"
 #include "Client/GameState/GameStateTask.h"
 #include "Client/GameState/PartyManager.h"
@@ -28,12 +29,10 @@ void Fire(S_EVENT_ID event, bool applied)
 // context kept. The block lives on this stack; the router reads it before the send returns.
 void AutoDecline(int32_t inviterId)
 {
-    S_PARTY_REQUEST_BLOCK block;
-    block.count = 2;
-    block.id = inviterId;
-    block.answer = S_REQ_4_3::kAnswerByClient;
+    // {2, inviter, answer}: the answer is the byte at offset 8, the low byte of word 2.
+    const CRequestBlock block = CRequestBlock().AddWord(inviterId).AddWord(S_REQ_4_3::kAnswerByClient);
     S_TASK_MESSAGE request(kTaskRequestRouter, TASK_KIND_DATA, PARTY_REQUEST_DECLINE, 0, 0, 0, 1,
-                           reinterpret_cast<TaskPayloadWord>(&block));
+                           RequestBlockWord(&block));
     SendTaskMessage(request);
 }
 

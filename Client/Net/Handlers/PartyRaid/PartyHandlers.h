@@ -56,18 +56,6 @@ enum EPartyRequestId : int32_t
     PARTY_REQUEST_KICK = 5131,
 };
 
-// The argument block that payload word 4 of a group-5 request points to: the argument count, the
-// id argument, the answer byte of a decline at offset 8, and for an invitation by name the
-// address of its zero-terminated UTF-16 name (an address does not fit the 32-bit argument word on
-// a 64-bit build, so it has a field of its own).
-struct S_PARTY_REQUEST_BLOCK
-{
-    int32_t count = 0;             // +0
-    int32_t id = 0;                // +4
-    uint8_t answer = 0;            // +8
-    const wchar_t* pName = nullptr;
-};
-
 // The party member a notice entry describes, as the party manager takes it.
 S_PARTY_MEMBER_INFO ToPartyMemberInfo(const S_PARTY_MEMBER_ENTRY& entry);
 S_PARTY_MEMBER_INFO ToPartyMemberInfo(const S_PARTY_STATUS_ENTRY& entry);

@@ -4,6 +4,7 @@
 #include "Client/Actor/LocalPlayer/GroupSkills.h"
 #include "Client/Base/EventBus.h"
 #include "Client/Base/EventIds.h"
+#include "Client/Base/RequestBlock.h"
 #include "Client/Base/TaskAddresses.h"
 #include "Client/GameState/GameStateTask.h"
 #include "Client/GameState/PartyManager.h"
@@ -103,16 +104,20 @@ int RemoveNamedMember(const S_HANDLER_CONTEXT& context, const S_RECEIVED& receiv
     return 1;
 }
 
+// Sends an answer at once, keeping no reply: the block {2, id, answer} lives on this stack and
+// the router reads it before the send returns; the answer is the byte at offset 8, the low byte
+// of word 2.
+void SendAnswer(int32_t requestId, int32_t id, uint8_t answer)
+{
+    const CRequestBlock block = CRequestBlock().AddWord(id).AddWord(answer);
+    S_TASK_MESSAGE request(kTaskRequestRouter, TASK_KIND_DATA, requestId, 0, 0, 0, 1, RequestBlockWord(&block));
+    SendTaskMessage(request);
+}
+
 // Declines an invitation at once with the client's own answer: request 5/5 with 254.
 void AutoDecline(int32_t inviterId)
 {
-    S_RAID_REQUEST_BLOCK block;
-    block.count = 2;
-    block.args[0] = inviterId;
-    block.answer = S_REQ_5_5::kAnswerByClient;
-    S_TASK_MESSAGE request(kTaskRequestRouter, TASK_KIND_DATA, RAID_REQUEST_DECLINE, 0, 0, 0, 1,
-                           reinterpret_cast<TaskPayloadWord>(&block));
-    SendTaskMessage(request);
+    SendAnswer(RAID_REQUEST_DECLINE, inviterId, S_REQ_5_5::kAnswerByClient);
 }
 
 int NameLength(const S_UTF8<33>& name)
@@ -124,14 +129,7 @@ int NameLength(const S_UTF8<33>& name)
 
 void SendRaidOfferAnswer(int32_t id, uint8_t answer)
 {
-    // The block lives on this stack; the router reads it before the send returns.
-    S_RAID_REQUEST_BLOCK block;
-    block.count = 2;
-    block.args[0] = id;
-    block.answer = answer;
-    S_TASK_MESSAGE request(kTaskRequestRouter, TASK_KIND_DATA, RAID_REQUEST_OFFER_ANSWER, 0, 0, 0, 1,
-                           reinterpret_cast<TaskPayloadWord>(&block));
-    SendTaskMessage(request);
+    SendAnswer(RAID_REQUEST_OFFER_ANSWER, id, answer);
 }
 
 // ---------------------------------------------------------------- category 5

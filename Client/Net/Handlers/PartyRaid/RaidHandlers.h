@@ -96,17 +96,5 @@ enum ERaidRequestId : int32_t
     RAID_REQUEST_5_13 = 6170,
 };
 
-// The argument block payload word 4 of a group-6 request points to: the argument count, up to
-// four argument words d[1] .. d[4], the answer byte (b[8], which shares the place of d[2] in the
-// original layout and is kept apart here) and for a request by name its zero-terminated UTF-16
-// name (an address does not fit a 32-bit argument word on a 64-bit build).
-struct S_RAID_REQUEST_BLOCK
-{
-    int32_t count = 0;
-    int32_t args[4] = {};
-    uint8_t answer = 0;
-    const wchar_t* pName = nullptr;
-};
-
 // Answers a raid offer at once through request 6169 (message 5/12), keeping no reply.
 void SendRaidOfferAnswer(int32_t id, uint8_t answer);

@@ -3,6 +3,7 @@
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/ActorIds.h"
 #include "Client/Base/EventBus.h"
+#include "Client/Base/RequestBlock.h"
 #include "Client/GameState/GameStateTask.h"
 #include "Client/Base/TaskMessage.h"
 #include "Client/Net/Handlers/Social/ChatMemberDirectory.h"
@@ -68,19 +69,10 @@ void FireLine(uint32_t event, bool filled)
     g_EventBus.Fire(kEventGroupChatLine, filled ? event : kEventChatLineRefused.nEvent, 0);
 }
 
-// The argument block of a router chat request: {unused, argument 1, argument 2}.
-struct S_DECLINE_BLOCK
+// The decline goes out through the router with the block {2, the sender, the decline text}.
+void SendDecline(int32_t requestId, const CRequestBlock& block)
 {
-    TaskPayloadWord unused;
-    TaskPayloadWord argument1;
-    TaskPayloadWord argument2;
-};
-
-void SendDecline(int32_t requestId, TaskPayloadWord target)
-{
-    S_DECLINE_BLOCK block = {2, target, reinterpret_cast<TaskPayloadWord>(kChatDeclineText)};
-    S_TASK_MESSAGE request(kTaskRequestRouter, TASK_KIND_DATA, requestId, 0, 0, 0, 1,
-                           reinterpret_cast<TaskPayloadWord>(&block));
+    S_TASK_MESSAGE request(kTaskRequestRouter, TASK_KIND_DATA, requestId, 0, 0, 0, 1, RequestBlockWord(&block));
     SendTaskMessage(request);
 }
 
@@ -122,7 +114,7 @@ int CCategory130Handler::OnSenderIdLine(S_HANDLER_CONTEXT& context, int id, int3
         break;
     }
     if (id == 3 && !(context.Host().HasMessageWindow() && filled)) {
-        SendDecline(kWhisperById, senderId);
+        SendDecline(kWhisperById, CRequestBlock().AddWord(senderId).AddAddress(kChatDeclineText));
         return 1;
     }
     S_CHAT_LINE& line = context.chatLine;
@@ -141,7 +133,8 @@ int CCategory130Handler::OnSenderNameLine(S_HANDLER_CONTEXT& context, int id, co
     if (id == 4 && !context.Host().HasMessageWindow()) {
         S_CHAT_LINE decline;
         decline.SetPlainNameUtf8(name.text, name.length, kRecordNameUnits);
-        SendDecline(kWhisperByName, reinterpret_cast<TaskPayloadWord>(decline.senderName.text));
+        SendDecline(kWhisperByName,
+                    CRequestBlock().AddAddress(decline.senderName.text).AddAddress(kChatDeclineText));
         return 1;
     }
     const S_CHAT_KIND kind = KindOf(id);

@@ -65,11 +65,9 @@ void EndListRequestOnFailure(const S_HANDLER_CONTEXT& context, const S_RECEIVED&
 // context kept. The block lives on this stack; the router reads it before the send returns.
 void AutoDecline()
 {
-    S_CLAN_REQUEST_BLOCK block;
-    block.d[0] = 1;
-    block.d[1] = kClanAutomaticDecline;
+    const CRequestBlock block = CRequestBlock().AddWord(kClanAutomaticDecline);
     S_TASK_MESSAGE request(kTaskRequestRouter, TASK_KIND_DATA, kClanRequestDecline, 0, 0, 0, 1,
-                           reinterpret_cast<TaskPayloadWord>(&block));
+                           RequestBlockWord(&block));
     SendTaskMessage(request);
 }
 

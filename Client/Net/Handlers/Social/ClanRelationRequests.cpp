@@ -52,21 +52,16 @@ std::unique_ptr<wchar_t[]> CopyText(const wchar_t* text, int units)
     return copy;
 }
 
-const S_RELATION_REQUEST_BLOCK* BlockOf(const S_TASK_MESSAGE& msg)
+const wchar_t* TextAt(const CRequestBlock* block, int k)
 {
-    return reinterpret_cast<const S_RELATION_REQUEST_BLOCK*>(msg.anParam[4]);
-}
-
-const wchar_t* TextAt(const S_RELATION_REQUEST_BLOCK* block, int k)
-{
-    return block ? reinterpret_cast<const wchar_t*>(block->d[k]) : nullptr;
+    return block ? block->Address<wchar_t>(k) : nullptr;
 }
 
 void SendGroup30(CGameClientSocket& socket, CGameStateTask& gameState, const S_TASK_MESSAGE& msg,
                  S_GROUP30_OUTCOME& out)
 {
     CClanRelationState& state = gameState.GetFeatureStates().m_ClanRelation;
-    const S_RELATION_REQUEST_BLOCK* block = BlockOf(msg);
+    const CRequestBlock* block = RequestBlockOf(msg);
     switch (msg.nSubId) {
     case kRelationRequestOverview:
         out.serial = socket.Request_36_1();
@@ -75,7 +70,7 @@ void SendGroup30(CGameClientSocket& socket, CGameStateTask& gameState, const S_T
         if (!block || !TextAt(block, 2))
             return;
         const S_RELATION_UTF8<kTextBytes> utf8(TextAt(block, 2));
-        out.serial = socket.RequestDisabled(static_cast<uint8_t>(block->d[1] & 0xFF), utf8.text);
+        out.serial = socket.RequestDisabled(block->LowByte(1), utf8.text);
         return;
     }
     case kRelationRequestSetText: {
@@ -101,46 +96,44 @@ void SendGroup30(CGameClientSocket& socket, CGameStateTask& gameState, const S_T
             return;
         state.ClearList();
         state.SetListRequestPending(1);
-        out.serial = socket.Request_36_9(static_cast<uint8_t>(block->d[1] & 0xFF));
+        out.serial = socket.Request_36_9(block->LowByte(1));
         // A request that did not go out leaves no flag behind, so a later one tries again.
         if (out.serial < 1)
             state.SetListRequestPending(0);
         return;
     case kRelationRequestPage:
         if (block)
-            out.serial = socket.Request_36_10(reinterpret_cast<const int32_t*>(block->d[1]),
-                                              static_cast<int32_t>(block->d[2]));
+            out.serial = socket.Request_36_10(block->Address<int32_t>(1), block->Word(2));
         return;
     case kRelationRequestByName: {
         const wchar_t* name = TextAt(block, 1);
         if (!name)
             return;
         const S_RELATION_UTF8<kClanNameBytes> utf8(name);
-        const auto value1 = static_cast<int32_t>(block->d[2]);
-        const auto value2 = static_cast<int16_t>(block->d[3] & 0xFFFF);
-        const auto value3 = static_cast<uint8_t>(block->d[4] & 0xFF);
+        const int32_t value1 = block->Word(2);
+        const auto value2 = static_cast<int16_t>(block->Low16(3));
+        const uint8_t value3 = block->LowByte(4);
         out.serial = socket.Request_36_12(utf8.text, value1, value2, value3);
         out.keptText = CopyText(name, CClanRelationState::kClanNameUnits);
-        out.context[1] = block->d[2];
-        out.context[2] = block->d[3] & 0xFFFF;
-        out.context[3] = block->d[4] & 0xFF;
+        out.context[1] = value1;
+        out.context[2] = block->Low16(3);
+        out.context[3] = value3;
         return;
     }
     case kRelationRequestById: {
         const wchar_t* name = TextAt(block, 2);
         if (!name)
             return;
-        const auto clanId = static_cast<int32_t>(block->d[1]);
+        const int32_t clanId = block->Word(1);
         if (state.CheckTarget(gameState.GetClanManager(), clanId) != 1)
             return;
-        out.serial = socket.Request_36_11(clanId, static_cast<int16_t>(block->d[3] & 0xFFFF),
-                                          static_cast<int16_t>(block->d[4] & 0xFFFF),
-                                          static_cast<uint8_t>(block->d[5] & 0xFF));
+        out.serial = socket.Request_36_11(clanId, static_cast<int16_t>(block->Low16(3)),
+                                          static_cast<int16_t>(block->Low16(4)), block->LowByte(5));
         out.keptText = CopyText(name, CClanRelationState::kClanNameUnits);
-        out.context[1] = block->d[1];
-        out.context[2] = block->d[3];
-        out.context[3] = block->d[4] & 0xFFFF;
-        out.context[4] = block->d[5] & 0xFF;
+        out.context[1] = clanId;
+        out.context[2] = block->Word(3);
+        out.context[3] = block->Low16(4);
+        out.context[4] = block->LowByte(5);
         return;
     }
     case kRelationRequestEnd:

@@ -53,35 +53,30 @@ std::unique_ptr<wchar_t[]> CopyKeptName(const wchar_t* name)
     return copy;
 }
 
-const S_CLAN_REQUEST_BLOCK* BlockOf(const S_TASK_MESSAGE& msg)
+int32_t Id(const CRequestBlock& block)
 {
-    return reinterpret_cast<const S_CLAN_REQUEST_BLOCK*>(msg.anParam[4]);
-}
-
-int32_t Id(const S_CLAN_REQUEST_BLOCK& block)
-{
-    return static_cast<int32_t>(block.d[1]);
+    return block.Word(1);
 }
 
 // A page request's ids: only a list the block names with a count the page can hold.
-int SendPage(CGameClientSocket& socket, const S_CLAN_REQUEST_BLOCK& block, bool details)
+int SendPage(CGameClientSocket& socket, const CRequestBlock& block, bool details)
 {
-    const auto* ids = reinterpret_cast<const int32_t*>(block.d[1]);
-    const int count = static_cast<int>(block.d[2]);
+    const int32_t* ids = block.Address<int32_t>(1);
+    const int count = block.Word(2);
     return details ? socket.Request_9_20(ids, count) : socket.Request_9_21(ids, count);
 }
 
 void SendGroup10(CGameClientSocket& socket, CClanManager& clan, const S_TASK_MESSAGE& msg, S_GROUP10_OUTCOME& out)
 {
-    const S_CLAN_REQUEST_BLOCK* block = BlockOf(msg);
+    const CRequestBlock* block = RequestBlockOf(msg);
     switch (msg.nSubId) {
     case kClanRequestFound: {
-        const auto* name = block ? reinterpret_cast<const wchar_t*>(block->d[2]) : nullptr;
+        const wchar_t* name = block ? block->Address<wchar_t>(2) : nullptr;
         if (!name)
             return;
         const S_CLAN_UTF8<kClanNameBytes> utf8(name);
         clan.SetPendingClanName(name);
-        const uint8_t mark = static_cast<uint8_t>(block->d[1] & 0xFF);
+        const uint8_t mark = block->LowByte(1);
         out.context = mark;
         out.serial = socket.Request_9_1(clan.GetOfferId(), mark, utf8.text);
         return;
@@ -96,7 +91,7 @@ void SendGroup10(CGameClientSocket& socket, CClanManager& clan, const S_TASK_MES
         out.serial = socket.Request_9_5(Id(*block));
         return;
     case kClanRequestInviteByName: {
-        const auto* name = block ? reinterpret_cast<const wchar_t*>(block->d[1]) : nullptr;
+        const wchar_t* name = block ? block->Address<wchar_t>(1) : nullptr;
         if (!name)
             return;
         const S_CLAN_UTF8<kNameBytes> utf8(name);
@@ -107,7 +102,7 @@ void SendGroup10(CGameClientSocket& socket, CClanManager& clan, const S_TASK_MES
     case kClanRequestDecline:
         if (!block)
             return;
-        out.serial = socket.Request_9_6(static_cast<uint8_t>(block->d[1] & 0xFF));
+        out.serial = socket.Request_9_6(block->LowByte(1));
         return;
     case kClanRequestAccept:
         out.serial = socket.Request_9_7();

@@ -32,10 +32,10 @@ const wchar_t* PlayerName(const S_HANDLER_CONTEXT& context, int32_t id)
 
 // The request the loading chain posts to the router itself.
 void SendRouterRequest(int32_t requestId, S_TASK_ADDRESS target = {}, int32_t command = 0,
-                       const S_FRIEND_REQUEST_BLOCK* block = nullptr, TaskPayloadWord sendNow = 0)
+                       const CRequestBlock* block = nullptr, TaskPayloadWord sendNow = 0)
 {
     S_TASK_MESSAGE msg(kTaskRequestRouter, TASK_KIND_DATA, requestId, target.nClassCode, target.nId, command,
-                       sendNow, reinterpret_cast<TaskPayloadWord>(block));
+                       sendNow, RequestBlockWord(block));
     SendTaskMessage(msg);
 }
 
@@ -60,11 +60,9 @@ void FireFriendEvent(S_EVENT_ID event, int result)
 // with 254 and nobody waits for the reply.
 void RefuseInvitation()
 {
-    static S_FRIEND_REQUEST_BLOCK s_Refusal;
-    s_Refusal = S_FRIEND_REQUEST_BLOCK();
-    s_Refusal.d[0] = 1;
-    s_Refusal.d[1] = kFriendAutomaticRefusal;
-    SendRouterRequest(kFriendRequestAnswer, {}, 0, &s_Refusal, 1);
+    // A constant block: it stays valid wherever the request is handled.
+    static const CRequestBlock kRefusal = CRequestBlock().AddWord(kFriendAutomaticRefusal);
+    SendRouterRequest(kFriendRequestAnswer, {}, 0, &kRefusal, 1);
     g_EventBus.Fire(kEventFriendRefused, 0);
 }
 

@@ -20,22 +20,23 @@ constexpr int kStatusPageIds = 20;
 struct S_FRIEND_UTF8_NAME
 {
     char text[kNameBytes + 1] = {};
-    explicit S_FRIEND_UTF8_NAME(TaskPayloadWord source)
+    explicit S_FRIEND_UTF8_NAME(const wchar_t* units)
     {
-        if (const auto* units = reinterpret_cast<const wchar_t*>(source))
+        if (units)
             Utf16ToUtf8(text, kNameBytes, units, -1);
         text[kNameBytes] = 0;
     }
 };
 
-const S_FRIEND_REQUEST_BLOCK* BlockOf(const S_TASK_MESSAGE& msg)
+// Parameter word k of the block, and the address it holds; 0 and null without a block.
+int32_t Word(const CRequestBlock* block, int k)
 {
-    return reinterpret_cast<const S_FRIEND_REQUEST_BLOCK*>(msg.anParam[4]);
+    return block ? block->Word(k) : 0;
 }
 
-TaskPayloadWord Word(const S_FRIEND_REQUEST_BLOCK* block, int i)
+const wchar_t* TextAt(const CRequestBlock* block, int k)
 {
-    return block ? block->d[i] : 0;
+    return block ? block->Address<wchar_t>(k) : nullptr;
 }
 
 // What one request came to: the check's code, the serial of what was sent (or -1) and the
@@ -61,21 +62,21 @@ int SendPage(CGameClientSocket& socket, CFriendList& list, bool details)
     return details ? socket.Request_13_12(ids, n) : socket.Request_13_13(ids, n);
 }
 
-void SendRenames(CGameClientSocket& socket, CFriendList& list, const S_FRIEND_REQUEST_BLOCK* block,
+void SendRenames(CGameClientSocket& socket, CFriendList& list, const CRequestBlock* block,
                  S_GROUP16_OUTCOME& out)
 {
-    const TaskPayloadWord words = Word(block, 0);
-    int n = words < 0 ? 0 : static_cast<int>(words / 2);
+    const int32_t words = block ? block->Count() : 0;
+    int n = words < 0 ? 0 : words / 2;
     // The record holds four renames and the queue five: more are neither sent nor queued.
     if (n > kMaxRenames)
         n = kMaxRenames;
     uint8_t groups[kMaxRenames] = {};
-    S_FRIEND_UTF8_NAME names[kMaxRenames] = {S_FRIEND_UTF8_NAME(0), S_FRIEND_UTF8_NAME(0), S_FRIEND_UTF8_NAME(0),
-                                             S_FRIEND_UTF8_NAME(0)};
+    S_FRIEND_UTF8_NAME names[kMaxRenames] = {S_FRIEND_UTF8_NAME(nullptr), S_FRIEND_UTF8_NAME(nullptr),
+                                             S_FRIEND_UTF8_NAME(nullptr), S_FRIEND_UTF8_NAME(nullptr)};
     const char* texts[kMaxRenames] = {};
     for (int i = 0; i < n; ++i) {
         groups[i] = static_cast<uint8_t>(Word(block, 1 + 2 * i));
-        names[i] = S_FRIEND_UTF8_NAME(Word(block, 2 + 2 * i));
+        names[i] = S_FRIEND_UTF8_NAME(TextAt(block, 2 + 2 * i));
         texts[i] = names[i].text;
     }
     out.registerAlways = true;
@@ -83,20 +84,19 @@ void SendRenames(CGameClientSocket& socket, CFriendList& list, const S_FRIEND_RE
     if (out.serial < 1)
         return;
     for (int i = 0; i < n; ++i)
-        list.QueueRename(static_cast<int>(Word(block, 1 + 2 * i)),
-                         reinterpret_cast<const wchar_t*>(Word(block, 2 + 2 * i)));
+        list.QueueRename(Word(block, 1 + 2 * i), TextAt(block, 2 + 2 * i));
 }
 
 S_GROUP16_OUTCOME SendGroup16(CGameClientSocket& socket, CFriendList& list, const S_TASK_MESSAGE& msg)
 {
     S_GROUP16_OUTCOME out;
-    const S_FRIEND_REQUEST_BLOCK* block = BlockOf(msg);
+    const CRequestBlock* block = RequestBlockOf(msg);
     switch (msg.nSubId) {
     case kFriendRequestAddByName: {
-        const S_FRIEND_UTF8_NAME name(Word(block, 1));
+        const S_FRIEND_UTF8_NAME name(TextAt(block, 1));
         out.serial = socket.Request_13_2(name.text);
         if (out.serial >= 1 && msg.anParam[2] >= 1)
-            list.SetPendingAddName(reinterpret_cast<const wchar_t*>(Word(block, 1)));
+            list.SetPendingAddName(TextAt(block, 1));
         break;
     }
     case kFriendRequestAddById:

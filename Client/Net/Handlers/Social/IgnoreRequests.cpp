@@ -12,38 +12,28 @@ namespace {
 
 constexpr int kNameBytes = 33;
 
-const S_IGNORE_REQUEST_BLOCK* BlockOf(const S_TASK_MESSAGE& msg)
-{
-    return reinterpret_cast<const S_IGNORE_REQUEST_BLOCK*>(msg.anParam[4]);
-}
-
-uint8_t LowByte(TaskPayloadWord word)
-{
-    return static_cast<uint8_t>(word & 0xFF);
-}
-
 int SendGroup17(CGameClientSocket& socket, const S_TASK_MESSAGE& msg)
 {
-    const S_IGNORE_REQUEST_BLOCK* block = BlockOf(msg);
+    const CRequestBlock* block = RequestBlockOf(msg);
     if (msg.nSubId == kIgnoreRequestList)
         return socket.Request_14_1();
     if (!block)
         return -1;
-    const auto id = static_cast<int32_t>(block->d[1]);
+    const int32_t id = block->Word(1);
     switch (msg.nSubId) {
     case kIgnoreRequestAddById:
-        return socket.Request_14_2(id, LowByte(block->d[2]));
+        return socket.Request_14_2(id, block->LowByte(2));
     case kIgnoreRequestAddByName: {
         // A zeroed buffer whose last byte stays the terminator.
         char name[kNameBytes + 1] = {};
-        if (const auto* units = reinterpret_cast<const wchar_t*>(block->d[1]))
+        if (const wchar_t* units = block->Address<wchar_t>(1))
             Utf16ToUtf8(name, kNameBytes, units, -1);
-        return socket.Request_14_3(name, LowByte(block->d[2]));
+        return socket.Request_14_3(name, block->LowByte(2));
     }
     case kIgnoreRequestRemove:
         return socket.Request_14_4(id);
     case kIgnoreRequestSetValue:
-        return socket.Request_14_5(id, LowByte(block->d[2]));
+        return socket.Request_14_5(id, block->LowByte(2));
     default:
         return -1;
     }

@@ -5,6 +5,7 @@
 
 #include "Client/Actor/ActorClasses.h"
 #include "Client/Actor/ActorIds.h"
+#include "Client/Base/RequestBlock.h"
 #include "Client/Base/VectorMath.h"
 #include "Client/Data/DataTableRegistry.h"
 #include "Client/Data/SkillBook.h"
@@ -81,12 +82,10 @@ int32_t LowByte(int32_t word)
     return static_cast<int32_t>(static_cast<uint32_t>(word) & 0xFFu);
 }
 
-// A point of the block (three float words) in thousandths, truncated toward zero.
-void PointInMilli(const S_SKILL_REQUEST_BLOCK& block, int32_t milli[3])
+// The point of the block (floats in words 2, 3 and 4) in thousandths, truncated toward zero.
+void PointInMilli(const CRequestBlock& block, int32_t milli[3])
 {
-    float f[3];
-    std::memcpy(f, &block.d[2], sizeof f);
-    const S_VECTOR4 point = {f[0], f[1], f[2], 1.0f};
+    const S_VECTOR4 point = {block.Float(2), block.Float(3), block.Float(4), 1.0f};
     Vec3ToMilli(&milli[0], &milli[1], &milli[2], point);
 }
 
@@ -329,13 +328,14 @@ void CNetRequestTask::HandleGroup28(const S_TASK_MESSAGE& msg)
         return;
     }
     S_TASK_MESSAGE reply = MakeReplyMessage(msg);
-    const auto* block = reinterpret_cast<const S_SKILL_REQUEST_BLOCK*>(msg.anParam[4]);
+    const CRequestBlock* block = RequestBlockOf(msg);
     if (!block) {
         reply.anParam[6] = SKILL_REFUSED;
         SendTaskMessage(reply);
         return;
     }
-    const int32_t* d = block->d;
+    // The words as the table names them (a point's floats as their 32-bit patterns).
+    const int32_t d[5] = {0, block->Word(1), block->Word(2), block->Word(3), block->Word(4)};
     CGameClientSocket* socket = GetSocket();
     S_SKILL_SEND send;
     int32_t point[3] = {0, 0, 0};

@@ -1,22 +1,9 @@
 #pragma once
-// The data block of the skill requests the request router takes for category 29 (request ids
-// 28672 to 29695, group 28): payload word 4 of the request points to it. Word 0 holds the
-// number of values that follow and is not read; the coordinates of a point are floats.
+// The skill requests the request router takes for category 29 (request ids 28672 to 29695, group
+// 28): payload word 4 of the request points to its block (Client/Base/RequestBlock.h), whose
+// word 0 holds the number of values that follow and is not read; the coordinates of a point are
+// floats.
 #include <cstdint>
-#include <cstring>
-
-struct S_SKILL_REQUEST_BLOCK
-{
-    int32_t d[5];
-};
-
-// A float as it is kept in a word of the block.
-inline int32_t SkillRequestFloatWord(float value)
-{
-    int32_t word = 0;
-    std::memcpy(&word, &value, sizeof word);
-    return word;
-}
 
 // The result codes of the skill requests (text ids the requester shows).
 enum : int

@@ -8,6 +8,7 @@
 #include "Client/Base/EventBus.h"
 #include "Client/Base/EventIds.h"
 #include "Client/Base/GameClock.h"
+#include "Client/Base/RequestBlock.h"
 #include "Client/Base/ServiceSlot.h"
 #include "Client/Base/TaskAddresses.h"
 #include "Client/Base/VectorMath.h"
@@ -73,20 +74,16 @@ void FileReply(CPendingRequests* pending, int serial, const S_TASK_MESSAGE& requ
                             static_cast<uint32_t>(request.anParam[3]));
 }
 
-const S_TARGET_REQUEST_BLOCK* Block(const S_TASK_MESSAGE& msg)
-{
-    return reinterpret_cast<const S_TARGET_REQUEST_BLOCK*>(msg.anParam[4]);
-}
-
+// Parameter word k of the request's block; 0 without a block.
 int32_t Word(const S_TASK_MESSAGE& msg, int k)
 {
-    const S_TARGET_REQUEST_BLOCK* block = Block(msg);
-    return block ? block->d[k] : 0;
+    const CRequestBlock* block = RequestBlockOf(msg);
+    return block ? block->Word(k) : 0;
 }
 
 int SendStatusQuery(CGameClientSocket& socket, CPendingRequests* pending, const S_TASK_MESSAGE& msg)
 {
-    const int32_t actorId = Block(msg) ? Word(msg, 1) : g_GameStateTask.m_CurrentTarget.nId;
+    const int32_t actorId = RequestBlockOf(msg) ? Word(msg, 1) : g_GameStateTask.m_CurrentTarget.nId;
     CActor* actor = g_GameStateTask.FindActor(static_cast<uint32_t>(actorId));
     if (!actor || (actor->m_nRequestFlags & ACTOR_REQUEST_QUERY_PENDING) != 0)
         return -1;
@@ -102,9 +99,9 @@ int SendStatusQuery(CGameClientSocket& socket, CPendingRequests* pending, const 
 void SendText(CGameClientSocket& socket, CPendingRequests* pending, const S_TASK_MESSAGE& msg)
 {
     char text[kTextBytes + 1] = {};
-    const auto* block = reinterpret_cast<const S_TARGET_TEXT_BLOCK*>(msg.anParam[4]);
-    if (block && block->text)
-        Utf16ToUtf8(text, kTextBytes, block->text, -1);
+    const CRequestBlock* block = RequestBlockOf(msg);
+    if (const wchar_t* units = block ? block->Address<wchar_t>(1) : nullptr)
+        Utf16ToUtf8(text, kTextBytes, units, -1);
     text[kTextBytes] = 0;
     FileReply(pending, socket.Request_20_14(text), msg, true);
 }

@@ -25,19 +25,6 @@ protected:
 IPartyTargetCall* InstallPartyTargetCall(IPartyTargetCall* party);
 IPartyTargetCall& GetPartyTargetCall();
 
-// The block payload word 4 of a group-22 request points to: d[0] is not read.
-struct S_TARGET_REQUEST_BLOCK
-{
-    int32_t d[4];
-};
-
-// The text request's block: its second word points to a zero-terminated UTF-16 text.
-struct S_TARGET_TEXT_BLOCK
-{
-    int32_t unused;
-    const wchar_t* text;
-};
-
 // The player controller's refresh of a target whose id has both top bits set: when the target
 // moved more than 10 units from its recorded position, request 20/1 reports the new position;
 // otherwise (or when that request could not be sent) the recorded position stays.

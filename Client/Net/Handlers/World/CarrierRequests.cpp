@@ -18,11 +18,6 @@ void AnswerFailed(const S_TASK_MESSAGE& msg)
     SendTaskMessage(answer);
 }
 
-int32_t Word(const S_CARRIER_REQUEST_BLOCK& block, int k)
-{
-    return static_cast<int32_t>(block.d[k]);
-}
-
 } // namespace
 
 void CNetRequestTask::HandleGroup31(const S_TASK_MESSAGE& msg)
@@ -37,7 +32,7 @@ void CNetRequestTask::HandleGroup31(const S_TASK_MESSAGE& msg)
             GetPendingRequests()->AddWithMessage(static_cast<uint16_t>(serial), static_cast<uint32_t>(objectId), msg, 1);
         return;
     }
-    const auto* block = reinterpret_cast<const S_CARRIER_REQUEST_BLOCK*>(msg.anParam[4]);
+    const CRequestBlock* block = RequestBlockOf(msg);
     S_TASK_MESSAGE reply = MakeReplyMessage(msg);
     int serial = -1;
     if (socket) {
@@ -45,23 +40,23 @@ void CNetRequestTask::HandleGroup31(const S_TASK_MESSAGE& msg)
         case 4: serial = socket->Request_33_12(); break;
         case 5:
             if (block) {
-                serial = socket->Request_33_11(Word(*block, 1));
-                reply.anParam[0] = block->d[1];
+                serial = socket->Request_33_11(block->Word(1));
+                reply.anParam[0] = block->Word(1);
             }
             break;
         case 6: serial = socket->Request_33_7(); break;
         case 8:
             if (block) {
-                serial = socket->Request_33_8(Word(*block, 1));
-                reply.anParam[0] = block->d[1];
+                serial = socket->Request_33_8(block->Word(1));
+                reply.anParam[0] = block->Word(1);
             }
             break;
         case 10:
             if (block) {
-                serial = socket->Request_33_17(Word(*block, 1), Word(*block, 2), Word(*block, 3));
-                reply.anParam[0] = block->d[1];
-                reply.anParam[1] = block->d[2];
-                reply.anParam[2] = block->d[3];
+                serial = socket->Request_33_17(block->Word(1), block->Word(2), block->Word(3));
+                reply.anParam[0] = block->Word(1);
+                reply.anParam[1] = block->Word(2);
+                reply.anParam[2] = block->Word(3);
             }
             break;
         default: break;

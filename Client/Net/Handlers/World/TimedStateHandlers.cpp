@@ -2,6 +2,7 @@
 
 #include "Client/Base/EventBus.h"
 #include "Client/Base/EventIds.h"
+#include "Client/Base/RequestBlock.h"
 #include "Client/GameState/Category37State.h"
 #include "Client/GameState/FeatureStates.h"
 #include "Client/GameState/GameStateTask.h"
@@ -85,15 +86,15 @@ void CNetRequestTask::HandleGroup33(const S_TASK_MESSAGE& msg)
 {
     CGameClientSocket* socket = GetSocket();
     CPendingRequests* pending = GetPendingRequests();
-    const auto* block = reinterpret_cast<const S_TIMER_REQUEST_BLOCK*>(msg.anParam[4]);
+    const CRequestBlock* block = RequestBlockOf(msg);
     S_TASK_MESSAGE reply = MakeReplyMessage(msg);
     const uint32_t sendNow = static_cast<uint32_t>(msg.anParam[3]);
     switch (msg.nSubId & 0x3FF) {
     case 2:
         if (socket && block && pending) {
-            const int32_t first = static_cast<int32_t>(block->d[1]);
-            const int16_t second = static_cast<int16_t>(block->d[2] & 0xFFFF);
-            const int32_t third = static_cast<int32_t>(block->d[3]);
+            const int32_t first = block->Word(1);
+            const int16_t second = static_cast<int16_t>(block->Low16(2));
+            const int32_t third = block->Word(3);
             const int serial = socket->Request_37_1(first, second, third);
             // Registered whatever the reply sub-id: the reply starts the timer from these values.
             if (serial > 0) {

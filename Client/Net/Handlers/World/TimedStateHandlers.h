@@ -20,10 +20,3 @@ struct CCategory156Handler
     static int Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED& received, S_NTF_156_4& notice);
     static int Handle(S_HANDLER_CONTEXT& context, const S_RECEIVED& received, S_NTF_156_5& notice);
 };
-
-// The request router's group 33: payload word 4 points to the start request's block, whose words
-// 1 to 3 are its three values (word 0 is not read).
-struct S_TIMER_REQUEST_BLOCK
-{
-    TaskPayloadWord d[4];
-};

@@ -2,6 +2,7 @@
 
 #include "Client/Base/EventBus.h"
 #include "Client/Base/EventIds.h"
+#include "Client/Base/RequestBlock.h"
 #include "Client/Base/RootTask.h"
 #include "Client/UI/Windows/CharacterPreview/CharacterPresets.h"
 #include "Client/UI/Windows/CharacterPreview/CharacterPreviewSource.h"
@@ -26,13 +27,6 @@ constexpr int32_t kEnvironmentCommand5 = 5;
 constexpr int32_t kEnvironmentCommand4 = 4;
 // The game state's error path takes a reply result.
 constexpr int32_t kGameStateError = 0;
-
-// The argument block of the delete request: the router reads the character and the name.
-struct S_DELETE_BLOCK {
-    int32_t nKind;
-    int32_t nCharacterId;
-    const wchar_t* pszName;
-};
 
 void Send(S_TASK_MESSAGE msg)
 {
@@ -279,7 +273,7 @@ void CCharacterPreviewTask::RequestDelete(const wchar_t* name)
         return;
     m_nPendingDeleteSlot = m_nSelectedSlot;
     // Sent at once: the router reads the block and the name before this returns.
-    S_DELETE_BLOCK block{2, static_cast<int32_t>(id), name};
+    const S_REQUEST_NAME_BLOCK block{2, static_cast<int32_t>(id), name};
     Send(S_TASK_MESSAGE(kTaskRequestRouter, TASK_KIND_DATA, REQUEST_DELETE_CHARACTER, GetAddress().nClassCode,
                         GetAddress().nId, PREVIEW_OP_DELETE_REPLY, 1, reinterpret_cast<TaskPayloadWord>(&block)));
 }

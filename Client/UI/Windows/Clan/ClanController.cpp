@@ -4,6 +4,7 @@
 #include "Client/Base/EventBus.h"
 #include "Client/Base/EventIds.h"
 #include "Client/Base/GameClock.h"
+#include "Client/Base/RequestBlock.h"
 #include "Client/Base/TaskAddresses.h"
 #include "Client/Data/TextTables.h"
 #include "Client/UI/Controls/UILabel.h"
@@ -186,16 +187,11 @@ void CClanController::Activate()
 
 // ---------------------------------------------------------------- helpers
 
-void CClanController::SendRequest(int32_t requestId, int32_t replyCommand, int32_t count, TaskPayloadWord a1,
-                                  TaskPayloadWord a2)
+void CClanController::SendRequest(int32_t requestId, int32_t replyCommand, const CRequestBlock& block)
 {
     // The router reads the block before the send returns.
-    S_CLAN_REQUEST_BLOCK block;
-    block.d[0] = count;
-    block.d[1] = a1;
-    block.d[2] = a2;
     S_TASK_MESSAGE request(kTaskRequestRouter, TASK_KIND_DATA, requestId, UI_CONTROLLER_CLASS_CODE, kId, replyCommand,
-                           1, reinterpret_cast<TaskPayloadWord>(&block));
+                           1, RequestBlockWord(&block));
     SendTaskMessage(request);
 }
 
@@ -294,9 +290,9 @@ void CClanController::SendMemberRequest(int32_t action, int32_t memberId)
     if (!row)
         return;
     if (action == B_LEAVE)
-        SendRequest(row->request, row->reply, 0);
+        SendRequest(row->request, row->reply, CRequestBlock());
     else
-        SendRequest(row->request, row->reply, 1, memberId);
+        SendRequest(row->request, row->reply, CRequestBlock().AddWord(memberId));
 }
 
 void CClanController::ReenableButtons(uint32_t bit, int32_t n)
@@ -314,7 +310,7 @@ void CClanController::RequestMemberList()
     const uint32_t now = GetAppTimeMs();
     if (m_nLastListRequest != 0 && now - m_nLastListRequest <= kListRequestIntervalMs)
         return;
-    SendRequest(kClanRequestStatusCheck, REPLY_STATUS_CHECK, 0);
+    SendRequest(kClanRequestStatusCheck, REPLY_STATUS_CHECK, CRequestBlock());
     m_nLastListRequest = now;
 }
 
@@ -353,10 +349,10 @@ void CClanController::Invite(const wchar_t* name)
             ShowInviteRefusal(T_OBJECT);
             return;
         }
-        SendRequest(kClanRequestInvite, REPLY_INVITE, 1, character.nId);
+        SendRequest(kClanRequestInvite, REPLY_INVITE, CRequestBlock().AddWord(character.nId));
         return;
     }
-    SendRequest(kClanRequestInviteByName, REPLY_INVITE_BY_NAME, 1, reinterpret_cast<TaskPayloadWord>(name));
+    SendRequest(kClanRequestInviteByName, REPLY_INVITE_BY_NAME, CRequestBlock().AddAddress(name));
 }
 
 void CClanController::MemberActionByName(int32_t action, const wchar_t* name)
@@ -373,7 +369,7 @@ void CClanController::MemberActionByName(int32_t action, const wchar_t* name)
             return;
         }
         Notify(B(B_CONFIRM_CLOSE), 1);
-        SendRequest(kClanRequestLeave, REPLY_LEAVE, 0);
+        SendRequest(kClanRequestLeave, REPLY_LEAVE, CRequestBlock());
         Notify(B(B_WHISPER), 0);
         m_nPendingAction = 0;
         return;
@@ -423,7 +419,7 @@ void CClanController::Confirm(bool yes)
     Notify(B(B_CONFIRM_CLOSE), 1);
     if (yes && m_nPendingAction != 0) {
         if (m_nPendingAction == B_LEAVE) {
-            SendRequest(kClanRequestLeave, REPLY_LEAVE, 0);
+            SendRequest(kClanRequestLeave, REPLY_LEAVE, CRequestBlock());
             Notify(B(B_WHISPER), 0);
         } else if (FindAction(m_nPendingAction)) {
             SendMemberRequest(m_nPendingAction, m_nMemberId);
@@ -445,7 +441,7 @@ void CClanController::Found(const wchar_t* name, int32_t selection)
         ShowClanError(check);
         return;
     }
-    SendRequest(kClanRequestFound, REPLY_FOUND, 2, selection & 0xFF, reinterpret_cast<TaskPayloadWord>(name));
+    SendRequest(kClanRequestFound, REPLY_FOUND, CRequestBlock().AddWord(selection & 0xFF).AddAddress(name));
     Notify(B(B_LEAVE), 0);
 }
 
@@ -577,7 +573,7 @@ int CClanController::OnCommand(const S_TASK_MESSAGE& msg)
     case CMD_INVITE_MENU: {
         S_CLAN_CHARACTER_VIEW character;
         if (source.GetTargetCharacter(character) && character.nId != 0)
-            SendRequest(kClanRequestInvite, REPLY_INVITE, 1, character.nId);
+            SendRequest(kClanRequestInvite, REPLY_INVITE, CRequestBlock().AddWord(character.nId));
         break;
     }
     case CMD_INVITE_WORD: Invite(word0); break;
@@ -758,24 +754,24 @@ int CClanController::OnBoundControl(const S_BINDING_ENTRY& entry)
     case B_INVITE_CLOSE: Notify(B(B_INVITE_CLOSED), 1); break;
     case B_FOUND: FoundFromWindow(entry); break;
     case B_ACCEPT:
-        SendRequest(kClanRequestAccept, REPLY_ACCEPT, 0);
+        SendRequest(kClanRequestAccept, REPLY_ACCEPT, CRequestBlock());
         Notify(B(B_NOTICE_CLOSE), 1);
         break;
     case B_DECLINE:
-        SendRequest(kClanRequestDecline, REPLY_DECLINE, 1, 0);
+        SendRequest(kClanRequestDecline, REPLY_DECLINE, CRequestBlock().AddWord(0));
         Notify(B(B_NOTICE_CLOSE), 1);
         break;
     case B_WITHDRAW:
         // Pending while the creation window closes: a close that reaches B_CLOSE_WINDOWS must
         // not ask for the withdrawal a second time.
         m_nPendingAction = B_WITHDRAW;
-        SendRequest(kClanRequestWithdraw, REPLY_WITHDRAW, 0);
+        SendRequest(kClanRequestWithdraw, REPLY_WITHDRAW, CRequestBlock());
         Notify(B(B_WITHDRAW), 1);
         m_nPendingAction = 0;
         break;
     case B_CLOSE_WINDOWS:
         if (m_nPendingAction == 0)
-            SendRequest(kClanRequestWithdraw, REPLY_WITHDRAW, 0);
+            SendRequest(kClanRequestWithdraw, REPLY_WITHDRAW, CRequestBlock());
         break;
     default: break;
     }
@@ -921,9 +917,9 @@ void CClanController::InviteFromWindow(const S_BINDING_ENTRY& entry)
         } else {
             S_CLAN_CHARACTER_VIEW character;
             if (GetClanControllerSource().FindCharacterByName(name, character))
-                SendRequest(kClanRequestInvite, REPLY_INVITE, 1, character.nId);
+                SendRequest(kClanRequestInvite, REPLY_INVITE, CRequestBlock().AddWord(character.nId));
             else
-                SendRequest(kClanRequestInviteByName, REPLY_INVITE_BY_NAME, 1, reinterpret_cast<TaskPayloadWord>(name));
+                SendRequest(kClanRequestInviteByName, REPLY_INVITE_BY_NAME, CRequestBlock().AddAddress(name));
         }
     }
     Notify(B(B_INVITE_CLOSED), 1);

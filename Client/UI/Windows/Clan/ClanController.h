@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <initializer_list>
 
+class CRequestBlock;
+
 class CClanController : public CUIController {
 public:
     static constexpr int32_t kId = kTaskClanController.nId;
@@ -121,8 +123,7 @@ public:
 
 private:
     int32_t RunCheck(int32_t action, int32_t memberId) const;
-    void SendRequest(int32_t requestId, int32_t replyCommand, int32_t count, TaskPayloadWord a1 = 0,
-                     TaskPayloadWord a2 = 0);
+    void SendRequest(int32_t requestId, int32_t replyCommand, const CRequestBlock& block);
     void SendMemberRequest(int32_t action, int32_t memberId);
     void ShowText(int32_t textId);
     void ShowText(int32_t textId, const wchar_t* a);

@@ -111,18 +111,11 @@ void CClanRelationController::Activate()
 
 // ---------------------------------------------------------------- helpers
 
-void CClanRelationController::SendRequest(int32_t requestId, int32_t replyCommand,
-                                          std::initializer_list<TaskPayloadWord> args)
+void CClanRelationController::SendRequest(int32_t requestId, int32_t replyCommand, const CRequestBlock* block)
 {
     // The router reads the block before the send returns.
-    S_RELATION_REQUEST_BLOCK block;
-    int k = 1;
-    for (TaskPayloadWord a : args)
-        if (k < S_RELATION_REQUEST_BLOCK::kWords)
-            block.d[k++] = a;
-    block.d[0] = k - 1;
     S_TASK_MESSAGE request(kTaskRequestRouter, TASK_KIND_DATA, requestId, UI_CONTROLLER_CLASS_CODE, kId, replyCommand,
-                           1, args.size() ? reinterpret_cast<TaskPayloadWord>(&block) : 0);
+                           1, RequestBlockWord(block));
     SendTaskMessage(request);
 }
 
@@ -189,14 +182,14 @@ void CClanRelationController::Open()
         return;
     }
     if (source.GetTextChanged())
-        SendRequest(kRelationRequestText, REPLY_TEXT, {});
+        SendRequest(kRelationRequestText, REPLY_TEXT, nullptr);
     if (source.GetStateFlag() && source.GetState() != 0)
         SendWithoutReply(kRelationRequestRelation);
 }
 
 void CClanRelationController::RequestRelations()
 {
-    SendRequest(kRelationRequestOverview, REPLY_OVERVIEW, {});
+    SendRequest(kRelationRequestOverview, REPLY_OVERVIEW, nullptr);
 }
 
 int32_t CClanRelationController::IsWindowShown()
@@ -221,9 +214,12 @@ void CClanRelationController::Declare(CUIElement& form)
         ErrorStep(check);
         return;
     }
-    SendRequest(kRelationRequestByName, REPLY_DECLARE,
-                {reinterpret_cast<TaskPayloadWord>(name), declare->GetChoiceValue(0),
-                 declare->GetChoiceValue(1) & 0xFFFF, declare->GetChoiceValue(2) & 0xFF});
+    const CRequestBlock block = CRequestBlock()
+                                    .AddAddress(name)
+                                    .AddWord(declare->GetChoiceValue(0))
+                                    .AddWord(declare->GetChoiceValue(1) & 0xFFFF)
+                                    .AddWord(declare->GetChoiceValue(2) & 0xFF);
+    SendRequest(kRelationRequestByName, REPLY_DECLARE, &block);
     NotifyAll({B_DIALOG_CLOSE_DECLARE, B_DIALOG});
 }
 
@@ -314,7 +310,7 @@ int CClanRelationController::OnCommand(const S_TASK_MESSAGE& msg)
     case CMD_MEMBER_KEY:
         NameMessage(T_MEMBER_KEY, source.GetMemberName());
         if (m_nWindowOpen)
-            SendRequest(kRelationRequestText, REPLY_TEXT, {});
+            SendRequest(kRelationRequestText, REPLY_TEXT, nullptr);
         return 1;
     case CMD_STATE:
         RefreshStep();
@@ -402,7 +398,7 @@ int CClanRelationController::OnBoundControl(const S_BINDING_ENTRY& entry)
         break;
     case B_DECLARATION:
         if (source.GetTextChanged() || source.GetTextFlag()) {
-            SendRequest(kRelationRequestClearText, REPLY_CLEAR_TEXT, {});
+            SendRequest(kRelationRequestClearText, REPLY_CLEAR_TEXT, nullptr);
             NotifyAll({B_FLAGS, B_DECLARE});
         }
         break;
@@ -410,16 +406,16 @@ int CClanRelationController::OnBoundControl(const S_BINDING_ENTRY& entry)
         if (step == 0) {
             NotifyAll({B_DIALOG_OPEN_DECLARE, B_LIST});
         } else if (step == 1) {
-            SendRequest(kRelationRequestAnswer, REPLY_ANSWER, {});
+            SendRequest(kRelationRequestAnswer, REPLY_ANSWER, nullptr);
             Notify(B(B_DIALOG), 0);
         }
         break;
     case B_LIST:
         if (step == 1 || step == 2) {
             if (step == 1)
-                SendRequest(kRelationRequestWithdraw, REPLY_WITHDRAW, {});
+                SendRequest(kRelationRequestWithdraw, REPLY_WITHDRAW, nullptr);
             else
-                SendRequest(kRelationRequestEnd, REPLY_END, {});
+                SendRequest(kRelationRequestEnd, REPLY_END, nullptr);
             Notify(B(B_SET_TEXT), 0);
         }
         break;
@@ -427,7 +423,8 @@ int CClanRelationController::OnBoundControl(const S_BINDING_ENTRY& entry)
         auto* panel = dynamic_cast<CClanRelationFlagsPanel*>(node);
         const int32_t kind = panel ? panel->GetFlags() : 0;
         if (kind != 0) {
-            SendRequest(kRelationRequestList, REPLY_LIST, {static_cast<TaskPayloadWord>(kind & 0xFF)});
+            const CRequestBlock block = CRequestBlock().AddWord(kind & 0xFF);
+            SendRequest(kRelationRequestList, REPLY_LIST, &block);
             NotifyAll({B_DISABLE_LAST, B_LIST});
         }
         break;
@@ -448,7 +445,8 @@ int CClanRelationController::OnBoundControl(const S_BINDING_ENTRY& entry)
             Notify(B(B_DIALOG_CLOSE_INPUT), 0);
             break;
         }
-        SendRequest(kRelationRequestSetText, REPLY_SET_TEXT, {reinterpret_cast<TaskPayloadWord>(text)});
+        const CRequestBlock block = CRequestBlock().AddAddress(text);
+        SendRequest(kRelationRequestSetText, REPLY_SET_TEXT, &block);
         NotifyAll({B_DIALOG_CLOSE_INPUT, B_FLAGS, B_DECLARE});
         break;
     }

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <initializer_list>
 
+class CRequestBlock;
+
 class CClanRelationController : public CUIController {
 public:
     static constexpr int32_t kId = CClanController::kRelationControllerId;
@@ -98,7 +100,8 @@ public:
 
 private:
     void HandOwnerToMatchMap(int32_t ownerId);
-    void SendRequest(int32_t requestId, int32_t replyCommand, std::initializer_list<TaskPayloadWord> args);
+    // Block null: a request without one.
+    void SendRequest(int32_t requestId, int32_t replyCommand, const CRequestBlock* block);
     void SendWithoutReply(int32_t requestId);
     void NameMessage(int32_t textId, const wchar_t* first, const wchar_t* second);
     void NameMessage(int32_t textId, const wchar_t* name);

@@ -2,6 +2,7 @@
 
 #include "Client/Base/EventBus.h"
 #include "Client/Base/EventIds.h"
+#include "Client/Base/RequestBlock.h"
 #include "Client/Base/RootTask.h"
 #include "Client/Base/TaskAddresses.h"
 #include "Client/Data/DataTableRegistry.h"
@@ -59,9 +60,9 @@ int CDestinationController::OnCommand(const S_TASK_MESSAGE& msg)
         const int32_t point = static_cast<int32_t>(msg.anParam[0]);
         if (point != 0) {
             // The router reads the block before the send returns: the count, then the point.
-            TaskPayloadWord block[2] = {1, point};
+            const CRequestBlock block = CRequestBlock().AddWord(point);
             S_TASK_MESSAGE request(kTaskRequestRouter, TASK_KIND_DATA, REQUEST_DESTINATION, GetClassCode(), GetId(),
-                                   REPLY_CONFIRM, 1, reinterpret_cast<TaskPayloadWord>(&block[0]));
+                                   REPLY_CONFIRM, 1, RequestBlockWord(&block));
             SendTaskMessage(request);
         }
         NotifyN(B_CLEAR_SELECTION);

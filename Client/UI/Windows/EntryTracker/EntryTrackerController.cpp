@@ -3,6 +3,7 @@
 #include "Client/Base/EffectCommandBuilders.h"
 #include "Client/Base/EventBus.h"
 #include "Client/Base/EventIds.h"
+#include "Client/Base/RequestBlock.h"
 #include "Client/Base/RootTask.h"
 #include "Client/Base/TaskAddresses.h"
 #include "Client/Data/DataTableRegistry.h"
@@ -138,9 +139,9 @@ void CEntryTrackerController::SendSelf(int32_t command, int32_t w0, int32_t w1)
 void CEntryTrackerController::SendRequest(int32_t requestId, int32_t reply, const int32_t* args, int32_t count)
 {
     // The router reads the block before the send returns: the count, then the arguments.
-    TaskPayloadWord block[3] = {count, count > 0 ? args[0] : 0, count > 1 ? args[1] : 0};
+    const CRequestBlock block = CRequestBlock().AddWords(args, count);
     S_TASK_MESSAGE request(kTaskRequestRouter, TASK_KIND_DATA, requestId, GetClassCode(), GetId(), reply, 1,
-                           reinterpret_cast<TaskPayloadWord>(&block[0]));
+                           RequestBlockWord(&block));
     SendTaskMessage(request);
 }
 

@@ -4,6 +4,8 @@
 // tells about the current board. The field map controller implements it; tests supply their own.
 #include <cstdint>
 
+class CRequestBlock;
+
 // The part of a map-info row the boards use: the map image's size in pixels, the world size and
 // the world origin (x and z), in world units.
 struct S_BOARD_MAP_INFO {
@@ -13,17 +15,6 @@ struct S_BOARD_MAP_INFO {
     float fWorldHeight = 0.0f;
     float fOriginX = 0.0f;
     float fOriginZ = 0.0f;
-};
-
-// The argument block of the chain-move request: the argument count, the entry count, the keys
-// and the 16-bit map coordinates of each marker, and the mode byte.
-struct S_MARKER_CHAIN_ARGS {
-    int32_t nArgCount = 5;
-    int32_t nCount = 0;
-    const uint8_t* pKeys = nullptr;
-    const int16_t* pX = nullptr;
-    const int16_t* pY = nullptr;
-    uint8_t nMode = 11;
 };
 
 class IFieldMapBoardHost {
@@ -36,8 +27,8 @@ public:
     // The text and kind of a reply's status code.
     virtual void ShowStatusError(int32_t status) = 0;
     virtual void Notify(int32_t bindingId) = 0;
-    // A request to the request router with its reply command and argument block.
-    virtual void SendRequest(int32_t requestId, int32_t replyCommand, const S_MARKER_CHAIN_ARGS* args) = 0;
+    // A request to the request router with its reply command and parameter block (null: none).
+    virtual void SendRequest(int32_t requestId, int32_t replyCommand, const CRequestBlock* block) = 0;
     // Request 15387: give the drawing right up.
     virtual void ReleaseDrawRight() = 0;
     // The map panel's command "the current board changed".

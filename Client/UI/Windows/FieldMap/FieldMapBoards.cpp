@@ -1,5 +1,6 @@
 #include "Client/UI/Windows/FieldMap/FieldMapBoards.h"
 
+#include "Client/Base/RequestBlock.h"
 #include "Client/Data/DataTableRegistry.h"
 
 #include <algorithm>
@@ -167,12 +168,14 @@ void CFieldMapBoards::SendChainMove(CMarkerEntry* dragged)
         xs.push_back(ToMapWord(m->GetX()));
         ys.push_back(ToMapWord(m->GetY()));
     }
-    S_MARKER_CHAIN_ARGS args;
-    args.nCount = static_cast<int32_t>(keys.size());
-    args.pKeys = keys.data();
-    args.pX = xs.data();
-    args.pY = ys.data();
-    m_Host.SendRequest(kRequestMoveMarkerChain, FIELD_MAP_REPLY_CHAIN_MOVED, &args);
+    // The entry count, the keys, the x and y values and the mode byte.
+    const CRequestBlock block = CRequestBlock()
+                                    .AddWord(static_cast<int32_t>(keys.size()))
+                                    .AddAddress(keys.data())
+                                    .AddAddress(xs.data())
+                                    .AddAddress(ys.data())
+                                    .AddWord(kChainMoveMode);
+    m_Host.SendRequest(kRequestMoveMarkerChain, FIELD_MAP_REPLY_CHAIN_MOVED, &block);
     m_nRequestPending = 1;
     m_Host.Notify(kBindingPending);
 }

@@ -36,6 +36,8 @@ enum EFieldMapBoardCommand : int32_t {
 
 constexpr int32_t kFieldMapControllerId = 0x5000C;
 constexpr int32_t kRequestMoveMarkerChain = 15390;
+// The mode byte the chain-move request carries.
+constexpr int32_t kChainMoveMode = 11;
 constexpr int32_t kTextMarkerPoolFull = 249;
 constexpr uint32_t kMapInfoTableId = 0x6B059D58u;
 constexpr uint32_t kMapObjectTableId = 0x24309DC2u;

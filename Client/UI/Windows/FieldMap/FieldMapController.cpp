@@ -2,6 +2,7 @@
 
 #include "Client/Base/EventBus.h"
 #include "Client/Base/EventIds.h"
+#include "Client/Base/RequestBlock.h"
 #include "Client/Base/TaskAddresses.h"
 #include "Client/Base/RootTask.h"
 #include "Client/Data/DataTableRegistry.h"
@@ -165,10 +166,10 @@ void CFieldMapController::ShowStatusError(int32_t status)
     ShowError(OrEmpty(GetIndexedText(status)), GetIndexedKind(status) == 2 ? 2 : 1);
 }
 
-void CFieldMapController::SendRequest(int32_t requestId, int32_t replyCommand, const S_MARKER_CHAIN_ARGS* args)
+void CFieldMapController::SendRequest(int32_t requestId, int32_t replyCommand, const CRequestBlock* block)
 {
     S_TASK_MESSAGE request(kTaskRequestRouter, TASK_KIND_DATA, requestId, GetClassCode(), GetId(), replyCommand, 1,
-                           reinterpret_cast<TaskPayloadWord>(args));
+                           RequestBlockWord(block));
     SendTaskMessage(request);
 }
 

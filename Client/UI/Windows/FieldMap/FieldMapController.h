@@ -178,7 +178,7 @@ private:
     void ShowErrorText(int32_t textId) override;
     void ShowStatusError(int32_t status) override;
     void Notify(int32_t bindingId) override { Notify(bindingId, 1); }
-    void SendRequest(int32_t requestId, int32_t replyCommand, const S_MARKER_CHAIN_ARGS* args) override;
+    void SendRequest(int32_t requestId, int32_t replyCommand, const CRequestBlock* block) override;
     void OnCurrentBoardChanged() override { SendPanel(PANEL_BOARD_CHANGED); }
     void RefreshDrawButtons() override;
     int32_t GetOwnId() override;

@@ -3,6 +3,7 @@
 #include "Client/Base/EventBus.h"
 #include "Client/Base/EventIds.h"
 #include "Client/Base/GameClock.h"
+#include "Client/Base/RequestBlock.h"
 #include "Client/Data/TextTables.h"
 #include "Client/UI/Controls/UIGauge.h"
 #include "Client/UI/Controls/UIImageButton.h"
@@ -35,15 +36,6 @@ constexpr int32_t kTextNoName = 508;
 constexpr int32_t kTextReserved = 1454;
 constexpr int kToggleSound = 105;
 constexpr int kResultSound = 129;
-
-// The raid request block the request router reads before the send returns.
-struct S_REQUEST_BLOCK
-{
-    int32_t count = 0;
-    int32_t args[4] = {};
-    uint8_t answer = 0;
-    const wchar_t* pName = nullptr;
-};
 
 const wchar_t* OrEmpty(const wchar_t* text)
 {
@@ -214,18 +206,11 @@ void CFormationController::ShowErrorCode(int32_t code)
     ShowError(OrEmpty(GetIndexedText(code)), GetIndexedKind(code) == 2 ? 2 : 1);
 }
 
-void CFormationController::SendRequest(int32_t requestId, int32_t reply, int32_t count,
-                                       std::initializer_list<int32_t> args, const wchar_t* name)
+void CFormationController::SendRequest(int32_t requestId, int32_t reply, const CRequestBlock& block)
 {
-    S_REQUEST_BLOCK block;
-    block.count = count;
-    int i = 0;
-    for (int32_t a : args)
-        if (i < 4)
-            block.args[i++] = a;
-    block.pName = name;
+    // The router reads the block before the send returns.
     S_TASK_MESSAGE request(kTaskRequestRouter, TASK_KIND_DATA, requestId, GetClassCode(), GetId(), reply, 1,
-                           reinterpret_cast<TaskPayloadWord>(&block));
+                           RequestBlockWord(&block));
     SendTaskMessage(request);
 }
 
@@ -480,14 +465,14 @@ void CFormationController::RunNameAction(int32_t action, const wchar_t* name)
     switch (action) {
     case B_HEAD:
         if (state == 1 && member.nId != 0)
-            SendRequest(6157, REPLY_HEAD, 2, {row, column});
+            SendRequest(6157, REPLY_HEAD, CRequestBlock().AddWord(row).AddWord(column));
         break;
     case B_CANCEL: {
         int head = column;
         while (head > 0 && source.GetSlotState(row, head) == 4)
             --head;
         if (source.GetSlotState(row, head) == 3)
-            SendRequest(6150, REPLY_CANCEL, 2, {row, head});
+            SendRequest(6150, REPLY_CANCEL, CRequestBlock().AddWord(row).AddWord(head));
         break;
     }
     case B_KICK:
@@ -496,7 +481,7 @@ void CFormationController::RunNameAction(int32_t action, const wchar_t* name)
             ShowErrorCode(2642);
             return;
         }
-        SendRequest(6158, REPLY_KICK, 2, {row, column});
+        SendRequest(6158, REPLY_KICK, CRequestBlock().AddWord(row).AddWord(column));
         break;
     case B_REMOVE_GROUP:
         if (row == m_nOwnGroup) {
@@ -504,7 +489,7 @@ void CFormationController::RunNameAction(int32_t action, const wchar_t* name)
             return;
         }
         if (source.GetSlotState(row, 0) == 1)
-            SendRequest(6159, REPLY_REMOVE_GROUP, 1, {row});
+            SendRequest(6159, REPLY_REMOVE_GROUP, CRequestBlock().AddWord(row));
         break;
     default:
         break;
@@ -555,7 +540,7 @@ void CFormationController::InviteCharacter(int32_t id)
         ShowErrorCode(result);
         return;
     }
-    SendRequest(6147, REPLY_INVITE, 1, {id});
+    SendRequest(6147, REPLY_INVITE, CRequestBlock().AddWord(id));
 }
 
 void CFormationController::InviteByName(const wchar_t* name)
@@ -563,7 +548,7 @@ void CFormationController::InviteByName(const wchar_t* name)
     if (IsEmpty(name))
         return;
     if (GetFormationSource().GetOwnGroupMode() == 1)
-        SendRequest(6148, REPLY_INVITE_BY_NAME, 1, {}, name);
+        SendRequest(6148, REPLY_INVITE_BY_NAME, CRequestBlock().AddAddress(name));
 }
 
 void CFormationController::CancelInvitationByName(const wchar_t* name)
@@ -592,7 +577,7 @@ void CFormationController::LeaveOwnRaidParty()
         ShowErrorCode(2616);
         return;
     }
-    SendRequest(6154, REPLY_LEAVE_GROUP, 0, {});
+    SendRequest(6154, REPLY_LEAVE_GROUP, CRequestBlock());
 }
 
 void CFormationController::LeaveRaid()
@@ -601,7 +586,7 @@ void CFormationController::LeaveRaid()
         ShowErrorCode(2616);
         return;
     }
-    SendRequest(6155, REPLY_LEAVE, 0, {});
+    SendRequest(6155, REPLY_LEAVE, CRequestBlock());
 }
 
 // ---------------------------------------------------------------- commands
@@ -1079,9 +1064,9 @@ void CFormationController::RunPendingAction()
             return;
         m_nRequestPending = 1;
         if (GetFormationSource().GetOwnGroupMode() == 1)
-            SendRequest(6151, REPLY_START, 0, {});
+            SendRequest(6151, REPLY_START, CRequestBlock());
         else
-            SendRequest(6146, REPLY_LEAVE_GROUP_START, 0, {});
+            SendRequest(6146, REPLY_LEAVE_GROUP_START, CRequestBlock());
         break;
     case B_HEAD:
     case B_CANCEL:
@@ -1090,10 +1075,10 @@ void CFormationController::RunPendingAction()
         RunNameAction(action, m_szPendingName);
         break;
     case B_LEAVE_GROUP:
-        SendRequest(6154, REPLY_LEAVE_GROUP, 0, {});
+        SendRequest(6154, REPLY_LEAVE_GROUP, CRequestBlock());
         break;
     case B_LEAVE:
-        SendRequest(6155, REPLY_LEAVE, 0, {});
+        SendRequest(6155, REPLY_LEAVE, CRequestBlock());
         break;
     default:
         break;
@@ -1112,7 +1097,7 @@ int CFormationController::OnCommand(const S_TASK_MESSAGE& msg)
         if (m_pRequests && m_pRequests->HasId(id))
             ShowError(OrEmpty(GetText3(506)), 1);
         else
-            SendRequest(6164, REPLY_ASK_ID, 1, {id});
+            SendRequest(6164, REPLY_ASK_ID, CRequestBlock().AddWord(id));
     } else if (command == CMD_CONFIRM) {
         RunPendingAction();
     } else if (command > CMD_ASK_ID && command < CMD_CONFIRM) {
@@ -1135,9 +1120,9 @@ int CFormationController::OnBoundControl(const S_BINDING_ENTRY& entry)
         if (inviter == 0)
             return 1;
         if (n == B_ACCEPT)
-            SendRequest(6152, REPLY_ACCEPT, 1, {inviter});
+            SendRequest(6152, REPLY_ACCEPT, CRequestBlock().AddWord(inviter));
         else
-            SendRequest(6149, REPLY_DECLINE, 2, {inviter, 0});
+            SendRequest(6149, REPLY_DECLINE, CRequestBlock().AddWord(inviter).AddWord(0));
     } else if (n >= B_START && n <= B_REMOVE_GROUP) {
         m_nPendingAction = entry.nBindingId;
         Notify(B(B_CONFIRM), 1);
@@ -1174,9 +1159,9 @@ int CFormationController::OnBoundControl(const S_BINDING_ENTRY& entry)
                 source.SelectTarget(member.nId);
         }
     } else if (n == A_CLEAR_A) {
-        SendRequest(6168, REPLY_CLEAR_A, 0, {});
+        SendRequest(6168, REPLY_CLEAR_A, CRequestBlock());
     } else if (n == A_CLEAR_B) {
-        SendRequest(6170, REPLY_CLEAR_B, 0, {});
+        SendRequest(6170, REPLY_CLEAR_B, CRequestBlock());
     } else if (n == A_OPTION_OFF || n == A_OPTION_ON) {
         source.SetOptionFlag(n == A_OPTION_ON ? 1 : 0);
     } else if (n == A_WINDOW_OPEN) {

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+class CRequestBlock;
 class CFormationMemberCard;
 class CUIElement;
 class CUIMessageBox;
@@ -163,8 +164,7 @@ public:
     bool IsBlinking() const { return m_bBlink || m_bBlinkTimer; }
 
 private:
-    void SendRequest(int32_t requestId, int32_t reply, int32_t count, std::initializer_list<int32_t> args,
-                     const wchar_t* name = nullptr);
+    void SendRequest(int32_t requestId, int32_t reply, const CRequestBlock& block);
     void ShowText(int32_t textId, const wchar_t* name = nullptr, bool useNoName = false);
     void NotifyAll(std::initializer_list<int32_t> ns);
     void NotifyOther(int32_t controllerId, int32_t n);

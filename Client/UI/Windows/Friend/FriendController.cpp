@@ -212,8 +212,7 @@ void CFriendController::AddSelectedTarget()
         return;
     }
     if (target.nId != 0) {
-        const TaskPayloadWord words[] = {target.nId};
-        SendRequest(kFriendRequestAddById, CMD_ADD_REPLY, words, 1);
+        SendRequest(kFriendRequestAddById, CMD_ADD_REPLY, CRequestBlock().AddWord(target.nId));
     }
 }
 
@@ -231,21 +230,14 @@ void CFriendController::AddByName(const wchar_t* name)
         ShowTextError(kTextOwnName);
         return;
     }
-    const TaskPayloadWord words[] = {reinterpret_cast<TaskPayloadWord>(name)};
-    SendRequest(kFriendRequestAddByName, CMD_ADD_REPLY, words, 1);
+    SendRequest(kFriendRequestAddByName, CMD_ADD_REPLY, CRequestBlock().AddAddress(name));
 }
 
-void CFriendController::SendRequest(int32_t requestId, int32_t replyCommand, const TaskPayloadWord* words, int count)
+void CFriendController::SendRequest(int32_t requestId, int32_t replyCommand, const CRequestBlock& block)
 {
-    S_FRIEND_REQUEST_BLOCK block = {};
-    const int n = count < 0 ? 0 : (count > S_FRIEND_REQUEST_BLOCK::kWords - 1 ? S_FRIEND_REQUEST_BLOCK::kWords - 1 : count);
-    block.d[0] = n;
-    for (int i = 0; i < n; ++i)
-        block.d[1 + i] = words[i];
     const bool reply = replyCommand != 0;
     S_TASK_MESSAGE msg(kTaskRequestRouter, TASK_KIND_DATA, requestId, reply ? kTaskFriendController.nClassCode : 0,
-                       reply ? kTaskFriendController.nId : 0, replyCommand, 1,
-                       reinterpret_cast<TaskPayloadWord>(&block));
+                       reply ? kTaskFriendController.nId : 0, replyCommand, 1, RequestBlockWord(&block));
     SendTaskMessage(msg);
 }
 
@@ -256,7 +248,7 @@ int CFriendController::OnBoundControl(const S_BINDING_ENTRY& entry)
         return 0;
     switch (entry.nBindingId) {
     case Binding(0x01):
-        SendRequest(kFriendRequestStatusPass, 0, nullptr, 0);
+        SendRequest(kFriendRequestStatusPass, 0, CRequestBlock());
         break;
     case Binding(0x03): {
         const int32_t friendId = window->GetSelectedKey();
@@ -266,8 +258,7 @@ int CFriendController::OnBoundControl(const S_BINDING_ENTRY& entry)
         const int32_t group = window->GetGroupChoice()->GetSelectedEntryId();
         S_FRIEND_VIEW friendView;
         if (GetFriendListSource().FindFriend(friendId, friendView) && friendView.nGroup != group) {
-            const TaskPayloadWord words[] = {group, friendId};
-            SendRequest(kFriendRequestMove, CMD_MOVE_REPLY, words, 2);
+            SendRequest(kFriendRequestMove, CMD_MOVE_REPLY, CRequestBlock().AddWord(group).AddWord(friendId));
             CFriendWindow::CloseDialog(window->GetGroupChoicePanel());
         }
         break;
@@ -277,25 +268,17 @@ int CFriendController::OnBoundControl(const S_BINDING_ENTRY& entry)
         if (panel == nullptr)
             break;
         const std::vector<S_FRIEND_GROUP_RENAME_ENTRY>& renames = panel->CollectRenames();
-        TaskPayloadWord words[2 * 6] = {};
+        // The count word says 2 x renames: the (group, name) pairs follow it.
+        CRequestBlock block;
         int pairs = 0;
         for (const S_FRIEND_GROUP_RENAME_ENTRY& rename : renames) {
-            if (pairs >= 6)
+            if (pairs >= kFriendRenamesPerBlock)
                 break;
-            words[2 * pairs] = rename.nGroup;
-            words[2 * pairs + 1] = reinterpret_cast<TaskPayloadWord>(rename.szNewName);
+            block.AddWord(rename.nGroup).AddAddress(rename.szNewName);
             ++pairs;
         }
-        if (pairs > 0) {
-            // The count word says 2 x renames: the pairs follow it.
-            S_FRIEND_REQUEST_BLOCK block = {};
-            block.d[0] = 2 * pairs;
-            for (int i = 0; i < 2 * pairs; ++i)
-                block.d[1 + i] = words[i];
-            S_TASK_MESSAGE msg(kTaskRequestRouter, TASK_KIND_DATA, kFriendRequestRename, kTaskFriendController.nClassCode,
-                               kTaskFriendController.nId, CMD_RENAME_REPLY, 1, reinterpret_cast<TaskPayloadWord>(&block));
-            SendTaskMessage(msg);
-        }
+        if (pairs > 0)
+            SendRequest(kFriendRequestRename, CMD_RENAME_REPLY, block);
         CFriendWindow::CloseDialog(panel);
         break;
     }
@@ -378,8 +361,7 @@ void CFriendController::NotifyWindow(CFriendWindow& window, int32_t bindingId)
         break;
     case Binding(0x07):
         if (window.m_nPendingKey != 0) {
-            const TaskPayloadWord words[] = {window.m_nPendingKey};
-            SendRequest(kFriendRequestRemove, CMD_REMOVE_REPLY, words, 1);
+            SendRequest(kFriendRequestRemove, CMD_REMOVE_REPLY, CRequestBlock().AddWord(window.m_nPendingKey));
         }
         CloseWhenShown(window.GetRemovalDialog());
         break;
@@ -398,8 +380,7 @@ void CFriendController::NotifyWindow(CFriendWindow& window, int32_t bindingId)
     case Binding(0x0A):
         if (window.GetRequestDialog() != nullptr) {
             CloseWhenShown(window.GetRequestDialog());
-            const TaskPayloadWord words[] = {0};
-            SendRequest(kFriendRequestAnswer, CMD_ANSWER_REPLY, words, 1);
+            SendRequest(kFriendRequestAnswer, CMD_ANSWER_REPLY, CRequestBlock().AddWord(0));
         }
         break;
     case Binding(0x0B):

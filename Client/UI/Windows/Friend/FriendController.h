@@ -7,6 +7,7 @@
 #include "Client/UI/UIController.h"
 
 class CFriendWindow;
+class CRequestBlock;
 
 class CFriendController : public CUIController {
 public:
@@ -47,7 +48,7 @@ private:
     void AddSelectedTarget();
     void AddByName(const wchar_t* name);
     // Sends a request to the router with this controller as the reply target.
-    void SendRequest(int32_t requestId, int32_t replyCommand, const TaskPayloadWord* words, int count);
+    void SendRequest(int32_t requestId, int32_t replyCommand, const CRequestBlock& block);
     void NotifyWindow(CFriendWindow& window, int32_t bindingId);
     void NotifyOnly(int32_t command);
 };

@@ -93,7 +93,7 @@ int CIgnoreController::OnCommand(const S_TASK_MESSAGE& msg)
     const S_IGNORE_VIEW notice = GetIgnoreControllerSource().GetNoticeEntry();
     switch (msg.nSubId) {
     case CMD_REQUEST_LIST:
-        SendRequest(kIgnoreRequestList, CMD_LIST_REPLY, 0, 0, 0);
+        SendRequest(kIgnoreRequestList, CMD_LIST_REPLY, CRequestBlock());
         break;
     case CMD_ADD: {
         const auto* name = reinterpret_cast<const wchar_t*>(msg.anParam[0]);
@@ -188,7 +188,7 @@ void CIgnoreController::AddById(int32_t id)
         ShowTextError(kTextListFull);
         return;
     }
-    SendRequest(kIgnoreRequestAddById, CMD_ADD_ID_REPLY, 2, id, 0);
+    SendRequest(kIgnoreRequestAddById, CMD_ADD_ID_REPLY, CRequestBlock().AddWord(id).AddWord(0));
 }
 
 void CIgnoreController::AddByName(const wchar_t* name)
@@ -206,21 +206,21 @@ void CIgnoreController::AddByName(const wchar_t* name)
         return;
     }
     // The router converts at most 33 bytes of UTF-8 from the name.
-    SendRequest(kIgnoreRequestAddByName, CMD_ADD_NAME_REPLY, 2, reinterpret_cast<TaskPayloadWord>(name), 0);
+    SendRequest(kIgnoreRequestAddByName, CMD_ADD_NAME_REPLY, CRequestBlock().AddAddress(name).AddWord(0));
 }
 
 void CIgnoreController::Remove(int32_t id)
 {
     CloseAddWindows();
     if (id != 0)
-        SendRequest(kIgnoreRequestRemove, CMD_REMOVE_REPLY, 1, id, 0);
+        SendRequest(kIgnoreRequestRemove, CMD_REMOVE_REPLY, CRequestBlock().AddWord(id));
 }
 
 void CIgnoreController::ChangeKind(int32_t id, int32_t currentKind)
 {
     CloseAddWindows();
     if (id != 0)
-        SendRequest(kIgnoreRequestSetValue, CMD_KIND_REPLY, 2, id, currentKind == 0 ? 1 : 0);
+        SendRequest(kIgnoreRequestSetValue, CMD_KIND_REPLY, CRequestBlock().AddWords({id, currentKind == 0 ? 1 : 0}));
 }
 
 void CIgnoreController::CloseAddWindows()
@@ -229,15 +229,10 @@ void CIgnoreController::CloseAddWindows()
     N(0x14);
 }
 
-void CIgnoreController::SendRequest(int32_t requestId, int32_t replyCommand, int count, TaskPayloadWord d1,
-                                    TaskPayloadWord d2)
+void CIgnoreController::SendRequest(int32_t requestId, int32_t replyCommand, const CRequestBlock& block)
 {
-    S_IGNORE_REQUEST_BLOCK block = {};
-    block.d[0] = count;
-    block.d[1] = d1;
-    block.d[2] = d2;
     S_TASK_MESSAGE msg(kTaskRequestRouter, TASK_KIND_DATA, requestId, kTaskIgnoreController.nClassCode,
-                       kTaskIgnoreController.nId, replyCommand, 1, reinterpret_cast<TaskPayloadWord>(&block));
+                       kTaskIgnoreController.nId, replyCommand, 1, RequestBlockWord(&block));
     SendTaskMessage(msg);
 }
 

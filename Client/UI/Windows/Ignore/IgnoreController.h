@@ -8,6 +8,7 @@
 #include "Client/UI/UIController.h"
 
 class CIgnoreWindow;
+class CRequestBlock;
 
 class CIgnoreController : public CUIController {
 public:
@@ -51,7 +52,7 @@ public:
 
 private:
     // Sends a request to the router with this controller as the reply target.
-    void SendRequest(int32_t requestId, int32_t replyCommand, int count, TaskPayloadWord d1, TaskPayloadWord d2);
+    void SendRequest(int32_t requestId, int32_t replyCommand, const CRequestBlock& block);
     // A notification this controller sends itself: forced, so that the forced cases act.
     void N(int32_t n) { Notify(Binding(n), 1); }
     void CloseAddWindows();

@@ -2,6 +2,7 @@
 
 #include "Client/Data/TextTables.h"
 #include "Client/Base/EventBus.h"
+#include "Client/Base/RequestBlock.h"
 #include "Client/UI/Controls/UITextButton.h"
 #include "Client/UI/Dialogs/UIMessageBox.h"
 #include "Client/UI/Windows/InfoPopup/InfoPopupContent.h"
@@ -164,15 +165,12 @@ void CInfoPopupWindow::ShowMessagePrompt(const wchar_t* text, const wchar_t* cho
     PlayUISound(kSoundShow, true);
 }
 
-// The parameter block is 13 words: word 0 = 1, word 1 = the value. Its words are pointer-sized
-// so a text pointer fits whole.
-void CInfoPopupWindow::Request(int32_t request, TaskPayloadWord value, int32_t reply, bool withBlock)
+// The block holds one parameter (the value, or the address of the answer text); a request
+// without a block carries 0 in its place.
+void CInfoPopupWindow::Request(int32_t request, const CRequestBlock& block, int32_t reply, bool withBlock)
 {
-    TaskPayloadWord block[13] = {};
-    block[0] = 1;
-    block[1] = value;
     S_TASK_MESSAGE msg(kTaskRequestRouter, TASK_KIND_DATA, request, kTaskInfoPopup.nClassCode, kTaskInfoPopup.nId,
-                       reply, 1, withBlock ? reinterpret_cast<TaskPayloadWord>(block) : 0, 0, 0);
+                       reply, 1, withBlock ? RequestBlockWord(&block) : 0, 0, 0);
     SendTaskMessage(msg);
 }
 
@@ -214,37 +212,37 @@ int CInfoPopupWindow::HandleMessage(const S_TASK_MESSAGE& msg)
         ClosePrompt(false);
         return 1;
     case 0x40012:
-        Request(0x3C0B, w0 + 1, 0x40024);
+        Request(0x3C0B, CRequestBlock().AddWord(static_cast<int32_t>(w0 + 1)), 0x40024);
         ClosePrompt(false);
         return 1;
     case 0x40013:
-        Request(0x3C08, w0 + 1, 0x40025);
+        Request(0x3C08, CRequestBlock().AddWord(static_cast<int32_t>(w0 + 1)), 0x40025);
         ClosePrompt(false);
         return 1;
     case 0x40015:
-        Request(0x3C09, w0, 0x40026);
+        Request(0x3C09, CRequestBlock().AddAddress(reinterpret_cast<const wchar_t*>(w0)), 0x40026);
         ClosePrompt(false);
         return 1;
     case 0x40017:
-        Request(0x3C0A, w0, 0x40027);
+        Request(0x3C0A, CRequestBlock().AddWord(static_cast<int32_t>(w0)), 0x40027);
         ClosePrompt(false);
         return 1;
     case 0x40018:
-        Request(0x3C26, w0 + 1, 0x40028);
+        Request(0x3C26, CRequestBlock().AddWord(static_cast<int32_t>(w0 + 1)), 0x40028);
         ClosePrompt(false);
         return 1;
     case 0x40020:
-        Request(0x3C2A, w0 + 1, 0x40029);
+        Request(0x3C2A, CRequestBlock().AddWord(static_cast<int32_t>(w0 + 1)), 0x40029);
         ClosePrompt(false);
         return 1;
     case 0x40021:
         if (!source.IsNoticeQueueActive())
             return 1;
         ClosePrompt(true);
-        Request(0x3C0E, source.TakePendingAnswer(), 0x4002A);
+        Request(0x3C0E, CRequestBlock().AddWord(static_cast<int32_t>(source.TakePendingAnswer())), 0x4002A);
         return 1;
     case 0x40023:
-        Request(0x3C27, 0, 0x4002B, false);
+        Request(0x3C27, CRequestBlock(), 0x4002B, false);
         return 1;
     default:
         if (msg.nSubId >= 0x40024 && msg.nSubId <= 0x4002B) {

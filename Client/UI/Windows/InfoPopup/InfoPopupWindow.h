@@ -5,6 +5,8 @@
 // router, reporting failed replies as system messages.
 #include "Client/UI/UIWindow.h"
 
+class CRequestBlock;
+
 class CInfoPopupWindow : public CUIWindow {
 public:
     static constexpr int kMaxChoices = 8;
@@ -29,7 +31,7 @@ private:
     void ShowHost();
     void ShowContent(int kind);
     void ShowMessagePrompt(const wchar_t* text, const wchar_t* choices, bool wide);
-    void Request(int32_t request, TaskPayloadWord value, int32_t reply, bool withBlock = true);
+    void Request(int32_t request, const CRequestBlock& block, int32_t reply, bool withBlock = true);
 
     CUIElement* m_pPrompt = nullptr;
     uint8_t m_nCounter = 0;

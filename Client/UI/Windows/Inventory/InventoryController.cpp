@@ -2,7 +2,7 @@
 
 #include "Client/Base/EventBus.h"
 #include "Client/Base/EventIds.h"
-#include "Client/Base/InventoryRequests.h"
+#include "Client/Base/RequestBlock.h"
 #include "Client/Base/TaskAddresses.h"
 #include "Client/Data/TextTables.h"
 #include "Client/Data/UserOptions.h"
@@ -269,15 +269,14 @@ void CInventoryController::ShowSlotText(int32_t textId, int32_t slot)
 void CInventoryController::SendRequest(int32_t requestId, int32_t replyCommand, const int32_t* values, int count,
                                        const void* data)
 {
-    // The block lives on this stack: the router consumes it during the call.
-    S_INVENTORY_REQUEST_BLOCK block;
-    count = std::max(0, std::min(count, 3));
-    block.d[0] = count;
-    for (int k = 0; k < count; ++k)
-        block.d[k + 1] = values[k];
-    block.pData = data;
+    // The block lives on this stack: the router consumes it during the call. An address (the
+    // sort's swap list) follows the values.
+    CRequestBlock block;
+    block.AddWords(values, count);
+    if (data)
+        block.AddAddress(data);
     S_TASK_MESSAGE msg(kTaskRequestRouter, TASK_KIND_DATA, requestId, kTaskInventoryController.nClassCode,
-                       kTaskInventoryController.nId, replyCommand, 1, reinterpret_cast<TaskPayloadWord>(&block), 0, 0);
+                       kTaskInventoryController.nId, replyCommand, 1, RequestBlockWord(&block), 0, 0);
     SendTaskMessage(msg);
 }
 

@@ -654,6 +654,10 @@ void CInventoryController::TargetClick(int32_t slot)
     if (m.item.nKindCode == kKindCombine) {
         r = Source().CheckCombine(m_nTargetModeSlot, slot);
         if (r == 1) {
+            // Asked through the controller's own request table (RequestInfo: 0x380A for an item
+            // of equipment class 0 with flag byte 0, 0x380B otherwise) rather than 0x380B for
+            // both: an item is then asked in the same form whichever step asks first, and a plain
+            // item is never asked for the long details it does not have.
             if (m.nInfoState == 0)
                 RequestInfo(m_nTargetModeSlot);
             if (t.nInfoState == 0)

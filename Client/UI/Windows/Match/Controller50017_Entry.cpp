@@ -2,6 +2,7 @@
 // its confirmation, and the group window.
 #include "Client/UI/Windows/Match/Controller50017.h"
 
+#include "Client/Base/RequestBlock.h"
 #include "Client/Base/RootTask.h"
 #include "Client/Base/TaskAddresses.h"
 #include "Client/Data/DataTableRegistry.h"
@@ -47,12 +48,6 @@ const wchar_t* OrEmpty(const wchar_t* text)
     return text ? text : L"";
 }
 
-// The request block the router reads before the send returns: the count, then the values.
-struct S_REQUEST_BLOCK
-{
-    TaskPayloadWord d[4] = {};
-};
-
 bool IsLeader(const IMatchControllerSource& source)
 {
     return source.GetOwnId() != 0 && source.GetOwnId() == source.GetGroupLeader();
@@ -62,11 +57,12 @@ bool IsLeader(const IMatchControllerSource& source)
 
 void CController50017::SendRequest(int32_t requestId, int32_t reply, bool withValue, int32_t value)
 {
-    S_REQUEST_BLOCK block;
-    block.d[0] = withValue ? 1 : 0;
-    block.d[1] = value;
+    // The router reads the block before the send returns: the count, then the value.
+    CRequestBlock block;
+    if (withValue)
+        block.AddWord(value);
     S_TASK_MESSAGE request(kTaskRequestRouter, TASK_KIND_DATA, requestId, GetClassCode(), GetId(), reply,
-                           withValue ? 1 : 0, reinterpret_cast<TaskPayloadWord>(&block));
+                           withValue ? 1 : 0, RequestBlockWord(&block));
     SendTaskMessage(request);
 }
 

@@ -2,6 +2,7 @@
 
 #include "Client/Base/EventBus.h"
 #include "Client/Base/EventIds.h"
+#include "Client/Base/RequestBlock.h"
 #include "Client/Base/TaskAddresses.h"
 #include "Client/Data/DataTableRegistry.h"
 #include "Client/Data/MissionTableIds.h"
@@ -162,9 +163,9 @@ void CController5001C::Activate()
 void CController5001C::SendRequest(int32_t requestId, int32_t reply, int32_t value)
 {
     // The router reads the block before the send returns: the count, then the value.
-    TaskPayloadWord block[2] = {1, value};
+    const CRequestBlock block = CRequestBlock().AddWord(value);
     S_TASK_MESSAGE request(kTaskRequestRouter, TASK_KIND_DATA, requestId, GetClassCode(), GetId(), reply, 1,
-                           reinterpret_cast<TaskPayloadWord>(&block[0]));
+                           RequestBlockWord(&block));
     SendTaskMessage(request);
 }
 

@@ -2,6 +2,7 @@
 
 #include "Client/Base/EventBus.h"
 #include "Client/Base/EventIds.h"
+#include "Client/Base/RequestBlock.h"
 #include "Client/Base/TaskAddresses.h"
 #include "Client/Data/TextTables.h"
 #include "Client/UI/Controls/UICheckBox.h"
@@ -348,19 +349,11 @@ void CPartyController::ShowRefusedText(int32_t reason, const wchar_t* name)
 
 // ---------------------------------------------------------------- requests
 
-void CPartyController::SendRequest(int32_t requestId, int32_t replyCommand, int32_t argumentCount, int32_t id,
-                                   uint8_t answer, const wchar_t* name)
+void CPartyController::SendRequest(int32_t requestId, int32_t replyCommand, const CRequestBlock& block)
 {
     // The router reads the block before the send returns.
-    struct S_BLOCK
-    {
-        int32_t count;
-        int32_t id;
-        uint8_t answer;
-        const wchar_t* pName;
-    } block = {argumentCount, id, answer, name};
     S_TASK_MESSAGE request(kTaskRequestRouter, TASK_KIND_DATA, requestId, UI_CONTROLLER_CLASS_CODE, kId, replyCommand, 1,
-                           reinterpret_cast<TaskPayloadWord>(&block));
+                           RequestBlockWord(&block));
     SendTaskMessage(request);
 }
 
@@ -395,7 +388,7 @@ void CPartyController::InviteCharacter(const S_PARTY_CHARACTER_VIEW& character)
         return;
     }
     if (character.nId > 0)
-        SendRequest(5122, REPLY_INVITE, 1, character.nId);
+        SendRequest(5122, REPLY_INVITE, CRequestBlock().AddWord(character.nId));
 }
 
 void CPartyController::InviteByName(const wchar_t* name)
@@ -411,7 +404,7 @@ void CPartyController::InviteByName(const wchar_t* name)
     if (source.GetOwnGroupMode() == 1)
         source.RaidInviteByName(name);
     else
-        SendRequest(5123, REPLY_INVITE_BY_NAME, 1, 0, 0, name);
+        SendRequest(5123, REPLY_INVITE_BY_NAME, CRequestBlock().AddAddress(name));
 }
 
 void CPartyController::InviteTarget()
@@ -464,7 +457,7 @@ void CPartyController::RunNameCommand(ENameCommand command, const wchar_t* name)
     if (command == NAME_CANCEL_INVITE) {
         for (const S_PENDING_INVITEE& invitee : m_Invitees) {
             if (SameNameIgnoringCase(invitee.name, name)) {
-                SendRequest(5125, REPLY_CANCEL_INVITE, 1, invitee.id);
+                SendRequest(5125, REPLY_CANCEL_INVITE, CRequestBlock().AddWord(invitee.id));
                 return;
             }
         }
@@ -474,9 +467,9 @@ void CPartyController::RunNameCommand(ENameCommand command, const wchar_t* name)
         S_PARTY_CHARACTER_VIEW member;
         if (source.FindCharacter(source.GetPartySlotId(slot), member) && SameNameIgnoringCase(member.pName, name)) {
             if (command == NAME_KICK)
-                SendRequest(5131, REPLY_KICK, 1, member.nId);
+                SendRequest(5131, REPLY_KICK, CRequestBlock().AddWord(member.nId));
             else
-                SendRequest(5130, REPLY_CHANGE_LEADER, 1, member.nId);
+                SendRequest(5130, REPLY_CHANGE_LEADER, CRequestBlock().AddWord(member.nId));
             return;
         }
     }
@@ -503,7 +496,7 @@ void CPartyController::LeaveParty()
     IPartyControllerSource& source = GetPartyControllerSource();
     const int32_t mode = source.GetPartyMode();
     if (mode == 1) {
-        SendRequest(5129, REPLY_LEAVE, 0, 0);
+        SendRequest(5129, REPLY_LEAVE, CRequestBlock());
     } else if (mode == 2) {
         source.RaidLeaveOwnParty();
     } else {
@@ -518,7 +511,7 @@ void CPartyController::AcceptInvitation()
 {
     if (m_nInviterId == 0)
         return;
-    SendRequest(5128, REPLY_ACCEPT, 1, m_nInviterId);
+    SendRequest(5128, REPLY_ACCEPT, CRequestBlock().AddWord(m_nInviterId));
     m_nFlags &= ~static_cast<uint32_t>(FLAG_ACCEPT | FLAG_DECLINE);
     NotifyAll({B(B_ACCEPT2), B(B_DECLINE2)});
 }
@@ -527,7 +520,7 @@ void CPartyController::DeclineInvitation()
 {
     if (m_nInviterId == 0)
         return;
-    SendRequest(5124, REPLY_DECLINE, 2, m_nInviterId, 0);
+    SendRequest(5124, REPLY_DECLINE, CRequestBlock().AddWord(m_nInviterId).AddWord(0));
     m_nFlags &= ~static_cast<uint32_t>(FLAG_ACCEPT | FLAG_DECLINE);
     NotifyAll({B(B_ACCEPT2), B(B_DECLINE2)});
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+class CRequestBlock;
 class CUIElement;
 class CUIMessageBox;
 
@@ -139,8 +140,7 @@ private:
     enum ENameCommand { NAME_CANCEL_INVITE, NAME_KICK, NAME_CHANGE_LEADER };
     void RunNameCommand(ENameCommand command, const wchar_t* name);
     bool LeaderElsewhere() const;
-    void SendRequest(int32_t requestId, int32_t replyCommand, int32_t argumentCount, int32_t id, uint8_t answer = 0,
-                     const wchar_t* name = nullptr);
+    void SendRequest(int32_t requestId, int32_t replyCommand, const CRequestBlock& block);
     void ShowText3(int32_t textId, const wchar_t* name = nullptr, bool twice = false);
     void ShowErrorCode(int32_t code);
     void NotifyAll(std::initializer_list<int32_t> bindings);

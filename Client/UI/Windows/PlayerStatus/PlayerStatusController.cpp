@@ -2,6 +2,7 @@
 
 #include "Client/Base/EventBus.h"
 #include "Client/Base/EventIds.h"
+#include "Client/Base/RequestBlock.h"
 #include "Client/Base/RootTask.h"
 #include "Client/Base/TaskAddresses.h"
 #include "Client/Data/DataTableRegistry.h"
@@ -375,12 +376,9 @@ void CPlayerStatusController::SubmitText(int32_t classCode, int32_t id)
     const wchar_t* greeting = m_pPlayer->pszGreeting != nullptr ? m_pPlayer->pszGreeting : L"";
     if (std::wcscmp(text != nullptr ? text : L"", greeting) == 0)
         return;
-    // The router reads {1, text} while the request is sent, before this returns.
-    struct S_TEXT_BLOCK {
-        int32_t nCount;
-        const wchar_t* pszText;
-    } block = {1, text};
-    SendRequest(REQUEST_GREETING, CMD_GREETING_REPLY, reinterpret_cast<TaskPayloadWord>(&block));
+    // The router reads the block {1, text} while the request is sent, before this returns.
+    const CRequestBlock block = CRequestBlock().AddAddress(text);
+    SendRequest(REQUEST_GREETING, CMD_GREETING_REPLY, RequestBlockWord(&block));
     Notify(64, 0);
     Notify(66, 0);
 }

@@ -2,6 +2,7 @@
 
 #include "Client/Base/EventBus.h"
 #include "Client/Base/EventIds.h"
+#include "Client/Base/RequestBlock.h"
 #include "Client/Base/RootTask.h"
 #include "Client/Base/TaskAddresses.h"
 #include "Client/Data/DataTableRegistry.h"
@@ -47,12 +48,6 @@ constexpr int32_t kRequestCancel = 0x8806;
 constexpr int32_t kRequestStatus = 0x8808;
 // The chat window takes a name to address (payload word 0 points to it).
 constexpr int32_t kChatNameCommand = 0x5005F;
-
-// The request message block the router reads before the send returns: the count, then the value.
-struct S_REQUEST_BLOCK
-{
-    TaskPayloadWord d[4] = {};
-};
 
 // The grade images and their colours, grades 1..5.
 struct S_GRADE_LOOK
@@ -150,11 +145,10 @@ void CController5001D::NotifyAll(std::initializer_list<int32_t> ns)
 
 void CController5001D::SendRequest(int32_t requestId, int32_t reply, int32_t value)
 {
-    S_REQUEST_BLOCK block;
-    block.d[0] = 1;
-    block.d[1] = value;
+    // The router reads the block before the send returns: the count, then the value.
+    const CRequestBlock block = CRequestBlock().AddWord(value);
     S_TASK_MESSAGE request(kTaskRequestRouter, TASK_KIND_DATA, requestId, GetClassCode(), GetId(), reply, 1,
-                           reinterpret_cast<TaskPayloadWord>(&block));
+                           RequestBlockWord(&block));
     SendTaskMessage(request);
 }
 

@@ -2,6 +2,7 @@
 
 #include "Client/Base/EventBus.h"
 #include "Client/Base/EventIds.h"
+#include "Client/Base/RequestBlock.h"
 #include "Client/Base/RootTask.h"
 #include "Client/Data/DataTableRegistry.h"
 #include "Client/Data/TextTables.h"
@@ -16,12 +17,6 @@
 #include <vector>
 
 namespace {
-
-// The request block the router reads before the send returns: the count, then the parameter.
-struct S_CLOSED_REQUEST_BLOCK
-{
-    TaskPayloadWord d[13] = {};
-};
 
 constexpr int32_t B(int32_t n)
 {
@@ -61,11 +56,10 @@ int CController5001F::OnCommand(const S_TASK_MESSAGE& msg)
     switch (msg.nSubId) {
     case CMD_SEND_CLOSED:
         if (msg.anParam[0] != 0) {
-            S_CLOSED_REQUEST_BLOCK block;
-            block.d[0] = 1;
-            block.d[1] = msg.anParam[0];
+            // The router reads the block before the send returns: the count, then the value.
+            const CRequestBlock block = CRequestBlock().AddWord(static_cast<int32_t>(msg.anParam[0]));
             S_TASK_MESSAGE request(kTaskRequestRouter, TASK_KIND_DATA, kRequestClosed, GetClassCode(), GetId(),
-                                   REPLY_CLOSED, 1, reinterpret_cast<TaskPayloadWord>(&block));
+                                   REPLY_CLOSED, 1, RequestBlockWord(&block));
             SendTaskMessage(request);
         }
         break;

@@ -3,6 +3,7 @@
 #include "Client/Base/EffectCommandBuilders.h"
 #include "Client/Base/EventBus.h"
 #include "Client/Base/EventIds.h"
+#include "Client/Base/RequestBlock.h"
 #include "Client/Base/RootTask.h"
 #include "Client/Base/TaskAddresses.h"
 #include "Client/Data/SkillBook.h"
@@ -200,12 +201,9 @@ void CSkillSlotController::EndDrag()
 void CSkillSlotController::SendRequest(int32_t request, int32_t reply, const int32_t* params, int32_t count)
 {
     // The router reads the block during the call, so it may live on this stack.
-    int32_t block[8] = {};
-    block[0] = count;
-    for (int32_t i = 0; i < count && i < 7; ++i)
-        block[1 + i] = params[i];
+    const CRequestBlock block = CRequestBlock().AddWords(params, count);
     SendTo(S_TASK_MESSAGE(kTaskRequestRouter, TASK_KIND_DATA, request, kTaskSkillSlots.nClassCode, kTaskSkillSlots.nId,
-                          reply, 1, reinterpret_cast<TaskPayloadWord>(block), 0, 0));
+                          reply, 1, RequestBlockWord(&block), 0, 0));
 }
 
 void CSkillSlotController::ShowErrorText(int textId, int kind)

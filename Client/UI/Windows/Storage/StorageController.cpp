@@ -2,6 +2,7 @@
 
 #include "Client/Base/EventBus.h"
 #include "Client/Base/EventIds.h"
+#include "Client/Base/RequestBlock.h"
 #include "Client/Base/StorageRequests.h"
 #include "Client/Data/TextTables.h"
 #include "Client/UI/Draw/TextFormatter.h"
@@ -214,7 +215,7 @@ void CStorageController::RequestClose()
 {
     m_nClosePending = 1;
     Notify(Binding(0x38), 0);
-    SendRequest(kStorageRequestClose, CMD_CLOSE_REPLY, {m_nKeeperId});
+    SendRequest(kStorageRequestClose, CMD_CLOSE_REPLY, CRequestBlock().AddWord(m_nKeeperId));
 }
 
 void CStorageController::CancelQuantity()
@@ -288,18 +289,11 @@ int CStorageController::OnCommand(const S_TASK_MESSAGE& msg)
 
 // ---------------------------------------------------------------- requests
 
-void CStorageController::SendRequest(int32_t requestId, int32_t replyCommand,
-                                     std::initializer_list<TaskPayloadWord> args)
+void CStorageController::SendRequest(int32_t requestId, int32_t replyCommand, const CRequestBlock& block)
 {
-    // The block lives on this stack: the router consumes it during the call.
-    S_STORAGE_REQUEST_BLOCK block = {};
-    int k = 1;
-    for (TaskPayloadWord a : args)
-        if (k < S_STORAGE_REQUEST_BLOCK::kWords)
-            block.d[k++] = a;
-    block.d[0] = k - 1;
+    // The block may live on the caller's stack: the router consumes it during the call.
     S_TASK_MESSAGE msg(kTaskRequestRouter, TASK_KIND_DATA, requestId, kTaskStorageController.nClassCode,
-                       kTaskStorageController.nId, replyCommand, 1, reinterpret_cast<TaskPayloadWord>(&block), 0, 0);
+                       kTaskStorageController.nId, replyCommand, 1, RequestBlockWord(&block), 0, 0);
     SendTaskMessage(msg);
 }
 
@@ -492,7 +486,7 @@ void CStorageController::ShowSlotTooltip(int32_t slot)
     SendToItemPanel(kTooltipShownCommand, kSourceKindStorage, slot);
     if (view.nInfoState == 0)
         SendRequest(view.item.nEquipClass != 0 ? kStorageRequestFullDetails : kStorageRequestDetails, CMD_DETAIL_REPLY,
-                    {m_nKeeperId, slot});
+                    CRequestBlock().AddWords({m_nKeeperId, slot}));
 }
 
 void CStorageController::RefreshShownTooltip()

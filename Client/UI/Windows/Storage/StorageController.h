@@ -16,7 +16,8 @@
 #include "Client/UI/Windows/Storage/StorageControllerSource.h"
 
 #include <cstdint>
-#include <initializer_list>
+
+class CRequestBlock;
 
 class CStorageController : public CUIController {
 public:
@@ -107,7 +108,7 @@ private:
     void ClearPreview(int32_t slot);
     void SetPending(int32_t slot, bool pending);
     // A request to the router: its argument words follow the count word of the block.
-    void SendRequest(int32_t requestId, int32_t replyCommand, std::initializer_list<TaskPayloadWord> args);
+    void SendRequest(int32_t requestId, int32_t replyCommand, const CRequestBlock& block);
     void SendToItemPanel(int32_t command, TaskPayloadWord w0 = 0, TaskPayloadWord w1 = 0, TaskPayloadWord w2 = 0,
                          TaskPayloadWord w3 = 0, TaskPayloadWord w4 = 0, TaskPayloadWord w5 = 0);
     void ShowFailure(int32_t code);

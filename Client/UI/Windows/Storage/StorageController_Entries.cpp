@@ -2,6 +2,7 @@
 // quantity dialog, the money window, the automatic take-out, the sort and the hover and tooltip.
 #include "Client/UI/Windows/Storage/StorageController.h"
 
+#include "Client/Base/RequestBlock.h"
 #include "Client/Base/StorageRequests.h"
 #include "Client/Base/RootTask.h"
 #include "Client/UI/Controls/UIEditBox.h"
@@ -165,7 +166,8 @@ void CStorageController::DropOn(int32_t to)
         if (inventory)
             inventory->SetBagSlotPreview(from, ShownIcon(p.nSourceShows, bag, target), p.nSourceCount, NameOf(target));
         manager.CancelDrag();
-        SendRequest(kStorageRequestPut, CMD_DEPOSIT_REPLY, {m_nKeeperId, from, to, drag.nCount});
+        SendRequest(kStorageRequestPut, CMD_DEPOSIT_REPLY,
+                    CRequestBlock().AddWords({m_nKeeperId, from, to, drag.nCount}));
         break;
     }
     case DRAG_STORAGE_STACK:
@@ -190,7 +192,8 @@ void CStorageController::DropOn(int32_t to)
         RefreshSlot(from);
         RefreshSlot(to);
         manager.CancelDrag();
-        SendRequest(kStorageRequestMove, CMD_MOVE_REPLY, {m_nKeeperId, from, to, drag.nCount});
+        SendRequest(kStorageRequestMove, CMD_MOVE_REPLY,
+                    CRequestBlock().AddWords({m_nKeeperId, from, to, drag.nCount}));
         break;
     }
     default: break;
@@ -217,7 +220,7 @@ void CStorageController::WithdrawToBag(int32_t slot, int32_t bagSlot, int32_t co
     if (CInventoryController* inventory = FindInventoryController())
         inventory->SetBagSlotPreview(bagSlot, ShownIcon(p.nTargetShows, source, bag), p.nTargetCount, NameOf(source));
     CUIManager::GetBuilt().CancelDrag();
-    SendRequest(kStorageRequestTake, CMD_WITHDRAW_REPLY, {m_nKeeperId, slot, bagSlot, count});
+    SendRequest(kStorageRequestTake, CMD_WITHDRAW_REPLY, CRequestBlock().AddWords({m_nKeeperId, slot, bagSlot, count}));
 }
 
 void CStorageController::DepositAuto(int32_t bagSlot)
@@ -229,7 +232,7 @@ void CStorageController::DepositAuto(int32_t bagSlot)
     }
     if (CInventoryController* inventory = FindInventoryController())
         inventory->LockBagSlot(bagSlot);
-    SendRequest(kStorageRequestPutAll, CMD_DEPOSIT_AUTO_REPLY, {m_nKeeperId, bagSlot});
+    SendRequest(kStorageRequestPutAll, CMD_DEPOSIT_AUTO_REPLY, CRequestBlock().AddWords({m_nKeeperId, bagSlot}));
 }
 
 void CStorageController::WithdrawAuto(int32_t slot, bool resetSelection)
@@ -244,7 +247,7 @@ void CStorageController::WithdrawAuto(int32_t slot, bool resetSelection)
             inventory->ResetSelection();
     SetPending(slot, true);
     RefreshSlot(slot);
-    SendRequest(kStorageRequestTakeAll, CMD_WITHDRAW_AUTO_REPLY, {m_nKeeperId, slot});
+    SendRequest(kStorageRequestTakeAll, CMD_WITHDRAW_AUTO_REPLY, CRequestBlock().AddWords({m_nKeeperId, slot}));
 }
 
 void CStorageController::OpenQuantity(int32_t slot, const CUIPoint& position)
@@ -303,11 +306,13 @@ void CStorageController::ConfirmAmount(uint32_t amount)
     if (m_nMoneyMode == MONEY_DEPOSIT) {
         result = Source().CheckMoneyDeposit(amount);
         if (result == 1)
-            SendRequest(kStorageRequestMoneyIn, CMD_MONEY_IN_REPLY, {m_nKeeperId, static_cast<int32_t>(amount)});
+            SendRequest(kStorageRequestMoneyIn, CMD_MONEY_IN_REPLY,
+                        CRequestBlock().AddWords({m_nKeeperId, static_cast<int32_t>(amount)}));
     } else if (m_nMoneyMode == MONEY_WITHDRAW) {
         result = Source().CheckMoneyWithdraw(amount);
         if (result == 1)
-            SendRequest(kStorageRequestMoneyOut, CMD_MONEY_OUT_REPLY, {m_nKeeperId, static_cast<int32_t>(amount)});
+            SendRequest(kStorageRequestMoneyOut, CMD_MONEY_OUT_REPLY,
+                        CRequestBlock().AddWords({m_nKeeperId, static_cast<int32_t>(amount)}));
     } else {
         m_nMoneyMode = MONEY_NONE;
         return;
@@ -347,8 +352,8 @@ void CStorageController::Sort()
         RefreshSlot(s);
     }
     Notify(Binding(0x45), 0);
-    SendRequest(kStorageRequestSort, CMD_SORT_REPLY,
-                {0, kSlots, reinterpret_cast<TaskPayloadWord>(static_cast<const uint8_t*>(m_anSortOrder))});
+    // The first slot, the end and the order bytes.
+    SendRequest(kStorageRequestSort, CMD_SORT_REPLY, CRequestBlock().AddWords({0, kSlots}).AddAddress(m_anSortOrder));
 }
 
 void CStorageController::Hover(int32_t slot, const CUIPoint& position, const CUIPoint& size)

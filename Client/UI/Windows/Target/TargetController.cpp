@@ -2,6 +2,7 @@
 
 #include "Client/Base/EventBus.h"
 #include "Client/Base/EventIds.h"
+#include "Client/Base/RequestBlock.h"
 #include "Client/Base/TaskAddresses.h"
 #include "Client/Data/DataTableRegistry.h"
 #include "Client/Data/TextTables.h"
@@ -325,11 +326,10 @@ void CTargetController::SendSpot()
     S_TARGET_ACTOR actor;
     if (source.GetMainRecordType() != 1 || !source.GetTargetActor(0, actor) || !actor.IsCharacter())
         return;
-    // The parameter block of the router's dialog group: word 0 counts the words after it.
-    TaskPayloadWord block[13] = {};
-    block[0] = 1;
-    block[1] = actor.nId;
-    S_TASK_MESSAGE msg(kTaskRequestRouter, TASK_KIND_DATA, REQUEST_SPOT, GetClassCode(), GetId(), CMD_SPOT_REPLY, 1, reinterpret_cast<TaskPayloadWord>(block));
+    // The router reads the block while the request is sent, before this returns.
+    const CRequestBlock block = CRequestBlock().AddWord(actor.nId);
+    S_TASK_MESSAGE msg(kTaskRequestRouter, TASK_KIND_DATA, REQUEST_SPOT, GetClassCode(), GetId(), CMD_SPOT_REPLY, 1,
+                       RequestBlockWord(&block));
     SendTaskMessage(msg);
 }
 
@@ -343,12 +343,10 @@ void CTargetController::Inspect()
     }
     m_nInspectedId = 0;
     NotifyInspection();
-    // The router reads {1, id} while the request is sent, before this returns.
-    struct S_ID_BLOCK {
-        int32_t nCount;
-        int32_t nId;
-    } block = {1, actor.nId};
-    S_TASK_MESSAGE msg(kTaskRequestRouter, TASK_KIND_DATA, REQUEST_INSPECT, GetClassCode(), GetId(), 0, 1, reinterpret_cast<TaskPayloadWord>(&block));
+    // The router reads the block {1, id} while the request is sent, before this returns.
+    const CRequestBlock block = CRequestBlock().AddWord(actor.nId);
+    S_TASK_MESSAGE msg(kTaskRequestRouter, TASK_KIND_DATA, REQUEST_INSPECT, GetClassCode(), GetId(), 0, 1,
+                       RequestBlockWord(&block));
     SendTaskMessage(msg);
     Notify(B(0x14), 0);
 }

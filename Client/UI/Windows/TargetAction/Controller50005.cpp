@@ -2,6 +2,7 @@
 
 #include "Client/Base/EventBus.h"
 #include "Client/Base/EventIds.h"
+#include "Client/Base/RequestBlock.h"
 #include "Client/Base/RootTask.h"
 #include "Client/Base/TaskAddresses.h"
 #include "Client/Data/DataTableRegistry.h"
@@ -78,12 +79,9 @@ void CController50005::SubscribeEvents()
 void CController50005::SendRequest(int32_t request, int32_t reply, const int32_t* params, int32_t count)
 {
     // The router reads the block during the call, so it may live on this stack.
-    int32_t block[4] = {};
-    block[0] = count;
-    for (int32_t i = 0; i < count && i < 3; ++i)
-        block[1 + i] = params[i];
-    S_TASK_MESSAGE msg(kTaskRequestRouter, TASK_KIND_DATA, request, kTaskTargetAction.nClassCode,
-                                   kTaskTargetAction.nId, reply, 1, reinterpret_cast<TaskPayloadWord>(block), 0, 0);
+    const CRequestBlock block = CRequestBlock().AddWords(params, count);
+    S_TASK_MESSAGE msg(kTaskRequestRouter, TASK_KIND_DATA, request, kTaskTargetAction.nClassCode, kTaskTargetAction.nId,
+                       reply, 1, RequestBlockWord(&block), 0, 0);
     SendTaskMessage(msg);
 }
 

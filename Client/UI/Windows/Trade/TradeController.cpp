@@ -2,8 +2,7 @@
 
 #include "Client/Base/EventBus.h"
 #include "Client/Base/EventIds.h"
-#include "Client/Base/InventoryRequests.h"
-#include "Client/Base/TradeRequests.h"
+#include "Client/Base/RequestBlock.h"
 #include "Client/Data/TextTables.h"
 #include "Client/UI/UIPopupHost.h"
 #include "Client/UI/Windows/Inventory/InventoryController.h"
@@ -96,18 +95,11 @@ void CTradeController::RunCommand(int32_t code, TaskPayloadWord w0, TaskPayloadW
     OnCommand(msg);
 }
 
-void CTradeController::SendRequest(int32_t requestId, int32_t replyCommand,
-                                   std::initializer_list<TaskPayloadWord> args)
+void CTradeController::SendRequest(int32_t requestId, int32_t replyCommand, const CRequestBlock& block)
 {
-    // The block lives on this stack: the router consumes it during the call.
-    S_TRADE_REQUEST_BLOCK block = {};
-    int k = 1;
-    for (TaskPayloadWord a : args)
-        if (k < S_TRADE_REQUEST_BLOCK::kWords)
-            block.d[k++] = a;
-    block.d[0] = k - 1;
+    // The block may live on the caller's stack: the router consumes it during the call.
     S_TASK_MESSAGE msg(kTaskRequestRouter, TASK_KIND_DATA, requestId, kTaskTradeController.nClassCode,
-                       kTaskTradeController.nId, replyCommand, 1, reinterpret_cast<TaskPayloadWord>(&block), 0, 0);
+                       kTaskTradeController.nId, replyCommand, 1, RequestBlockWord(&block), 0, 0);
     SendTaskMessage(msg);
 }
 
@@ -118,13 +110,7 @@ void CTradeController::SendItemRecordRequest(int32_t slot)
         return;
     // The bag position travels as one 64-bit value: page in the low word, slot in the high one.
     const S_TRADE_POSITION position = view.position;
-    S_INVENTORY_REQUEST_BLOCK block;
-    block.d[0] = 0;
-    block.pData = &position;
-    S_TASK_MESSAGE msg(kTaskRequestRouter, TASK_KIND_DATA, REQ_ITEM_RECORD, kTaskTradeController.nClassCode,
-                       kTaskTradeController.nId, CMD_ITEM_RECORD_REPLY, 1, reinterpret_cast<TaskPayloadWord>(&block),
-                       0, 0);
-    SendTaskMessage(msg);
+    SendRequest(REQ_ITEM_RECORD, CMD_ITEM_RECORD_REPLY, CRequestBlock().AddAddress(&position));
 }
 
 void CTradeController::ShowFailure(int32_t code)
@@ -147,9 +133,9 @@ int CTradeController::OnCommand(const S_TASK_MESSAGE& msg)
         SetPrice(reinterpret_cast<const S_TRADE_POSITION*>(w0), static_cast<int32_t>(w1));
         break;
     case CMD_SEND_TITLE:
-        SendRequest(REQ_TITLE, CMD_TITLE_REPLY, {reinterpret_cast<TaskPayloadWord>(Source().GetSaleTitle())});
+        SendRequest(REQ_TITLE, CMD_TITLE_REPLY, CRequestBlock().AddAddress(Source().GetSaleTitle()));
         break;
-    case CMD_CLOSE_OWN: SendRequest(REQ_CLOSE_OWN, CMD_CLOSE_OWN_REPLY, {}); break;
+    case CMD_CLOSE_OWN: SendRequest(REQ_CLOSE_OWN, CMD_CLOSE_OWN_REPLY, CRequestBlock()); break;
     case CMD_OPEN_OWN_REPLY: OnOpenReply(true, StatusOf(msg)); break;
     case CMD_OPEN_OTHER_REPLY: OnOpenReply(false, StatusOf(msg)); break;
     case CMD_PRICE_REPLY:
@@ -171,10 +157,13 @@ int CTradeController::OnCommand(const S_TASK_MESSAGE& msg)
     case CMD_OWN_SLOTS_CHANGED: NotifyAll({0x05, 0x06}); break;
     case CMD_OTHER_SLOTS_CHANGED: NotifyAll({0x13, 0x14}); break;
     case CMD_OPEN_OTHER: OpenSale(false); break;
-    case CMD_CLOSE_OTHER: SendRequest(REQ_CLOSE_OTHER, CMD_CLOSE_OTHER_REPLY, {}); break;
+    case CMD_CLOSE_OTHER: SendRequest(REQ_CLOSE_OTHER, CMD_CLOSE_OTHER_REPLY, CRequestBlock()); break;
     case CMD_SLOT_REFUSED: Notify(Binding(0x12), 1); break;
     case CMD_TITLE_CHANGED: Notify(Binding(0x15), 1); break;
-    case CMD_BUY: SendRequest(REQ_BUY, CMD_BUY_REPLY, {w0, w1}); break;
+    case CMD_BUY:
+        SendRequest(REQ_BUY, CMD_BUY_REPLY,
+                    CRequestBlock().AddAddress(reinterpret_cast<const void*>(w0)).AddWord(static_cast<int32_t>(w1)));
+        break;
     case CMD_BUY_REPLY: OnBuyReply(reinterpret_cast<const S_TRADE_POSITION*>(w0), StatusOf(msg)); break;
     case CMD_SHOW_HELP: Notify(Binding(0x19), 1); break;
     case CMD_CLEAR_PRICE: ClearPrice(static_cast<int32_t>(w2)); break;
@@ -198,7 +187,7 @@ void CTradeController::OpenSale(bool own)
     // Only a player character has a sale.
     if (!found || !IsPlayerKind(player.nKind))
         return;
-    SendRequest(REQ_OPEN, own ? CMD_OPEN_OWN_REPLY : CMD_OPEN_OTHER_REPLY, {player.nId});
+    SendRequest(REQ_OPEN, own ? CMD_OPEN_OWN_REPLY : CMD_OPEN_OTHER_REPLY, CRequestBlock().AddWord(player.nId));
 }
 
 void CTradeController::OnOpenReply(bool own, int32_t status)
@@ -224,7 +213,7 @@ void CTradeController::SetPrice(const S_TRADE_POSITION* position, int32_t price)
     S_TRADE_SLOT_VIEW view;
     if (position != nullptr && Source().FindPosition(*position, side, slot) && side == 0 &&
         Source().GetSlot(side, slot, view) && view.bHasItem && view.nPrice != price) {
-        SendRequest(REQ_SET_PRICE, CMD_PRICE_REPLY, {reinterpret_cast<TaskPayloadWord>(position), price});
+        SendRequest(REQ_SET_PRICE, CMD_PRICE_REPLY, CRequestBlock().AddAddress(position).AddWord(price));
         return;
     }
     Source().SetCurrentPair(S_TRADE_POSITION());

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+class CRequestBlock;
 class CUIElement;
 class CUIPagedList;
 
@@ -81,7 +82,7 @@ private:
     static int32_t Binding(int32_t n) { return MakeBindingId(kControllerId, n); }
     ITradeControllerSource& Source() const { return GetTradeControllerSource(); }
     void NotifyAll(std::initializer_list<int32_t> ns);
-    void SendRequest(int32_t requestId, int32_t replyCommand, std::initializer_list<TaskPayloadWord> args);
+    void SendRequest(int32_t requestId, int32_t replyCommand, const CRequestBlock& block);
     void SendItemRecordRequest(int32_t slot);
     void RunCommand(int32_t code, TaskPayloadWord w0 = 0, TaskPayloadWord w1 = 0, TaskPayloadWord w2 = 0);
     void ShowFailure(int32_t code);

@@ -5,6 +5,7 @@
 #include "../NetTestSupport.h"
 #include "HandlerTestSupport.h"
 
+#include "Client/Base/RequestBlock.h"
 #include "Client/Net/Handlers/RequestGroupHost.h"
 #include "Client/Net/NetRequestTask.h"
 
@@ -34,12 +35,11 @@ protected:
         CHandlerTest::TearDown();
     }
 
-    // The request id's message from the asker, its reply sub-id and the argument block.
-    template <class TBlock>
-    void SendBlock(int32_t requestId, const TBlock* block, int32_t reply)
+    // The request id's message from the asker, its reply sub-id and the parameter block.
+    void SendBlock(int32_t requestId, const CRequestBlock* block, int32_t reply)
     {
         router.HandleMessage(S_TASK_MESSAGE(kTaskRequestRouter, TASK_KIND_DATA, requestId, kAsker.nClassCode,
-                                            kAsker.nId, reply, 1, reinterpret_cast<TaskPayloadWord>(block)));
+                                            kAsker.nId, reply, 1, RequestBlockWord(block)));
     }
 
     // The serial of a written request (its bytes 2 and 3, high first).

@@ -4,6 +4,7 @@
 #include "HandlerTestSupport.h"
 #include "RequestGroupTestSupport.h"
 
+#include "Client/Base/RequestBlock.h"
 #include "Client/Net/Handlers/RequestGroupHost.h"
 #include "Client/Net/Messages/Category1.h"
 #include "Client/Net/Messages/Category2.h"
@@ -73,8 +74,8 @@ TEST_F(RequestGroups, FlagsRequestChoosesPartyOrRaidBitsByThePartyMode)
     for (const Case& c : cases) {
         own->m_nPartyMode = c.partyMode;
         socket.writes.clear();
-        S_REQUEST_ARGUMENT_BLOCK<int32_t> block = {0, c.flags};
-        router.HandleMessage(Request(3092, 5, 1, reinterpret_cast<TaskPayloadWord>(&block)));
+        const CRequestBlock block = CRequestBlock().AddWord(c.flags);
+        router.HandleMessage(Request(3092, 5, 1, RequestBlockWord(&block)));
         ASSERT_EQ(1u, socket.writes.size());
         const Bytes& w = socket.writes[0];
         ASSERT_EQ(6u, w.size());
@@ -146,14 +147,14 @@ TEST_F(RequestGroups, WhispersToTheOwnCharacterSendNothing)
     CLocalPlayer* own = MakeGlobalOwn();
     ASSERT_NE(nullptr, own);
     own->m_Name.Set(L"Runa", L"");
-    S_CHAT_REQUEST_BLOCK byName = {0, reinterpret_cast<intptr_t>(L"Runa"), reinterpret_cast<intptr_t>(L"hi")};
-    router.HandleMessage(Request(4101, 1, 1, reinterpret_cast<TaskPayloadWord>(&byName)));
-    S_CHAT_REQUEST_BLOCK byId = {0, static_cast<intptr_t>(kOwnId), reinterpret_cast<intptr_t>(L"hi")};
-    router.HandleMessage(Request(4100, 1, 1, reinterpret_cast<TaskPayloadWord>(&byId)));
+    const CRequestBlock byName = CRequestBlock().AddAddress(L"Runa").AddAddress(L"hi");
+    router.HandleMessage(Request(4101, 1, 1, RequestBlockWord(&byName)));
+    const CRequestBlock byId = CRequestBlock().AddWord(static_cast<int32_t>(kOwnId)).AddAddress(L"hi");
+    router.HandleMessage(Request(4100, 1, 1, RequestBlockWord(&byId)));
     EXPECT_TRUE(socket.writes.empty());
     // Another name that no character has goes out by name.
-    S_CHAT_REQUEST_BLOCK other = {0, reinterpret_cast<intptr_t>(L"Oskar"), reinterpret_cast<intptr_t>(L"hi")};
-    router.HandleMessage(Request(4101, 1, 1, reinterpret_cast<TaskPayloadWord>(&other)));
+    const CRequestBlock other = CRequestBlock().AddAddress(L"Oskar").AddAddress(L"hi");
+    router.HandleMessage(Request(4101, 1, 1, RequestBlockWord(&other)));
     ASSERT_EQ(1u, socket.writes.size());
     EXPECT_EQ(4, socket.writes[0][1]);
 }
@@ -162,8 +163,8 @@ TEST_F(RequestGroups, ChatWithoutAConnectionReportsToTheGameState)
 {
     socket.Pretend(0, 1);
     router.connected = false;
-    S_CHAT_REQUEST_BLOCK block = {0, reinterpret_cast<intptr_t>(L"hi"), 0};
-    router.HandleMessage(Request(4099, 1, 1, reinterpret_cast<TaskPayloadWord>(&block)));
+    const CRequestBlock block = CRequestBlock().AddAddress(L"hi");
+    router.HandleMessage(Request(4099, 1, 1, RequestBlockWord(&block)));
     EXPECT_TRUE(socket.writes.empty());
     ASSERT_EQ(1u, gameStateInbox.received.size());
     EXPECT_EQ(79999, gameStateInbox.received[0].anParam[0]);
@@ -196,8 +197,8 @@ TEST_F(RequestGroups, OwnTextRequestKeepsItsCopyUntilTheReplyDeliversIt)
     CLocalPlayer* own = MakeGlobalOwn();
     ASSERT_NE(nullptr, own);
     table.GetContext().pGameState = &g_GameStateTask;
-    S_REQUEST_ARGUMENT_BLOCK<const wchar_t*> block = {0, L"A quiet evening"};
-    router.HandleMessage(Request(3098, 26, 0, reinterpret_cast<TaskPayloadWord>(&block)));
+    const CRequestBlock block = CRequestBlock().AddAddress(L"A quiet evening");
+    router.HandleMessage(Request(3098, 26, 0, RequestBlockWord(&block)));
     ASSERT_EQ(1u, socket.writes.size());
     const uint16_t serial = static_cast<uint16_t>((socket.writes[0][2] << 8) | socket.writes[0][3]);
     S_PENDING_REQUEST* filed = pending.Find(serial);

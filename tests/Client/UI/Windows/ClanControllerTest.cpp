@@ -8,6 +8,7 @@
 #include "Client/Base/ClanRequests.h"
 #include "Client/Base/EventBus.h"
 #include "Client/Base/GameClock.h"
+#include "Client/Base/RequestBlock.h"
 #include "Client/Base/RootTask.h"
 #include "Client/Base/TaskAddresses.h"
 #include "Client/Data/TextTables.h"
@@ -147,10 +148,10 @@ public:
     int OnMessage(const S_TASK_MESSAGE& msg) override
     {
         S_REQUEST r{msg.nSubId, static_cast<int32_t>(msg.anParam[2]), 0, L""};
-        if (const auto* block = reinterpret_cast<const S_CLAN_REQUEST_BLOCK*>(msg.anParam[4])) {
-            r.d1 = block->d[1];
+        if (const CRequestBlock* block = RequestBlockOf(msg)) {
+            r.d1 = block->Word(1);
             if (msg.nSubId == kClanRequestInviteByName)
-                r.name = reinterpret_cast<const wchar_t*>(block->d[1]);
+                r.name = block->Address<wchar_t>(1);
         }
         requests.push_back(r);
         return 1;

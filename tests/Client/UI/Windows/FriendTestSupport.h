@@ -3,6 +3,7 @@
 // text table 3 whose friend texts take a name ("t3:n %s"), and a router stand-in that keeps what
 // each request's block held when it arrived.
 #include "Client/Base/FriendRequests.h"
+#include "Client/Base/RequestBlock.h"
 #include "Client/Base/RootTask.h"
 #include "Client/Base/TaskAddresses.h"
 #include "Client/Data/TextTables.h"
@@ -162,15 +163,16 @@ public:
     int OnMessage(const S_TASK_MESSAGE& msg) override
     {
         S_REQUEST r{msg.nSubId, static_cast<int32_t>(msg.anParam[2]), {}};
-        if (const auto* block = reinterpret_cast<const S_FRIEND_REQUEST_BLOCK*>(msg.anParam[4])) {
-            const int n = static_cast<int>(block->d[0]);
-            for (int i = 0; i <= n && i < S_FRIEND_REQUEST_BLOCK::kWords; ++i)
-                r.words.push_back(block->d[i]);
+        if (const CRequestBlock* block = RequestBlockOf(msg)) {
+            const int n = block->Count();
+            r.words.push_back(n);
+            for (int k = 1; k <= n && k <= CRequestBlock::kMaxParams; ++k)
+                r.words.push_back(block->Word(k));
             if (msg.nSubId == kFriendRequestAddByName)
-                r.texts.push_back(reinterpret_cast<const wchar_t*>(block->d[1]));
+                r.texts.push_back(block->Address<wchar_t>(1));
             if (msg.nSubId == kFriendRequestRename)
-                for (int i = 2; i <= n && i < S_FRIEND_REQUEST_BLOCK::kWords; i += 2)
-                    r.texts.push_back(reinterpret_cast<const wchar_t*>(block->d[i]));
+                for (int k = 2; k <= n && k <= CRequestBlock::kMaxParams; k += 2)
+                    r.texts.push_back(block->Address<wchar_t>(k));
         }
         requests.push_back(r);
         return 1;

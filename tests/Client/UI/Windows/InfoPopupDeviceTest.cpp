@@ -6,6 +6,7 @@
 // window's frame is kept as a BMP beside the test program (the paths are printed) and checked at
 // its pixels.
 #include "Client/Base/EventBus.h"
+#include "Client/Base/RequestBlock.h"
 #include "Client/Data/DataTableRegistry.h"
 #include "Client/UI/Controls/UIEditBox.h"
 #include "Client/UI/Controls/UIImageButton.h"
@@ -96,10 +97,10 @@ struct S_REQUEST {
 std::vector<S_REQUEST> s_Requests;
 void RecordRequest(const S_TASK_MESSAGE& msg)
 {
-    const TaskPayloadWord* block = reinterpret_cast<const TaskPayloadWord*>(msg.anParam[4]);
-    S_REQUEST r{msg.nSubId, block != nullptr ? block[1] : -1, L""};
-    if (msg.nSubId == 0x3C09 && block != nullptr && block[1] != 0)
-        r.text = reinterpret_cast<const wchar_t*>(block[1]);
+    const CRequestBlock* block = RequestBlockOf(msg);
+    S_REQUEST r{msg.nSubId, block != nullptr ? block->Word(1) : -1, L""};
+    if (msg.nSubId == 0x3C09 && block != nullptr && block->Address<wchar_t>(1) != nullptr)
+        r.text = block->Address<wchar_t>(1);
     s_Requests.push_back(r);
 }
 

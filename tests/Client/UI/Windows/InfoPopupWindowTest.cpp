@@ -2,6 +2,7 @@
 // eight buttons), rotating ids, the requests its answers send, the pending answer sent once,
 // and failed replies reported as system messages.
 #include "Client/Base/EventBus.h"
+#include "Client/Base/RequestBlock.h"
 #include "Client/UI/Dialogs/UIMessageBox.h"
 #include "Client/UI/Controls/UITextButton.h"
 #include "Client/UI/Windows/InfoPopup/InfoPopupSource.h"
@@ -54,8 +55,8 @@ public:
 std::vector<TaskPayloadWord> s_RequestValues;
 void RecordRequest(const S_TASK_MESSAGE& msg)
 {
-    const TaskPayloadWord* block = reinterpret_cast<const TaskPayloadWord*>(msg.anParam[4]);
-    s_RequestValues.push_back(block != nullptr ? block[1] : -1);
+    const CRequestBlock* block = RequestBlockOf(msg);
+    s_RequestValues.push_back(block != nullptr ? block->Word(1) : -1);
 }
 
 class InfoPopupWindowTest : public ::testing::Test {

@@ -2,6 +2,7 @@
 // becomes its category-16 or category-17 request's bytes, and the reply is filed under the serial.
 #include "Client/Net/Handlers/RequestGroupTestSupport.h"
 
+#include "Client/Base/RequestBlock.h"
 #include "Client/Net/Handlers/Dialogs/Category16Requests.h"
 #include "tools/DataWriters/Messages/Category16MessageWriters.h"
 
@@ -21,7 +22,7 @@ constexpr int32_t kReplySubId = 88;
 
 class Category16Requests : public CRequestGroupTest {
 protected:
-    void Send(int32_t requestId, const S_CATEGORY16_REQUEST_BLOCK* block, int32_t reply = kReplySubId)
+    void Send(int32_t requestId, const CRequestBlock* block, int32_t reply = kReplySubId)
     {
         SendBlock(requestId, block, reply);
     }
@@ -29,16 +30,10 @@ protected:
 
 };
 
-template <class T>
-TaskPayloadWord Word(const T* p)
-{
-    return reinterpret_cast<TaskPayloadWord>(p);
-}
-
 struct S_REQUEST_CASE {
     const char* what;
     int32_t requestId;
-    TaskPayloadWord d1, d2, d3;
+    CRequestBlock block;
     std::function<Bytes(uint16_t serial)> expected;
 };
 
@@ -46,26 +41,25 @@ TEST_F(Category16Requests, EachRequestIdSendsItsRequestAndFilesItsReply)
 {
     static const std::string kLong(5000, 'u');   // longer than a caller's text may be taken
     const S_REQUEST_CASE cases[] = {
-        {"16/5", kGroup19 + 2, Word(L"hail \x6E2F"), 0, 0,
+        {"16/5", kGroup19 + 2, CRequestBlock().AddAddress(L"hail \x6E2F"),
          [](uint16_t s) { return tools::WriteCategory16TextRequest(5, s, "hail \xE6\xB8\xAF"); }},
-        {"16/1", kGroup19 + 4, 9, Word(L"title"), Word("body"),
+        {"16/1", kGroup19 + 4, CRequestBlock().AddWord(9).AddAddress(L"title").AddAddress("body"),
          [](uint16_t s) { return tools::WriteCategory16ValueTextsRequest(s, 9, "title", "body"); }},
-        {"16/1 without texts", kGroup19 + 4, 2, 0, 0,
+        {"16/1 without texts", kGroup19 + 4, CRequestBlock().AddWords({2, 0, 0}),
          [](uint16_t s) { return tools::WriteCategory16ValueTextsRequest(s, 2, "", ""); }},
-        {"16/1 with a long caller text", kGroup19 + 4, 1, 0, Word(kLong.c_str()),
+        {"16/1 with a long caller text", kGroup19 + 4, CRequestBlock().AddWords({1, 0}).AddAddress(kLong.c_str()),
          [](uint16_t s) { return tools::WriteCategory16ValueTextsRequest(s, 1, "", std::string(4095, 'u')); }},
-        {"16/3", kGroup19 + 5, 0, Word("plain"), 0,
+        {"16/3", kGroup19 + 5, CRequestBlock().AddWord(0).AddAddress("plain"),
          [](uint16_t s) { return tools::WriteCategory16TextRequest(3, s, "plain"); }},
-        {"16/2", kGroup19 + 6, 0, 0, 0, [](uint16_t s) { return tools::WriteCategory16EmptyRequest(2, s); }},
-        {"16/4", kGroup19 + 7, 0, 0, 0, [](uint16_t s) { return tools::WriteCategory16EmptyRequest(4, s); }},
-        {"17/1", kGroup20 + 2, Word(L"line"), 0, 0,
+        {"16/2", kGroup19 + 6, CRequestBlock(), [](uint16_t s) { return tools::WriteCategory16EmptyRequest(2, s); }},
+        {"16/4", kGroup19 + 7, CRequestBlock(), [](uint16_t s) { return tools::WriteCategory16EmptyRequest(4, s); }},
+        {"17/1", kGroup20 + 2, CRequestBlock().AddAddress(L"line"),
          [](uint16_t s) { return tools::WriteCategory17TextRequest(s, "line"); }},
     };
     for (const S_REQUEST_CASE& c : cases) {
         SCOPED_TRACE(c.what);
-        const S_CATEGORY16_REQUEST_BLOCK block = {{0, c.d1, c.d2, c.d3}};
         socket.writes.clear();
-        Send(c.requestId, &block);
+        Send(c.requestId, &c.block);
         ASSERT_EQ(1u, socket.writes.size());
         const uint16_t serial = SerialOf(socket.writes[0]);
         EXPECT_EQ(c.expected(serial), socket.writes[0]);
@@ -93,8 +87,8 @@ TEST_F(Category16Requests, ACallersTextIsTakenOnlyUpToItsEnd)
     for (int32_t subId : {4, 5}) {
         SCOPED_TRACE(subId);
         // 16/1 takes the caller's text as its second text (d[3]), 16/3 as its only one (d[2]).
-        const S_CATEGORY16_REQUEST_BLOCK block =
-            subId == 4 ? S_CATEGORY16_REQUEST_BLOCK{{0, 0, 0, Word(text)}} : S_CATEGORY16_REQUEST_BLOCK{{0, 0, Word(text), 0}};
+        const CRequestBlock block = subId == 4 ? CRequestBlock().AddWords({0, 0}).AddAddress(text)
+                                               : CRequestBlock().AddWord(0).AddAddress(text);
         socket.writes.clear();
         Send(kGroup19 + subId, &block);
         ASSERT_EQ(1u, socket.writes.size());
@@ -111,7 +105,7 @@ TEST_F(Category16Requests, ACallersTextIsTakenOnlyUpToItsEnd)
 TEST_F(Category16Requests, ALongLineIsCutAfterItsLastWholeCharacter)
 {
     const std::wstring line(400, L'\x6E2F');   // three bytes each as UTF-8
-    const S_CATEGORY16_REQUEST_BLOCK block = {{0, Word(line.c_str()), 0, 0}};
+    const CRequestBlock block = CRequestBlock().AddAddress(line.c_str());
     Send(kGroup20 + 2, &block);
     ASSERT_EQ(1u, socket.writes.size());
     std::string expected;
@@ -122,7 +116,7 @@ TEST_F(Category16Requests, ALongLineIsCutAfterItsLastWholeCharacter)
 
 TEST_F(Category16Requests, MissingTextsSendNothingAndFileNothing)
 {
-    const S_CATEGORY16_REQUEST_BLOCK empty = {};
+    const CRequestBlock empty;
     Send(kGroup19 + 2, &empty);          // 16/5 without its text
     Send(kGroup19 + 2, nullptr);         // 16/5 without a block
     Send(kGroup20 + 2, &empty);          // 17/1 with a null text
@@ -143,7 +137,7 @@ TEST_F(Category16Requests, WithoutAConnectionNothingIsSent)
 {
     socket.Pretend(0, 1);
     router.connected = false;
-    const S_CATEGORY16_REQUEST_BLOCK block = {{0, Word(L"x"), 0, 0}};
+    const CRequestBlock block = CRequestBlock().AddAddress(L"x");
     Send(kGroup19 + 2, &block);
     Send(kGroup20 + 2, &block);
     EXPECT_TRUE(socket.writes.empty());

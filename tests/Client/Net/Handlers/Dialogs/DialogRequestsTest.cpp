@@ -2,6 +2,7 @@
 // category-12 request's bytes, and its reply context is filed under the serial.
 #include "Client/Net/Handlers/RequestGroupTestSupport.h"
 
+#include "Client/Base/RequestBlock.h"
 #include "Client/Net/Handlers/Dialogs/DialogRequests.h"
 #include "tools/DataWriters/Messages/DialogMessageWriters.h"
 
@@ -17,7 +18,7 @@ constexpr int32_t kReplySubId = 77;
 
 class DialogRequests : public CRequestGroupTest {
 protected:
-    void Send(int32_t subId, const S_DIALOG_REQUEST_BLOCK* block, int32_t reply = kReplySubId)
+    void Send(int32_t subId, const CRequestBlock* block, int32_t reply = kReplySubId)
     {
         SendBlock(kBase + subId, block, reply);
     }
@@ -29,7 +30,7 @@ struct S_GROUP15_CASE
 {
     const char* what;
     int32_t subId;
-    std::vector<TaskPayloadWord> words;                   // d[1], d[2], ...
+    CRequestBlock block;
     std::function<Bytes(uint16_t serial)> expected;       // the request's bytes for its serial
     std::vector<TaskPayloadWord> context;                 // payload words 0 to 3 of the reply
 };
@@ -41,49 +42,44 @@ TEST_F(DialogRequests, EachSubIdSendsItsRequestAndFilesItsReplyContext)
     static const int16_t kYs[] = {200, 6};
     static const uint8_t kBlock[] = {8, 1, 2};
     const S_GROUP15_CASE cases[] = {
-        {"remove", 5, {0x1C001}, [](uint16_t s) { return tools::WriteDialogRequestI16(3, s, int16_t(0xC001)); },
+        {"remove", 5, CRequestBlock().AddWord(0x1C001), [](uint16_t s) { return tools::WriteDialogRequestI16(3, s, int16_t(0xC001)); },
          {0x1C001, 0, 0, 0}},
-        {"details", 7, {12, 99}, [](uint16_t s) { return tools::WriteDialogRequestI16(8, s, 12); }, {12, 99, 0, 0}},
-        {"choice", 8, {2}, [](uint16_t s) { return tools::WriteDialogRequestI32(9, s, 2); }, {0, 0, 0, 0}},
-        {"answer 11", 10, {-3}, [](uint16_t s) { return tools::WriteDialogRequestI32(11, s, -3); }, {0, 0, 0, 0}},
-        {"answer 12", 11, {1}, [](uint16_t s) { return tools::WriteDialogRequestI32(12, s, 1); }, {0, 0, 0, 0}},
-        {"notice value", 14, {77}, [](uint16_t s) { return tools::WriteDialogRequestI32(15, s, 77); }, {0, 0, 0, 0}},
-        {"three values", 17, {1, 0x10002, 3},
+        {"details", 7, CRequestBlock().AddWords({12, 99}), [](uint16_t s) { return tools::WriteDialogRequestI16(8, s, 12); }, {12, 99, 0, 0}},
+        {"choice", 8, CRequestBlock().AddWord(2), [](uint16_t s) { return tools::WriteDialogRequestI32(9, s, 2); }, {0, 0, 0, 0}},
+        {"answer 11", 10, CRequestBlock().AddWord(-3), [](uint16_t s) { return tools::WriteDialogRequestI32(11, s, -3); }, {0, 0, 0, 0}},
+        {"answer 12", 11, CRequestBlock().AddWord(1), [](uint16_t s) { return tools::WriteDialogRequestI32(12, s, 1); }, {0, 0, 0, 0}},
+        {"notice value", 14, CRequestBlock().AddWord(77), [](uint16_t s) { return tools::WriteDialogRequestI32(15, s, 77); }, {0, 0, 0, 0}},
+        {"three values", 17, CRequestBlock().AddWords({1, 0x10002, 3}),
          [](uint16_t s) { return tools::WriteDialogRequestI16s(19, s, {1, 2, 3}); }, {0, 0, 0, 0}},
-        {"five values", 21, {1, 2, 3, 4, 5},
+        {"five values", 21, CRequestBlock().AddWords({1, 2, 3, 4, 5}),
          [](uint16_t s) { return tools::WriteDialogRequestI16s(23, s, {1, 2, 3, 4, 5}); }, {0, 0, 0, 0}},
-        {"four values", 24, {1, 2, 3, 4},
+        {"four values", 24, CRequestBlock().AddWords({1, 2, 3, 4}),
          [](uint16_t s) { return tools::WriteDialogRequestI16s(26, s, {1, 2, 3, 4}); }, {0, 0, 0, 0}},
-        {"no fields", 26, {}, [](uint16_t s) { return tools::WriteDialogRequestHead(28, s); }, {0, 0, 0, 0}},
-        {"byte and point", 29, {0x105, 7, 8},
+        {"no fields", 26, CRequestBlock(), [](uint16_t s) { return tools::WriteDialogRequestHead(28, s); }, {0, 0, 0, 0}},
+        {"byte and point", 29, CRequestBlock().AddWords({0x105, 7, 8}),
          [](uint16_t s) { return tools::WriteByteAndPointRequest(31, s, 5, 7, 8); }, {5, 0, 0, 0}},
-        {"positions", 30,
-         {2, reinterpret_cast<TaskPayloadWord>(kIds), reinterpret_cast<TaskPayloadWord>(kXs),
-          reinterpret_cast<TaskPayloadWord>(kYs), 0x109},
+        {"positions", 30, CRequestBlock().AddWord(2).AddAddress(kIds).AddAddress(kXs).AddAddress(kYs).AddWord(0x109),
          [](uint16_t s) { return tools::WritePositionsRequest(s, {{4, 100, 200}, {9, -5, 6}}, 9); },
          {4, 0, 0, 0}},
-        {"block", 32, {3, reinterpret_cast<TaskPayloadWord>(kBlock)},
+        {"block", 32, CRequestBlock().AddWord(3).AddAddress(kBlock),
          [](uint16_t s) {
              Bytes b = tools::WriteDialogRequestHead(34, s);
              b.insert(b.end(), {3, 8, 1, 2});
              return b;
          },
          {8, 0, 0, 0}},
-        {"byte and later point", 33, {0x106, 0x10011, 0x10022, 44, 55},
+        {"byte and later point", 33, CRequestBlock().AddWords({0x106, 0x10011, 0x10022, 44, 55}),
          [](uint16_t s) { return tools::WriteByteAndPointRequest(35, s, 6, 44, 55); }, {6, 0x11, 0x22, 0}},
-        {"board", 37, {}, [](uint16_t s) { return tools::WriteDialogRequestHead(48, s); }, {0, 0, 0, 0}},
-        {"queue done", 39, {}, [](uint16_t s) { return tools::WriteDialogRequestHead(41, s); }, {0, 0, 0, 0}},
-        {"answer 44", 42, {6}, [](uint16_t s) { return tools::WriteDialogRequestI32(44, s, 6); }, {0, 0, 0, 0}},
-        {"value 47", 45, {9, 10}, [](uint16_t s) { return tools::WriteDialogRequestI16(47, s, 9); }, {9, 10, 0, 0}},
-        {"byte 55", 52, {0x1FF}, [](uint16_t s) { return tools::WriteDialogRequestU8(55, s, 0xFF); }, {0, 0, 0, 0}},
+        {"board", 37, CRequestBlock(), [](uint16_t s) { return tools::WriteDialogRequestHead(48, s); }, {0, 0, 0, 0}},
+        {"queue done", 39, CRequestBlock(), [](uint16_t s) { return tools::WriteDialogRequestHead(41, s); }, {0, 0, 0, 0}},
+        {"answer 44", 42, CRequestBlock().AddWord(6), [](uint16_t s) { return tools::WriteDialogRequestI32(44, s, 6); }, {0, 0, 0, 0}},
+        {"value 47", 45, CRequestBlock().AddWords({9, 10}), [](uint16_t s) { return tools::WriteDialogRequestI16(47, s, 9); }, {9, 10, 0, 0}},
+        {"byte 55", 52, CRequestBlock().AddWord(0x1FF), [](uint16_t s) { return tools::WriteDialogRequestU8(55, s, 0xFF); }, {0, 0, 0, 0}},
     };
     for (const S_GROUP15_CASE& c : cases) {
         SCOPED_TRACE(c.what);
-        S_DIALOG_REQUEST_BLOCK block = {};
-        for (size_t i = 0; i < c.words.size(); ++i)
-            block.d[i + 1] = c.words[i];
         socket.writes.clear();
-        Send(c.subId, &block);
+        Send(c.subId, &c.block);
         ASSERT_EQ(1u, socket.writes.size());
         const uint16_t serial = SerialOf(socket.writes[0]);
         EXPECT_EQ(c.expected(serial), socket.writes[0]);
@@ -98,8 +94,7 @@ TEST_F(DialogRequests, EachSubIdSendsItsRequestAndFilesItsReplyContext)
 
 TEST_F(DialogRequests, SubIdOutsideTheTableSendsNothing)
 {
-    S_DIALOG_REQUEST_BLOCK block = {};
-    block.d[1] = 4;
+    const CRequestBlock block = CRequestBlock().AddWord(4);
     Send(3, &block);
     Send(50, &block);
     EXPECT_TRUE(socket.writes.empty());
@@ -108,11 +103,7 @@ TEST_F(DialogRequests, SubIdOutsideTheTableSendsNothing)
 
 TEST_F(DialogRequests, EntryTextRequestWithoutAReplyRegistersNothing)
 {
-    S_DIALOG_REQUEST_BLOCK block = {};
-    block.d[1] = 7;
-    block.d[2] = 2;
-    block.d[3] = reinterpret_cast<TaskPayloadWord>(L"A");
-    block.d[4] = reinterpret_cast<TaskPayloadWord>(L"Pier");
+    const CRequestBlock block = CRequestBlock().AddWords({7, 2}).AddAddress(L"A").AddAddress(L"Pier");
     Send(34, &block, 0);
     ASSERT_EQ(1u, socket.writes.size());
     EXPECT_EQ(tools::WriteBoardEntryTextRequest(SerialOf(socket.writes[0]), 7, 2, "A", "Pier"), socket.writes[0]);
@@ -123,11 +114,8 @@ TEST_F(DialogRequests, EntryTextRequestWithoutAReplyRegistersNothing)
 // five bytes goes out cut after its last whole character, while the copy keeps two units.
 TEST_F(DialogRequests, EntryTextRequestFilesCopiesOfItsTexts)
 {
-    S_DIALOG_REQUEST_BLOCK block = {};
-    block.d[1] = 7;
-    block.d[2] = 2;
-    block.d[3] = reinterpret_cast<TaskPayloadWord>(L"\x6E2F\x6E2F");   // six bytes as UTF-8
-    block.d[4] = reinterpret_cast<TaskPayloadWord>(L"Pier");
+    // The label is six bytes as UTF-8.
+    const CRequestBlock block = CRequestBlock().AddWords({7, 2}).AddAddress(L"\x6E2F\x6E2F").AddAddress(L"Pier");
     Send(34, &block);
     ASSERT_EQ(1u, socket.writes.size());
     const uint16_t serial = SerialOf(socket.writes[0]);
@@ -146,12 +134,7 @@ TEST_F(DialogRequests, PositionCountAboveTheBoardSendsAnEmptyList)
     static uint8_t ids[65] = {};
     static int16_t xs[65] = {};
     static int16_t ys[65] = {};
-    S_DIALOG_REQUEST_BLOCK block = {};
-    block.d[1] = 65;
-    block.d[2] = reinterpret_cast<TaskPayloadWord>(ids);
-    block.d[3] = reinterpret_cast<TaskPayloadWord>(xs);
-    block.d[4] = reinterpret_cast<TaskPayloadWord>(ys);
-    block.d[5] = 3;
+    const CRequestBlock block = CRequestBlock().AddWord(65).AddAddress(ids).AddAddress(xs).AddAddress(ys).AddWord(3);
     Send(30, &block);
     ASSERT_EQ(1u, socket.writes.size());
     EXPECT_EQ(tools::WritePositionsRequest(SerialOf(socket.writes[0]), {}, 3), socket.writes[0]);
@@ -161,7 +144,7 @@ TEST_F(DialogRequests, WithoutAConnectionNothingIsSent)
 {
     socket.Pretend(0, 1);
     router.connected = false;
-    S_DIALOG_REQUEST_BLOCK block = {};
+    const CRequestBlock block;
     Send(8, &block);
     EXPECT_TRUE(socket.writes.empty());
 }

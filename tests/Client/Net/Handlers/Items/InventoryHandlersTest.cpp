@@ -1,6 +1,7 @@
 // The own player's item requests (group 14 of the request router) and the handling of their
 // replies (category 28) and of the item notices (category 149).
 #include "Client/Net/NetTestSupport.h"
+#include "Client/Base/RequestBlock.h"
 #include "Client/Net/Handlers/HandlerTestSupport.h"
 #include "Client/Net/Handlers/RequestGroupTestSupport.h"
 #include "Client/Net/NetEventSink.h"
@@ -79,10 +80,10 @@ protected:
         s->nCount = count;
     }
     // A group-14 request: reply to kAsker with sub-id 7, at once, the block as argument.
-    void Send(int32_t subId, const S_INVENTORY_REQUEST_BLOCK& block)
+    void Send(int32_t subId, const CRequestBlock& block)
     {
         router.HandleMessage(S_TASK_MESSAGE(kTaskRequestRouter, TASK_KIND_DATA, kBase + subId, kAsker.nClassCode,
-                                            kAsker.nId, 7, 1, reinterpret_cast<TaskPayloadWord>(&block)));
+                                            kAsker.nId, 7, 1, RequestBlockWord(&block)));
     }
     static uint16_t SerialOf(const Bytes& w) { return static_cast<uint16_t>((w[2] << 8) | w[3]); }
     int32_t LastResult() const
@@ -101,11 +102,8 @@ private:
 
 TEST_F(InventoryRequests, AMoveGoesOutAsItsCategory28Bytes)
 {
-    S_INVENTORY_REQUEST_BLOCK block;
-    block.d[1] = 14;   // page 0, index 3
-    block.d[2] = 38;   // page 1, index 7
-    block.d[3] = 2;
-    Send(INVENTORY_REQ_MOVE, block);
+    // From slot 14 (page 0, index 3) to slot 38 (page 1, index 7), count 2.
+    Send(INVENTORY_REQ_MOVE, CRequestBlock().AddWords({14, 38, 2}));
     ASSERT_EQ(1u, socket.writes.size());
     const Bytes& w = socket.writes[0];
     const Bytes expected = {0x1C, 0x04, w[2], w[3], 0, 0, 0, 3, 0, 0, 0, 0, 0, 7, 0, 1, 0, 0, 0, 2};
@@ -116,8 +114,7 @@ TEST_F(InventoryRequests, AMoveGoesOutAsItsCategory28Bytes)
 TEST_F(InventoryRequests, DetailsAreAskedOnceAndOnlyWhenTheRequestWentOut)
 {
     Put(12, 106, 3);
-    S_INVENTORY_REQUEST_BLOCK block;
-    block.d[1] = 12;
+    const CRequestBlock block = CRequestBlock().AddWord(12);
     // Refused by the socket: the slot does not wait for details.
     socket.refuseWrites = true;
     Send(INVENTORY_REQ_DETAILS, block);
@@ -133,9 +130,7 @@ TEST_F(InventoryRequests, DetailsAreAskedOnceAndOnlyWhenTheRequestWentOut)
 
 TEST_F(InventoryRequests, DetailsOfASlotOutsideTheInventoryAnswer2033)
 {
-    S_INVENTORY_REQUEST_BLOCK block;
-    block.d[1] = 80;
-    Send(INVENTORY_REQ_LONG_DETAILS, block);
+    Send(INVENTORY_REQ_LONG_DETAILS, CRequestBlock().AddWord(80));
     EXPECT_TRUE(socket.writes.empty());
     EXPECT_EQ(2033, LastResult());
 }
@@ -145,9 +140,7 @@ TEST_F(InventoryRequests, ATextIsCutToSixtyNineBytesOnACharacterBoundary)
     std::wstring text(34, L'a');
     text += std::wstring(2, L'\u00E9');   // two bytes each: 34 + 4 = 38
     text += std::wstring(40, L'b');       // 78 bytes in all
-    S_INVENTORY_REQUEST_BLOCK block;
-    block.pData = text.c_str();
-    Send(INVENTORY_REQ_TEXT, block);
+    Send(INVENTORY_REQ_TEXT, CRequestBlock().AddAddress(text.c_str()));
     ASSERT_EQ(1u, socket.writes.size());
     const Bytes& w = socket.writes[0];
     ASSERT_GE(w.size(), 5u);
@@ -160,13 +153,14 @@ TEST_F(InventoryRequests, TheOrderReplyAppliesTheListThatWentOut)
     Put(11, 106, 3);
     Put(12, 107, 4);
     uint8_t order[2] = {1, 1};
-    S_INVENTORY_REQUEST_BLOCK block;
-    block.d[1] = 0;
-    block.d[2] = 11;
-    block.d[3] = 13;
-    block.pData = order;
-    Send(INVENTORY_REQ_ORDER, block);
+    // Page 0, slots 11 to 13, the list's address in word 4.
+    Send(INVENTORY_REQ_ORDER, CRequestBlock().AddWords({0, 11, 13}).AddAddress(order));
     ASSERT_EQ(1u, socket.writes.size());
+    const S_PENDING_REQUEST* filed = pending.Find(SerialOf(socket.writes[0]));
+    ASSERT_NE(nullptr, filed);
+    EXPECT_EQ(11, filed->msg.anParam[1]);
+    EXPECT_EQ(13, filed->msg.anParam[2]);
+    EXPECT_EQ(reinterpret_cast<TaskPayloadWord>(order), filed->msg.anParam[3]);
     order[0] = 0;   // the requester's buffer changes before the reply
     Receive<S_RES_28_17>(tools::WriteItemStatusReply(17, SerialOf(socket.writes[0]), 1));
     EXPECT_EQ(107, Inventory().GetSlot(11).ItemId());
@@ -179,9 +173,7 @@ TEST_F(InventoryRequests, TheOrderReplyAppliesTheListThatWentOut)
 TEST_F(InventoryRequests, TheValueRequestSendsThePositionAndItsReplyCarriesPageAndSlot)
 {
     const int32_t position[2] = {2, 13};
-    S_INVENTORY_REQUEST_BLOCK block;
-    block.pData = position;
-    Send(INVENTORY_REQ_VALUE, block);
+    Send(INVENTORY_REQ_VALUE, CRequestBlock().AddAddress(position));
     ASSERT_EQ(1u, socket.writes.size());
     const Bytes& w = socket.writes[0];
     const Bytes expected = {0x1C, 0x13, w[2], w[3], 0, 0, 0, 13, 0, 0, 0, 2};

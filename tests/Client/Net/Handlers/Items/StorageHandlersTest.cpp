@@ -5,6 +5,7 @@
 #include "Client/Net/Handlers/RequestGroupTestSupport.h"
 
 #include "Client/Base/EventIds.h"
+#include "Client/Base/RequestBlock.h"
 #include "Client/Base/StorageRequests.h"
 #include "Client/GameState/Items/ItemStorage.h"
 #include "Client/Net/Handlers/Items/Category11Handler.h"
@@ -63,9 +64,9 @@ protected:
                 return static_cast<int32_t>(m.anParam[kPendingResultParam]);
         return -1;
     }
-    S_STORAGE_REQUEST_BLOCK Block(TaskPayloadWord d2, TaskPayloadWord d3 = 0, TaskPayloadWord d4 = 0)
+    static CRequestBlock Block(int32_t d2, int32_t d3 = 0, int32_t d4 = 0)
     {
-        return S_STORAGE_REQUEST_BLOCK{{0, kKeeper, d2, d3, d4}};
+        return CRequestBlock().AddWords({kKeeper, d2, d3, d4});
     }
 };
 
@@ -156,7 +157,7 @@ TEST_F(StorageRecords, EachRequestIdSendsItsRequestAndFilesItsContext)
     struct S_CASE {
         const char* what;
         int32_t requestId;
-        S_STORAGE_REQUEST_BLOCK block;
+        CRequestBlock block;
         std::function<Bytes(uint16_t)> expected;
         int32_t context[3];
     };
@@ -188,7 +189,7 @@ TEST_F(StorageRecords, EachRequestIdSendsItsRequestAndFilesItsContext)
 TEST_F(StorageRecords, DetailsRequestGoesOutOnceAndMarksTheSlotAsked)
 {
     Put(4, 20001, 3);
-    const S_STORAGE_REQUEST_BLOCK block = Block(4);
+    const CRequestBlock block = Block(4);
     SendBlock(kStorageRequestDetails, &block, kReplySubId);
     ASSERT_EQ(1u, socket.writes.size());
     EXPECT_EQ(tools::WriteStoragePairRequest(31, SerialOf(socket.writes[0]), kKeeper, 4), socket.writes[0]);
@@ -206,7 +207,7 @@ TEST_F(StorageRecords, DetailsRequestForASlotOutsideTheStorageIsRefusedWith3080)
     for (TaskPayloadWord slot : {TaskPayloadWord{50}, TaskPayloadWord{-1}}) {
         SCOPED_TRACE(slot);
         asker.received.clear();
-        const S_STORAGE_REQUEST_BLOCK block = Block(slot);
+        const CRequestBlock block = Block(slot);
         SendBlock(kStorageRequestFullDetails, &block, kReplySubId);
         EXPECT_TRUE(socket.writes.empty());
         EXPECT_EQ(0u, pending.GetCount());
@@ -218,7 +219,7 @@ TEST_F(StorageRecords, DetailsRequestThatFailsToGoOutLeavesTheSlotUnasked)
 {
     Put(4, 20001, 3);
     socket.refuseWrites = true;
-    const S_STORAGE_REQUEST_BLOCK block = Block(4);
+    const CRequestBlock block = Block(4);
     SendBlock(kStorageRequestDetails, &block, kReplySubId);
     EXPECT_EQ(0, Storage().GetSlot(4)->nMark);
     EXPECT_EQ(0u, pending.GetCount());
@@ -233,7 +234,7 @@ TEST_F(StorageRecords, SortReplyAppliesTheOrderThatWentOut)
     uint8_t order[50] = {1};
     for (int i = 1; i < 50; ++i)
         order[i] = static_cast<uint8_t>(i);
-    const S_STORAGE_REQUEST_BLOCK block{{0, 0, 50, reinterpret_cast<TaskPayloadWord>(order), 0}};
+    const CRequestBlock block = CRequestBlock().AddWords({0, 50}).AddAddress(order);
     SendBlock(kStorageRequestSort, &block, kReplySubId);
     ASSERT_EQ(1u, socket.writes.size());
     const uint16_t serial = SerialOf(socket.writes[0]);
@@ -247,7 +248,7 @@ TEST_F(StorageRecords, SortReplyAppliesTheOrderThatWentOut)
 TEST_F(StorageRecords, SortRequestOfFiftyOneBytesGoesOutEmpty)
 {
     uint8_t order[51] = {};
-    const S_STORAGE_REQUEST_BLOCK block{{0, 0, 51, reinterpret_cast<TaskPayloadWord>(order), 0}};
+    const CRequestBlock block = CRequestBlock().AddWords({0, 51}).AddAddress(order);
     SendBlock(kStorageRequestSort, &block, kReplySubId);
     ASSERT_EQ(1u, socket.writes.size());
     EXPECT_EQ(tools::WriteStorageOrderRequest(SerialOf(socket.writes[0]), {}), socket.writes[0]);

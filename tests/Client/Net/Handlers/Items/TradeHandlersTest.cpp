@@ -6,6 +6,7 @@
 #include "Client/Net/Handlers/RequestGroupTestSupport.h"
 
 #include "Client/Base/EventIds.h"
+#include "Client/Base/RequestBlock.h"
 #include "Client/Base/TradeRequests.h"
 #include "Client/GameState/Category11State.h"
 #include "Client/Net/Handlers/Items/Category11Handler.h"
@@ -247,18 +248,18 @@ TEST_F(TradeRecords, EachRequestIdSendsItsRequestAndFilesItsContext)
     struct S_CASE {
         const char* what;
         int32_t requestId;
-        S_TRADE_REQUEST_BLOCK block;
+        CRequestBlock block;
         std::function<Bytes(uint16_t)> expected;
         int32_t context[3];
     };
     const S_CASE cases[] = {
-        {"ask", kTradeRequestAsk, {{0, 0x01000020}}, [](uint16_t s) { return tools::WriteTradeOneRequest(1, s, 0x01000020); }, {0x01000020, 0, 0}},
-        {"offer", kTradeRequestOffer, {{0, 13, 5, 2}}, [](uint16_t s) { return tools::WriteTradeOfferRequest(s, 0, 2, 0, 5, 2); }, {13, 5, 2}},
-        {"offer all", kTradeRequestOfferAll, {{0, 32, 4}}, [](uint16_t s) { return tools::WriteTradeOfferAllRequest(s, 0, 1, 1, 4); }, {32, -1, 4}},
-        {"sale of 0xFFFD", 13330, {{0, 9, 12, 0xFFFD}}, [](uint16_t s) { return tools::WriteTradeSaleRequest(s, 9, 1, 0, 3); }, {12, -3, 0}},
-        {"pick", 13326, {{0, 9, 4, 0x10007}}, [](uint16_t s) { return tools::WriteTradePickRequest(s, 9, 4, 7); }, {4, 7, 0}},
-        {"grid", kTradeRequestSaleList, {{0, 0x01000020}}, [](uint16_t s) { return tools::WriteTradeOneRequest(46, s, 0x01000020); }, {0x01000020, 0, 0}},
-        {"skill slot", 13350, {{0, 9, 3, 0x101}}, [](uint16_t s) { return tools::WriteSkillSlotRequest(s, 9, 3, 1); }, {9, 3, 1}},
+        {"ask", kTradeRequestAsk, CRequestBlock().AddWords({0x01000020}), [](uint16_t s) { return tools::WriteTradeOneRequest(1, s, 0x01000020); }, {0x01000020, 0, 0}},
+        {"offer", kTradeRequestOffer, CRequestBlock().AddWords({13, 5, 2}), [](uint16_t s) { return tools::WriteTradeOfferRequest(s, 0, 2, 0, 5, 2); }, {13, 5, 2}},
+        {"offer all", kTradeRequestOfferAll, CRequestBlock().AddWords({32, 4}), [](uint16_t s) { return tools::WriteTradeOfferAllRequest(s, 0, 1, 1, 4); }, {32, -1, 4}},
+        {"sale of 0xFFFD", 13330, CRequestBlock().AddWords({9, 12, 0xFFFD}), [](uint16_t s) { return tools::WriteTradeSaleRequest(s, 9, 1, 0, 3); }, {12, -3, 0}},
+        {"pick", 13326, CRequestBlock().AddWords({9, 4, 0x10007}), [](uint16_t s) { return tools::WriteTradePickRequest(s, 9, 4, 7); }, {4, 7, 0}},
+        {"grid", kTradeRequestSaleList, CRequestBlock().AddWords({0x01000020}), [](uint16_t s) { return tools::WriteTradeOneRequest(46, s, 0x01000020); }, {0x01000020, 0, 0}},
+        {"skill slot", 13350, CRequestBlock().AddWords({9, 3, 0x101}), [](uint16_t s) { return tools::WriteSkillSlotRequest(s, 9, 3, 1); }, {9, 3, 1}},
     };
     for (const S_CASE& c : cases) {
         SCOPED_TRACE(c.what);
@@ -280,7 +281,7 @@ TEST_F(TradeRecords, TheNoticeValueRequestSendsTheValueOfTheLastAnswerNotice)
 {
     EXPECT_EQ(1, Receive<S_NTF_139_17>(tools::WriteAnswerNotice(5, 0x12345)));
     g_GameStateTask.GetFeatureStates().m_Category12.TakeAnswerWord();
-    const S_TRADE_REQUEST_BLOCK unused{};
+    const CRequestBlock unused;
     SendBlock(13356, &unused, kReplySubId);
     ASSERT_EQ(1u, socket.writes.size());
     EXPECT_EQ(tools::WriteTradeOneRequest(48, SerialOf(socket.writes[0]), 0x12345), socket.writes[0]);
@@ -289,7 +290,7 @@ TEST_F(TradeRecords, TheNoticeValueRequestSendsTheValueOfTheLastAnswerNotice)
 
 TEST_F(TradeRecords, SubIdsWithoutATradeRequestSendNothing)
 {
-    const S_TRADE_REQUEST_BLOCK block{{0, 1, 1, 1, 1}};
+    const CRequestBlock block = CRequestBlock().AddWords({1, 1, 1, 1});
     for (int32_t requestId : {13324, 13312, 13346, 13361}) {
         SCOPED_TRACE(requestId);
         SendBlock(requestId, &block, kReplySubId);
@@ -302,7 +303,7 @@ TEST_F(TradeRecords, SubIdsWithoutATradeRequestSendNothing)
 TEST_F(TradeRecords, APriceRequestKeepsACopyOfItsItemKey)
 {
     uint32_t key[2] = {0x11, 0x2};
-    const S_TRADE_REQUEST_BLOCK block{{0, reinterpret_cast<TaskPayloadWord>(key), 500}};
+    const CRequestBlock block = CRequestBlock().AddAddress(key).AddWord(500);
     SendBlock(kTradeRequestSalePrice, &block, kReplySubId);
     ASSERT_EQ(1u, socket.writes.size());
     const uint16_t serial = SerialOf(socket.writes[0]);

@@ -3,6 +3,7 @@
 // the request router's group 34.
 #include "Client/Net/Handlers/RequestGroupTestSupport.h"
 
+#include "Client/Base/RequestBlock.h"
 #include "Client/Net/Handlers/Matches/Category38Handlers.h"
 #include "Client/Net/Handlers/Matches/MatchRequests.h"
 #include "Client/Net/Handlers/Matches/MatchWindows.h"
@@ -28,11 +29,11 @@ public:
     CPageRouter() : CTaskNode(kTaskRequestRouter.nClassCode, kTaskRequestRouter.nId) {}
     int OnMessage(const S_TASK_MESSAGE& msg) override
     {
-        const S_MATCH_REQUEST_BLOCK* block = reinterpret_cast<const S_MATCH_REQUEST_BLOCK*>(msg.anParam[4]);
+        const CRequestBlock* block = RequestBlockOf(msg);
         std::vector<int32_t> page;
         if (msg.nSubId == CCategory38State::kPageRequestId && block) {
-            const int32_t* ids = reinterpret_cast<const int32_t*>(block->d[1]);
-            page.assign(ids, ids + static_cast<int32_t>(block->d[2]));
+            const int32_t* ids = block->Address<int32_t>(1);
+            page.assign(ids, ids + block->Word(2));
         }
         pages.push_back(page);
         return 1;
@@ -285,19 +286,19 @@ TEST_F(Category38Handlers, Group34SendsEachRequest)
     const struct {
         const char* what;
         int32_t requestId;
-        S_MATCH_REQUEST_BLOCK block;
+        CRequestBlock block;
         Bytes (*expected)(uint16_t serial);
         bool filed;
     } cases[] = {
-        {"38/3", kGroup34 + 2, {{0, 0x10005, 0, 0}}, [](uint16_t s) { return tools::WriteRegistrationValueRequest(s, 5); }, true},
-        {"38/1", kGroup34 + 3, {{0, 0x102, 0, 0}}, [](uint16_t s) { return tools::WriteRegistrationByteRequest(s, 2); }, true},
-        {"38/2 of two ids", kGroup34 + 4, {{0, reinterpret_cast<TaskPayloadWord>(ids), 2, 0}},
+        {"38/3", kGroup34 + 2, CRequestBlock().AddWords({0x10005, 0, 0}), [](uint16_t s) { return tools::WriteRegistrationValueRequest(s, 5); }, true},
+        {"38/1", kGroup34 + 3, CRequestBlock().AddWords({0x102, 0, 0}), [](uint16_t s) { return tools::WriteRegistrationByteRequest(s, 2); }, true},
+        {"38/2 of two ids", kGroup34 + 4, CRequestBlock().AddAddress(ids).AddWords({2, 0}),
          [](uint16_t s) { return tools::WriteRegistrationPageRequest(s, {1, 2}); }, false},
-        {"38/2 of eleven ids", kGroup34 + 4, {{0, reinterpret_cast<TaskPayloadWord>(ids), 11, 0}},
+        {"38/2 of eleven ids", kGroup34 + 4, CRequestBlock().AddAddress(ids).AddWords({11, 0}),
          [](uint16_t s) { return tools::WriteRegistrationPageRequest(s, {}); }, false},
-        {"38/4", kGroup34 + 5, {}, [](uint16_t s) { return tools::WriteMatchEmptyRequest(38, 4, s); }, true},
-        {"38/5", kGroup34 + 6, {}, [](uint16_t s) { return tools::WriteMatchEmptyRequest(38, 5, s); }, true},
-        {"38/14", kGroup34 + 8, {}, [](uint16_t s) { return tools::WriteMatchEmptyRequest(38, 14, s); }, true},
+        {"38/4", kGroup34 + 5, CRequestBlock(), [](uint16_t s) { return tools::WriteMatchEmptyRequest(38, 4, s); }, true},
+        {"38/5", kGroup34 + 6, CRequestBlock(), [](uint16_t s) { return tools::WriteMatchEmptyRequest(38, 5, s); }, true},
+        {"38/14", kGroup34 + 8, CRequestBlock(), [](uint16_t s) { return tools::WriteMatchEmptyRequest(38, 14, s); }, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -314,7 +315,7 @@ TEST_F(Category38Handlers, Group34SendsEachRequest)
     socket.writes.clear();
     router.connected = false;
     socket.Pretend(0, 0);
-    SendBlock<S_MATCH_REQUEST_BLOCK>(kGroup34 + 5, nullptr, kReplySubId);
+    SendBlock(kGroup34 + 5, nullptr, kReplySubId);
     EXPECT_TRUE(socket.writes.empty());
 }
 

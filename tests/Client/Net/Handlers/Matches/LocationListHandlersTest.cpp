@@ -4,6 +4,7 @@
 #include "Client/Net/Handlers/RequestGroupTestSupport.h"
 
 #include "Client/Base/EventIds.h"
+#include "Client/Base/RequestBlock.h"
 #include "Client/GameState/Category31State.h"
 #include "Client/Net/Handlers/Matches/LocationListHandlers.h"
 #include "Client/Net/Messages/Category31.h"
@@ -89,7 +90,7 @@ protected:
 // each reply 31/3; the step after the third ends the fetch.
 TEST_F(LocationListHandlers, FetchAsksForTwentyFiveCodesTenTenAndFive)
 {
-    const S_LOCATION_REQUEST_BLOCK filter = {{3, 11, 0x10002, 3, 0x101, 2, 3, 4, 5}};
+    const CRequestBlock filter = CRequestBlock().AddWords({11, 0x10002, 3, 0x101, 2, 3, 4, 5});
     SendBlock(kGroup12 + 3, &filter, kReplySubId);
     ASSERT_EQ(1u, socket.writes.size());
     const uint16_t serial = SerialOf(socket.writes[0]);
@@ -130,7 +131,7 @@ TEST_F(LocationListHandlers, FetchAsksForTwentyFiveCodesTenTenAndFive)
 // attempt sends and starts the fetch.
 TEST_F(LocationListHandlers, UnsentFetchRequestLeavesTheListFinishedForTheNextAttempt)
 {
-    const S_LOCATION_REQUEST_BLOCK filter = {{3, 11, 2, 3, 1, 2, 3, 4, 5}};
+    const CRequestBlock filter = CRequestBlock().AddWords({11, 2, 3, 1, 2, 3, 4, 5});
     socket.refuseWrites = true;
     SendBlock(kGroup12 + 3, &filter, kReplySubId);
     EXPECT_TRUE(socket.writes.empty());
@@ -193,7 +194,7 @@ TEST_F(LocationListHandlers, DetailRequestNamesAnExistingRecordAndItsReplyFillsI
     for (const auto& c : cases) {
         SCOPED_TRACE(c.index);
         socket.writes.clear();
-        const S_LOCATION_REQUEST_BLOCK block = {{3, static_cast<TaskPayloadWord>(c.index)}};
+        const CRequestBlock block = CRequestBlock().AddWord(c.index);
         SendBlock(kGroup12 + 5, &block, kReplySubId);
         EXPECT_EQ(c.writes, socket.writes.size());
     }
@@ -226,15 +227,15 @@ TEST_F(LocationListHandlers, FailedDetailReplyMarksTheRecordAndUnknownSerialsAre
 // Request 12290 asks for the codes and files nothing; 12292 sends its block's codes.
 TEST_F(LocationListHandlers, CodesAndBatchRequestsFileNothing)
 {
-    SendBlock<S_LOCATION_REQUEST_BLOCK>(kGroup12 + 2, nullptr, kReplySubId);
+    SendBlock(kGroup12 + 2, nullptr, kReplySubId);
     ASSERT_EQ(1u, socket.writes.size());
     EXPECT_EQ(tools::WriteLocationCodesRequest(SerialOf(socket.writes[0])), socket.writes[0]);
     const int32_t codes[3] = {5, 6, 7};
-    const S_LOCATION_REQUEST_BLOCK batch = {{3, 0x102, reinterpret_cast<TaskPayloadWord>(codes), 3}};
+    const CRequestBlock batch = CRequestBlock().AddWord(0x102).AddAddress(codes).AddWord(3);
     SendBlock(kGroup12 + 4, &batch, kReplySubId);
     ASSERT_EQ(2u, socket.writes.size());
     EXPECT_EQ(tools::WriteLocationBatchRequest(SerialOf(socket.writes[1]), 2, {5, 6, 7}), socket.writes[1]);
-    const S_LOCATION_REQUEST_BLOCK tooMany = {{3, 2, reinterpret_cast<TaskPayloadWord>(codes), 11}};
+    const CRequestBlock tooMany = CRequestBlock().AddWord(2).AddAddress(codes).AddWord(11);
     SendBlock(kGroup12 + 4, &tooMany, kReplySubId);
     ASSERT_EQ(3u, socket.writes.size());
     EXPECT_EQ(tools::WriteLocationBatchRequest(SerialOf(socket.writes[2]), 2, {}), socket.writes[2]);
@@ -247,7 +248,7 @@ TEST_F(LocationListHandlers, DisconnectedRequestsReachNoSender)
     Attach(g_RootTask, gameState);
     router.connected = false;
     socket.Pretend(0, 2);
-    const S_LOCATION_REQUEST_BLOCK block = {{3, 1, 2, 3, 4, 5, 6, 7, 8}};
+    const CRequestBlock block = CRequestBlock().AddWords({1, 2, 3, 4, 5, 6, 7, 8});
     for (int32_t sub : {2, 3, 4, 5})
         SendBlock(kGroup12 + sub, &block, kReplySubId);
     EXPECT_TRUE(socket.writes.empty());

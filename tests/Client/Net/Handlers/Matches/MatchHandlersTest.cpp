@@ -5,6 +5,7 @@
 #include "Support/GroundFixture.h"
 
 #include "Client/Base/EventIds.h"
+#include "Client/Base/RequestBlock.h"
 #include "Client/Net/Handlers/Matches/MatchRequests.h"
 #include "Client/Net/Messages/Category152.h"
 #include "Client/Net/Messages/Category153.h"
@@ -470,7 +471,7 @@ TEST_F(MatchHandlers, Group29SendsEachRequestAndFilesItsReply)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const S_MATCH_REQUEST_BLOCK block = {{0, static_cast<TaskPayloadWord>(c.argument), 0, 0}};
+        const CRequestBlock block = CRequestBlock().AddWords({c.argument, 0, 0});
         socket.writes.clear();
         SendBlock(c.requestId, &block, kReplySubId);
         ASSERT_EQ(1u, socket.writes.size());
@@ -485,7 +486,7 @@ TEST_F(MatchHandlers, Group29SendsEachRequestAndFilesItsReply)
 
 TEST_F(MatchHandlers, AreaRequestWithoutArgumentsAnswersAtOnceWith3400)
 {
-    SendBlock<S_MATCH_REQUEST_BLOCK>(kGroup29 + 20, nullptr, kReplySubId);
+    SendBlock(kGroup29 + 20, nullptr, kReplySubId);
     EXPECT_TRUE(socket.writes.empty());
     ASSERT_EQ(1u, asker.received.size());
     EXPECT_EQ(kReplySubId, asker.received[0].nSubId);

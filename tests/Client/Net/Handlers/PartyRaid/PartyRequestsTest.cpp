@@ -3,6 +3,7 @@
 // context (the id, or a kept copy of the invited name that the pending record owns).
 #include "Client/Net/Handlers/RequestGroupTestSupport.h"
 
+#include "Client/Base/RequestBlock.h"
 #include "Client/Net/Handlers/PartyRaid/PartyHandlers.h"
 #include "tools/DataWriters/Messages/PartyMessageWriters.h"
 
@@ -17,7 +18,7 @@ constexpr int32_t kReplySubId = 0x60015;
 
 class PartyRequests : public CRequestGroupTest {
 protected:
-    void Send(int32_t requestId, const S_PARTY_REQUEST_BLOCK* block, int32_t reply = kReplySubId)
+    void Send(int32_t requestId, const CRequestBlock* block, int32_t reply = kReplySubId)
     {
         SendBlock(requestId, block, reply);
     }
@@ -37,8 +38,8 @@ TEST_F(PartyRequests, EachRequestIdSendsItsRequestAndFilesItsReply)
     const S_REQUEST_CASE cases[] = {
         {"invite", PARTY_REQUEST_INVITE, 0x01000201, 0,
          [](uint16_t s) { return tools::WritePartyIdRequest(1, s, 0x01000201); }, 0x01000201},
-        {"decline", PARTY_REQUEST_DECLINE, 0x01000202, 0,
-         [](uint16_t s) { return tools::WritePartyDeclineRequest(s, 0x01000202, 0); }, 0x01000202},
+        {"decline", PARTY_REQUEST_DECLINE, 0x01000202, 254,
+         [](uint16_t s) { return tools::WritePartyDeclineRequest(s, 0x01000202, 254); }, 0x01000202},
         {"cancel invitation", PARTY_REQUEST_CANCEL_INVITE, 0x01000203, 0,
          [](uint16_t s) { return tools::WritePartyIdRequest(4, s, 0x01000203); }, 0x01000203},
         {"accept", PARTY_REQUEST_ACCEPT, 0x01000204, 0,
@@ -51,10 +52,8 @@ TEST_F(PartyRequests, EachRequestIdSendsItsRequestAndFilesItsReply)
     };
     for (const S_REQUEST_CASE& c : cases) {
         SCOPED_TRACE(c.what);
-        S_PARTY_REQUEST_BLOCK block;
-        block.count = 1;
-        block.id = c.id;
-        block.answer = c.answer;
+        // {2, id, answer}: the answer is the byte at offset 8, the low byte of word 2.
+        const CRequestBlock block = CRequestBlock().AddWords({c.id, c.answer});
         socket.writes.clear();
         Send(c.requestId, &block);
         ASSERT_EQ(1u, socket.writes.size());
@@ -74,9 +73,7 @@ TEST_F(PartyRequests, EachRequestIdSendsItsRequestAndFilesItsReply)
 TEST_F(PartyRequests, InvitingByNameKeepsACopyOfTheNameWithTheReply)
 {
     const std::wstring name = L"Gudrun\x00E9ksdottir";
-    S_PARTY_REQUEST_BLOCK block;
-    block.count = 1;
-    block.pName = name.c_str();
+    const CRequestBlock block = CRequestBlock().AddAddress(name.c_str());
     Send(PARTY_REQUEST_INVITE_BY_NAME, &block);
     ASSERT_EQ(1u, socket.writes.size());
     const uint16_t serial = SerialOf(socket.writes[0]);
@@ -95,7 +92,7 @@ TEST_F(PartyRequests, InvitingByNameKeepsACopyOfTheNameWithTheReply)
 
 TEST_F(PartyRequests, RequestsWithoutTheirArgumentsSendNothing)
 {
-    S_PARTY_REQUEST_BLOCK noName;
+    const CRequestBlock noName;
     Send(PARTY_REQUEST_INVITE_BY_NAME, &noName);
     Send(PARTY_REQUEST_INVITE, nullptr);
     Send(PARTY_REQUEST_KICK, nullptr);
@@ -112,8 +109,7 @@ TEST_F(PartyRequests, WithoutAConnectionNothingIsSent)
 {
     socket.Pretend(0, 1);
     router.connected = false;
-    S_PARTY_REQUEST_BLOCK block;
-    block.id = 5;
+    const CRequestBlock block = CRequestBlock().AddWord(5);
     Send(PARTY_REQUEST_INVITE, &block);
     Send(PARTY_REQUEST_LEAVE, nullptr);
     EXPECT_TRUE(socket.writes.empty());

@@ -6,6 +6,7 @@
 #include "Client/Net/Handlers/RequestGroupTestSupport.h"
 
 #include "Client/Base/EventIds.h"
+#include "Client/Base/RequestBlock.h"
 #include "Client/GameState/PartyManager.h"
 #include "Client/Net/Handlers/PartyRaid/PartyMemberDirectory.h"
 #include "Client/Net/Handlers/PartyRaid/RaidHandlers.h"
@@ -129,7 +130,7 @@ protected:
                          {0, 0, 0, 0, 0})));
         asker.received.clear();
     }
-    void Request(int32_t requestId, const S_RAID_REQUEST_BLOCK* block) { SendBlock(requestId, block, kReplySubId); }
+    void Request(int32_t requestId, const CRequestBlock* block) { SendBlock(requestId, block, kReplySubId); }
 
     CNameReader reader{2};
     IActorWorld* m_pWorld = nullptr;
@@ -231,18 +232,14 @@ struct S_REQUEST_CASE
 {
     const char* what;
     int32_t requestId;
-    S_RAID_REQUEST_BLOCK block;
+    CRequestBlock block;
     Bytes expected;   // the request without its serial (bytes 2 and 3)
 };
 
-S_RAID_REQUEST_BLOCK Block(std::vector<int32_t> args, uint8_t answer = 0)
+// A block of words d[1], d[2], ...; an answer is the low byte of d[2] (the byte at offset 8).
+CRequestBlock Block(std::initializer_list<int32_t> words)
 {
-    S_RAID_REQUEST_BLOCK b;
-    b.count = static_cast<int32_t>(args.size()) + 1;
-    for (size_t i = 0; i < args.size() && i < 4; ++i)
-        b.args[i] = args[i];
-    b.answer = answer;
-    return b;
+    return CRequestBlock().AddWords(words);
 }
 
 TEST_F(RaidHandlers, RouterIdsSendTheirRaidRequests)
@@ -251,7 +248,7 @@ TEST_F(RaidHandlers, RouterIdsSendTheirRaidRequests)
     const S_REQUEST_CASE cases[] = {
         {"6146 create", 6146, Block({}), {0x05, 0x01}},
         {"6147 invite", 6147, Block({0x01000305}), {0x05, 0x03, 0x01, 0x00, 0x03, 0x05}},
-        {"6149 decline", 6149, Block({0x01000306}, 0), {0x05, 0x05, 0x01, 0x00, 0x03, 0x06, 0x00}},
+        {"6149 decline", 6149, Block({0x01000306, 0x1FE}), {0x05, 0x05, 0x01, 0x00, 0x03, 0x06, 0xFE}},
         {"6151 request 2", 6151, Block({}), {0x05, 0x02}},
         {"6152 accept", 6152, Block({0x01000307}), {0x05, 0x0F, 0x01, 0x00, 0x03, 0x07}},
         {"6154 dissolve at the own position", 6154, Block({}), {0x05, 0x10, 0x00}},
@@ -266,7 +263,7 @@ TEST_F(RaidHandlers, RouterIdsSendTheirRaidRequests)
         {"6166 request 9", 6166, Block({9}), {0x05, 0x09, 0x00, 0x00, 0x00, 0x09}},
         {"6167 request 10", 6167, Block({9}), {0x05, 0x0A, 0x00, 0x00, 0x00, 0x09}},
         {"6168 request 11", 6168, Block({}), {0x05, 0x0B}},
-        {"6169 offer answer", 6169, Block({7}, 3), {0x05, 0x0C, 0x00, 0x00, 0x00, 0x07, 0x03}},
+        {"6169 offer answer", 6169, Block({7, 3}), {0x05, 0x0C, 0x00, 0x00, 0x00, 0x07, 0x03}},
         {"6170 request 13", 6170, Block({}), {0x05, 0x0D}},
     };
     for (const S_REQUEST_CASE& c : cases) {
@@ -284,7 +281,7 @@ TEST_F(RaidHandlers, RouterIdsSendTheirRaidRequests)
 TEST_F(RaidHandlers, OnceOnlyRequestsWaitForTheirReply)
 {
     Party().ApplyPartyList(nullptr, 0);
-    const S_RAID_REQUEST_BLOCK none = Block({});
+    const CRequestBlock none = Block({});
     Request(6146, &none);
     Request(6146, &none);
     ASSERT_EQ(1u, socket.writes.size());
@@ -299,7 +296,7 @@ TEST_F(RaidHandlers, OnceOnlyRequestsWaitForTheirReply)
 // A request whose send fails leaves its kind free: the next one goes out.
 TEST_F(RaidHandlers, AFailedSendDoesNotBlockItsKind)
 {
-    const S_RAID_REQUEST_BLOCK none = Block({});
+    const CRequestBlock none = Block({});
     socket.refuseWrites = true;
     Request(6146, &none);
     EXPECT_EQ(0, Party().IsRequestPending(2));
@@ -312,7 +309,7 @@ TEST_F(RaidHandlers, AFailedSendDoesNotBlockItsKind)
 TEST_F(RaidHandlers, APositionWithoutAMemberSendsNothing)
 {
     Raid();
-    const S_RAID_REQUEST_BLOCK empty = Block({3, 4});
+    const CRequestBlock empty = Block({3, 4});
     Request(6150, &empty);
     Request(6158, &empty);
     EXPECT_TRUE(socket.writes.empty());
@@ -326,10 +323,10 @@ TEST_F(RaidHandlers, AKickReplyNamesTheMemberAndFreesItsPlace)
 {
     Raid();
     Attach(g_RootTask, reader);
-    const S_RAID_REQUEST_BLOCK at = Block({1, 1});
+    const CRequestBlock at = Block({1, 1});
     router.HandleMessage(S_TASK_MESSAGE(kTaskRequestRouter, TASK_KIND_DATA, 6158, CNameReader::kAddress.nClassCode,
                                         CNameReader::kAddress.nId, kReplySubId, 1,
-                                        reinterpret_cast<TaskPayloadWord>(&at)));
+                                        RequestBlockWord(&at)));
     ASSERT_EQ(1u, socket.writes.size());
     Receive<S_RES_5_STATUS<19>>(tools::WriteRaidStatusReply(19, SerialOf(socket.writes[0]), 1));
     EXPECT_EQ((std::vector<std::wstring>{L"C"}), reader.names);
@@ -343,8 +340,7 @@ TEST_F(RaidHandlers, AKickReplyNamesTheMemberAndFreesItsPlace)
 TEST_F(RaidHandlers, AnInvitationByNameKeepsItsNameWithThePendingRequest)
 {
     Raid();
-    S_RAID_REQUEST_BLOCK byName = Block({});
-    byName.pName = L"Ramonakarina";
+    const CRequestBlock byName = CRequestBlock().AddAddress(L"Ramonakarina");
     Request(6148, &byName);
     ASSERT_EQ(1u, socket.writes.size());
     EXPECT_EQ(0x0C, socket.writes[0][4]);

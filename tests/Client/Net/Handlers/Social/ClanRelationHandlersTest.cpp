@@ -7,6 +7,7 @@
 
 #include "Client/Base/ClanRelationRequests.h"
 #include "Client/Base/EventIds.h"
+#include "Client/Base/RequestBlock.h"
 #include "Client/GameState/ClanManager.h"
 #include "Client/GameState/ClanRelationState.h"
 #include "Client/Net/Handlers/Social/ClanRelationHandlers.h"
@@ -331,7 +332,7 @@ TEST_F(ClanRelationHandlers, KeptRepliesApplyWhatTheRequestKeptAndFreeIt)
 {
     // 36/3: the kept text.
     const std::wstring text = L"Calm";
-    const S_RELATION_REQUEST_BLOCK setText = {{1, reinterpret_cast<TaskPayloadWord>(text.c_str())}};
+    const CRequestBlock setText = CRequestBlock().AddAddress(text.c_str());
     router.HandleMessage(S_TASK_MESSAGE(kTaskRequestRouter, TASK_KIND_DATA, kRelationRequestSetText, kAsker.nClassCode,
                                         kAsker.nId, kReplySubId, 1, reinterpret_cast<TaskPayloadWord>(&setText)));
     ASSERT_EQ(1u, socket.writes.size());
@@ -343,7 +344,7 @@ TEST_F(ClanRelationHandlers, KeptRepliesApplyWhatTheRequestKeptAndFreeIt)
 
     // 36/12: the kept name and values; the clan-name cache learns the clan.
     const std::wstring name = L"Elm";
-    const S_RELATION_REQUEST_BLOCK byName = {{4, reinterpret_cast<TaskPayloadWord>(name.c_str()), 9, 4, 3}};
+    const CRequestBlock byName = CRequestBlock().AddAddress(name.c_str()).AddWords({9, 4, 3});
     router.HandleMessage(S_TASK_MESSAGE(kTaskRequestRouter, TASK_KIND_DATA, kRelationRequestByName, kAsker.nClassCode,
                                         kAsker.nId, kReplySubId, 1, reinterpret_cast<TaskPayloadWord>(&byName)));
     serial = SerialOf(socket.writes[1]);
@@ -414,7 +415,7 @@ TEST_F(ClanRelationHandlers, ReplyAndNoticeWithoutTheirOptionalFieldsStillApply)
     g_GameStateTask.GetClanManager().ApplyOwnPlayerInfo(7, "Harbourwatch", 12, 2, 1);
     socket.writes.clear();
     const std::wstring name = L"Elm";
-    const S_RELATION_REQUEST_BLOCK byId = {{5, 33, reinterpret_cast<TaskPayloadWord>(name.c_str()), 9, 4, 3}};
+    const CRequestBlock byId = CRequestBlock().AddWord(33).AddAddress(name.c_str()).AddWords({9, 4, 3});
     router.HandleMessage(S_TASK_MESSAGE(kTaskRequestRouter, TASK_KIND_DATA, kRelationRequestById, kAsker.nClassCode,
                                         kAsker.nId, kReplySubId, 1, reinterpret_cast<TaskPayloadWord>(&byId)));
     ASSERT_EQ(1u, socket.writes.size());

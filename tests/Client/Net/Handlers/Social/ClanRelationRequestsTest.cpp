@@ -5,6 +5,7 @@
 #include "Client/Net/Handlers/RequestGroupTestSupport.h"
 
 #include "Client/Base/ClanRelationRequests.h"
+#include "Client/Base/RequestBlock.h"
 #include "Client/GameState/ClanManager.h"
 #include "Client/GameState/ClanRelationState.h"
 #include "Client/GameState/GameStateTask.h"
@@ -29,20 +30,10 @@ protected:
     }
     static CClanManager& Clan() { return g_GameStateTask.GetClanManager(); }
     static CClanRelationState& Relation() { return g_GameStateTask.GetFeatureStates().m_ClanRelation; }
-    void Send(int32_t requestId, const S_RELATION_REQUEST_BLOCK* block, int32_t reply = kReplySubId)
+    void Send(int32_t requestId, const CRequestBlock* block, int32_t reply = kReplySubId)
     {
         SendBlock(requestId, block, reply);
     }
-    static S_RELATION_REQUEST_BLOCK Block(std::initializer_list<TaskPayloadWord> words)
-    {
-        S_RELATION_REQUEST_BLOCK block;
-        int k = 1;
-        for (TaskPayloadWord w : words)
-            block.d[k++] = w;
-        block.d[0] = k - 1;
-        return block;
-    }
-    static TaskPayloadWord Text(const std::wstring& text) { return reinterpret_cast<TaskPayloadWord>(text.c_str()); }
     // The asker heard one message at once, all of its payload words 0.
     void ExpectOneEmptyAnswer()
     {
@@ -75,7 +66,7 @@ TEST_F(ClanRelationRequests, EachRequestIdSendsItsRequestAndFilesItsReply)
     };
     for (const S_REQUEST_CASE& c : cases) {
         SCOPED_TRACE(c.what);
-        const S_RELATION_REQUEST_BLOCK block = Block({0x104});
+        const CRequestBlock block = CRequestBlock().AddWord(0x104);
         socket.writes.clear();
         Send(c.requestId, &block);
         ASSERT_EQ(1u, socket.writes.size());
@@ -92,7 +83,7 @@ TEST_F(ClanRelationRequests, EachRequestIdSendsItsRequestAndFilesItsReply)
 TEST_F(ClanRelationRequests, TextRequestsKeepACopyOfTheTextWithTheirValues)
 {
     const std::wstring text = L"Keep the peace";
-    const S_RELATION_REQUEST_BLOCK setText = Block({Text(text)});
+    const CRequestBlock setText = CRequestBlock().AddAddress(text.c_str());
     Send(kRelationRequestSetText, &setText);
     ASSERT_EQ(1u, socket.writes.size());
     uint16_t serial = SerialOf(socket.writes[0]);
@@ -104,7 +95,7 @@ TEST_F(ClanRelationRequests, TextRequestsKeepACopyOfTheTextWithTheirValues)
     EXPECT_EQ(reinterpret_cast<TaskPayloadWord>(filed->pOwnedText.get()), filed->msg.anParam[0]);
 
     const std::wstring name = L"Millford Guard";   // 14 units: the copy keeps 11
-    const S_RELATION_REQUEST_BLOCK byName = Block({Text(name), 7, 0x10002, 0x301});
+    const CRequestBlock byName = CRequestBlock().AddAddress(name.c_str()).AddWords({7, 0x10002, 0x301});
     Send(kRelationRequestByName, &byName);
     ASSERT_EQ(2u, socket.writes.size());
     serial = SerialOf(socket.writes[1]);
@@ -117,7 +108,7 @@ TEST_F(ClanRelationRequests, TextRequestsKeepACopyOfTheTextWithTheirValues)
     EXPECT_EQ(1, filed->msg.anParam[3]);
 
     Clan().ApplyOwnPlayerInfo(7, "Harbourwatch", 12, 2, 1);
-    const S_RELATION_REQUEST_BLOCK byId = Block({33, Text(name), static_cast<TaskPayloadWord>(-2), 5, 0x103});
+    const CRequestBlock byId = CRequestBlock().AddWord(33).AddAddress(name.c_str()).AddWords({-2, 5, 0x103});
     Send(kRelationRequestById, &byId);
     ASSERT_EQ(3u, socket.writes.size());
     serial = SerialOf(socket.writes[2]);
@@ -138,13 +129,13 @@ TEST_F(ClanRelationRequests, RequestsThatSendNothingAnswerAtOnceWithAnEmptyMessa
     {
         const char* what;
         int32_t requestId;
-        S_RELATION_REQUEST_BLOCK block;
+        CRequestBlock block;
     };
     const S_CASE cases[] = {
-        {"disabled text request", kRelationRequestDisabled, Block({1, Text(text)})},
-        {"own clan", kRelationRequestById, Block({7, Text(text), 0, 0, 0})},
-        {"sub-id 15", 30735, Block({})},
-        {"text without text", kRelationRequestSetText, Block({0})},
+        {"disabled text request", kRelationRequestDisabled, CRequestBlock().AddWord(1).AddAddress(text.c_str())},
+        {"own clan", kRelationRequestById, CRequestBlock().AddWord(7).AddAddress(text.c_str()).AddWords({0, 0, 0})},
+        {"sub-id 15", 30735, CRequestBlock()},
+        {"text without text", kRelationRequestSetText, CRequestBlock().AddWord(0)},
     };
     for (const S_CASE& c : cases) {
         SCOPED_TRACE(c.what);
@@ -158,7 +149,7 @@ TEST_F(ClanRelationRequests, RequestsThatSendNothingAnswerAtOnceWithAnEmptyMessa
 
 TEST_F(ClanRelationRequests, AListRequestDuringAFetchSendsNothing)
 {
-    const S_RELATION_REQUEST_BLOCK block = Block({0});
+    const CRequestBlock block = CRequestBlock().AddWord(0);
     Send(kRelationRequestList, &block);
     ASSERT_EQ(1u, socket.writes.size());
     EXPECT_EQ(1, Relation().IsListRequestPending());
@@ -170,7 +161,7 @@ TEST_F(ClanRelationRequests, AListRequestDuringAFetchSendsNothing)
 // A list request that did not go out must not block every later one.
 TEST_F(ClanRelationRequests, AListRequestThatFailsToSendLeavesNoFlag)
 {
-    const S_RELATION_REQUEST_BLOCK block = Block({0});
+    const CRequestBlock block = CRequestBlock().AddWord(0);
     socket.refuseWrites = true;
     Send(kRelationRequestList, &block);
     ExpectOneEmptyAnswer();
@@ -185,7 +176,7 @@ TEST_F(ClanRelationRequests, NothingIsSentWithoutAConnection)
 {
     router.connected = false;
     socket.Pretend(0, 1);
-    const S_RELATION_REQUEST_BLOCK block = Block({});
+    const CRequestBlock block = CRequestBlock();
     Send(kRelationRequestOverview, &block);
     EXPECT_TRUE(socket.writes.empty());
     EXPECT_EQ(0u, pending.GetCount());

@@ -4,6 +4,7 @@
 #include "Client/Net/Handlers/RequestGroupTestSupport.h"
 
 #include "Client/Base/ClanRequests.h"
+#include "Client/Base/RequestBlock.h"
 #include "Client/GameState/ClanManager.h"
 #include "Client/GameState/GameStateTask.h"
 #include "tools/DataWriters/Messages/ClanMessageWriters.h"
@@ -26,17 +27,9 @@ protected:
         CRequestGroupTest::TearDown();
     }
     static CClanManager& Clan() { return g_GameStateTask.GetClanManager(); }
-    void Send(int32_t requestId, const S_CLAN_REQUEST_BLOCK* block, int32_t reply = kReplySubId)
+    void Send(int32_t requestId, const CRequestBlock* block, int32_t reply = kReplySubId)
     {
         SendBlock(requestId, block, reply);
-    }
-    static S_CLAN_REQUEST_BLOCK Block(TaskPayloadWord count, TaskPayloadWord d1 = 0, TaskPayloadWord d2 = 0)
-    {
-        S_CLAN_REQUEST_BLOCK block;
-        block.d[0] = count;
-        block.d[1] = d1;
-        block.d[2] = d2;
-        return block;
     }
     // The replies the asker heard at once, by their results.
     std::vector<TaskPayloadWord> Answers()
@@ -76,7 +69,7 @@ TEST_F(ClanRequests, EachRequestIdSendsItsRequestAndFilesItsReply)
     };
     for (const S_REQUEST_CASE& c : cases) {
         SCOPED_TRACE(c.what);
-        const S_CLAN_REQUEST_BLOCK block = Block(1, c.id);
+        const CRequestBlock block = CRequestBlock().AddWord(c.id);
         socket.writes.clear();
         Send(c.requestId, &block);
         ASSERT_EQ(1u, socket.writes.size());
@@ -97,7 +90,7 @@ TEST_F(ClanRequests, FoundingSendsTheOfferTheMarkAndTheNameAndKeepsTheName)
 {
     Clan().SetCreationOffer(42, 100);
     const std::wstring name = L"Reef";
-    const S_CLAN_REQUEST_BLOCK block = Block(2, 0x103, reinterpret_cast<TaskPayloadWord>(name.c_str()));
+    const CRequestBlock block = CRequestBlock().AddWord(0x103).AddAddress(name.c_str());
     Send(kClanRequestFound, &block);
     ASSERT_EQ(1u, socket.writes.size());
     const uint16_t serial = SerialOf(socket.writes[0]);
@@ -107,7 +100,7 @@ TEST_F(ClanRequests, FoundingSendsTheOfferTheMarkAndTheNameAndKeepsTheName)
 
     // The router's buffer holds 41 bytes: a longer name goes out cut to them.
     const std::wstring longName(42, L'c');
-    const S_CLAN_REQUEST_BLOCK longBlock = Block(2, 1, reinterpret_cast<TaskPayloadWord>(longName.c_str()));
+    const CRequestBlock longBlock = CRequestBlock().AddWord(1).AddAddress(longName.c_str());
     Send(kClanRequestFound, &longBlock);
     ASSERT_EQ(2u, socket.writes.size());
     EXPECT_EQ(tools::WriteClanFoundRequest(SerialOf(socket.writes[1]), 42, 1, std::string(41, 'c')), socket.writes[1]);
@@ -125,11 +118,11 @@ TEST_F(ClanRequests, PagesOfTooManyIdsGoOutEmpty)
     int32_t ids[21] = {};
     for (int i = 0; i < 21; ++i)
         ids[i] = 100 + i;
-    const S_CLAN_REQUEST_BLOCK eleven = Block(2, reinterpret_cast<TaskPayloadWord>(ids), 11);
+    const CRequestBlock eleven = CRequestBlock().AddAddress(ids).AddWord(11);
     Send(kClanRequestDetailPage, &eleven, 0);
-    const S_CLAN_REQUEST_BLOCK ten = Block(2, reinterpret_cast<TaskPayloadWord>(ids), 10);
+    const CRequestBlock ten = CRequestBlock().AddAddress(ids).AddWord(10);
     Send(kClanRequestDetailPage, &ten, 0);
-    const S_CLAN_REQUEST_BLOCK twentyOne = Block(2, reinterpret_cast<TaskPayloadWord>(ids), 21);
+    const CRequestBlock twentyOne = CRequestBlock().AddAddress(ids).AddWord(21);
     Send(kClanRequestStatusPage, &twentyOne, 0);
     ASSERT_EQ(3u, socket.writes.size());
     EXPECT_EQ(tools::WriteClanIdsRequest(20, SerialOf(socket.writes[0]), {}), socket.writes[0]);
@@ -143,7 +136,7 @@ TEST_F(ClanRequests, PagesOfTooManyIdsGoOutEmpty)
 TEST_F(ClanRequests, TheInvitationByNameKeepsANameCopyOwnedByThePendingRecord)
 {
     const std::wstring name = L"Gudrunsdottir";
-    const S_CLAN_REQUEST_BLOCK block = Block(1, reinterpret_cast<TaskPayloadWord>(name.c_str()));
+    const CRequestBlock block = CRequestBlock().AddAddress(name.c_str());
     Send(kClanRequestInviteByName, &block);
     ASSERT_EQ(1u, socket.writes.size());
     const uint16_t serial = SerialOf(socket.writes[0]);

@@ -6,6 +6,7 @@
 #include "Client/Net/Handlers/HandlerTestSupport.h"
 
 #include "Client/Base/FriendRequests.h"
+#include "Client/Base/RequestBlock.h"
 #include "Client/Net/Handlers/Social/FriendHandlers.h"
 #include "Client/Net/Handlers/RequestGroupHost.h"
 #include "Client/Net/NetRequestTask.h"
@@ -58,7 +59,7 @@ protected:
 
     static CFriendList& List() { return g_GameStateTask.GetFeatureStates().m_FriendList; }
 
-    void Request(int32_t requestId, const S_FRIEND_REQUEST_BLOCK* block = nullptr, int32_t reply = kReplySubId)
+    void Request(int32_t requestId, const CRequestBlock* block = nullptr, int32_t reply = kReplySubId)
     {
         router.HandleMessage(S_TASK_MESSAGE(kTaskRequestRouter, TASK_KIND_DATA, requestId, reply ? kAsker.nClassCode : 0,
                                             reply ? kAsker.nId : 0, reply, 1, reinterpret_cast<TaskPayloadWord>(block)));
@@ -227,24 +228,24 @@ TEST_F(FriendHandlers, RouterSendsEachRequestWithItsBlock)
         const char* what;
         int32_t requestId;
         std::function<void()> before;
-        S_FRIEND_REQUEST_BLOCK block;
+        CRequestBlock block;
         std::function<Bytes(uint16_t)> expected;
     };
     const S_CASE cases[] = {
-        {"16386", kFriendRequestAddByName, [] {}, {{1, reinterpret_cast<TaskPayloadWord>(kName)}},
+        {"16386", kFriendRequestAddByName, [] {}, CRequestBlock().AddAddress(kName),
          [](uint16_t s) { return tools::WriteFriendNameRequest(s, "Wena"); }},
-        {"16387", kFriendRequestAddById, [] {}, {{1, 0x01000020}},
+        {"16387", kFriendRequestAddById, [] {}, CRequestBlock().AddWord(0x01000020),
          [](uint16_t s) { return tools::WriteFriendIdRequest(1, s, 0x01000020); }},
         {"16388", kFriendRequestCancelAdd, [] { List().ApplyAddByNameReply(true, 9); }, {},
          [](uint16_t s) { return tools::WriteFriendEmptyRequest(3, s); }},
-        {"16389", kFriendRequestAnswer, [] { List().OnIncomingWithName(9, "A", 1); }, {{1, 254}},
+        {"16389", kFriendRequestAnswer, [] { List().OnIncomingWithName(9, "A", 1); }, CRequestBlock().AddWord(254),
          [](uint16_t s) { return tools::WriteFriendAnswerRequest(s, 254); }},
         {"16390", kFriendRequestAccept, [] { List().OnIncomingWithName(9, "A", 1); }, {},
          [](uint16_t s) { return tools::WriteFriendEmptyRequest(5, s); }},
-        {"16391", kFriendRequestRemove, [] {}, {{1, 44}}, [](uint16_t s) { return tools::WriteFriendIdRequest(6, s, 44); }},
-        {"16394", kFriendRequestGroupNames, [] {}, {}, [](uint16_t s) { return tools::WriteFriendEmptyRequest(14, s); }},
-        {"16395", kFriendRequestMove, [] {}, {{2, 0x102, 44}}, [](uint16_t s) { return tools::WriteFriendMoveRequest(s, 2, 44); }},
-        {"16397", kFriendRequestIdList, [] {}, {}, [](uint16_t s) { return tools::WriteFriendEmptyRequest(11, s); }},
+        {"16391", kFriendRequestRemove, [] {}, CRequestBlock().AddWord(44), [](uint16_t s) { return tools::WriteFriendIdRequest(6, s, 44); }},
+        {"16394", kFriendRequestGroupNames, [] {}, CRequestBlock(), [](uint16_t s) { return tools::WriteFriendEmptyRequest(14, s); }},
+        {"16395", kFriendRequestMove, [] {}, CRequestBlock().AddWords({0x102, 44}), [](uint16_t s) { return tools::WriteFriendMoveRequest(s, 2, 44); }},
+        {"16397", kFriendRequestIdList, [] {}, CRequestBlock(), [](uint16_t s) { return tools::WriteFriendEmptyRequest(11, s); }},
         {"16398", kFriendRequestDetailPass, [this] { Fill({5, 6}); }, {},
          [](uint16_t s) { return tools::WriteFriendIdsRequest(12, s, {5, 6}); }},
         {"16400", kFriendRequestStatusPass,
@@ -254,7 +255,7 @@ TEST_F(FriendHandlers, RouterSendsEachRequestWithItsBlock)
              List().FinishPaging();
              List().SetRefreshTimer(0.0f);
          },
-         {}, [](uint16_t s) { return tools::WriteFriendIdsRequest(13, s, {5}); }},
+         CRequestBlock(), [](uint16_t s) { return tools::WriteFriendIdsRequest(13, s, {5}); }},
     };
     for (const S_CASE& c : cases) {
         SCOPED_TRACE(c.what);
@@ -310,7 +311,7 @@ TEST_F(FriendHandlers, RefusedRequestAnswersWithItsCodeThenWithZero)
         socket.writes.clear();
         asker.received.clear();
         c.before();
-        const S_FRIEND_REQUEST_BLOCK block = {{1, 0x01000020}};
+        const CRequestBlock block = CRequestBlock().AddWord(0x01000020);
         Request(c.requestId, &block);
         EXPECT_TRUE(socket.writes.empty());
         EXPECT_EQ((std::vector<int>{c.code, 0}), Results());
@@ -320,12 +321,10 @@ TEST_F(FriendHandlers, RefusedRequestAnswersWithItsCodeThenWithZero)
 TEST_F(FriendHandlers, RenameRequestSendsAndQueuesAtMostFour)
 {
     static const wchar_t* const kNames[5] = {L"One", L"Two", L"Three", L"Four", L"Five"};
-    S_FRIEND_REQUEST_BLOCK block = {};
-    block.d[0] = 2 * 5;
-    for (int i = 0; i < 5; ++i) {
-        block.d[1 + 2 * i] = i;
-        block.d[2 + 2 * i] = reinterpret_cast<TaskPayloadWord>(kNames[i]);
-    }
+    // The count word says 2 x renames: five (group, name) pairs follow it.
+    CRequestBlock block;
+    for (int i = 0; i < 5; ++i)
+        block.AddWord(i).AddAddress(kNames[i]);
     Request(kFriendRequestRename, &block, 0);
     ASSERT_EQ(1u, socket.writes.size());
     const uint16_t serial = SerialOf(socket.writes[0]);

@@ -4,6 +4,7 @@
 #include "Client/Net/Handlers/RequestGroupTestSupport.h"
 
 #include "Client/Base/IgnoreRequests.h"
+#include "Client/Base/RequestBlock.h"
 #include "Client/Net/Handlers/Social/IgnoreHandlers.h"
 #include "tools/DataWriters/Messages/IgnoreMessageWriters.h"
 
@@ -107,13 +108,13 @@ TEST_F(IgnoreHandlers, AListReplyFillsTheEntriesInOrderWithNamesAndKinds)
 TEST_F(IgnoreHandlers, TheRouterSendsEachRequestAndFilesItsReply)
 {
     static const wchar_t kName[] = L"Maru";
-    const S_IGNORE_REQUEST_BLOCK byId = {{2, 0x01000031, 0x100}};
-    const S_IGNORE_REQUEST_BLOCK byName = {{2, reinterpret_cast<TaskPayloadWord>(kName), 1}};
-    const S_IGNORE_REQUEST_BLOCK remove = {{1, 42, 0}};
-    const S_IGNORE_REQUEST_BLOCK kind = {{2, 42, 1}};
+    const CRequestBlock byId = CRequestBlock().AddWords({0x01000031, 0x100});
+    const CRequestBlock byName = CRequestBlock().AddAddress(kName).AddWord(1);
+    const CRequestBlock remove = CRequestBlock().AddWords({42, 0});
+    const CRequestBlock kind = CRequestBlock().AddWords({42, 1});
     const struct {
         int32_t request;
-        const S_IGNORE_REQUEST_BLOCK* block;
+        const CRequestBlock* block;
         std::function<Bytes(uint16_t)> expected;
     } cases[] = {
         {kIgnoreRequestList, nullptr, [](uint16_t s) { return tools::WriteIgnoreListRequest(s); }},
@@ -150,7 +151,7 @@ TEST_F(IgnoreHandlers, WhatSendsNothingAnswersAtOnceWithZero)
         SCOPED_TRACE(c.what);
         socket.writes.clear();
         asker.received.clear();
-        SendBlock<S_IGNORE_REQUEST_BLOCK>(c.request, nullptr, c.reply);
+        SendBlock(c.request, nullptr, c.reply);
         EXPECT_TRUE(socket.writes.empty());
         EXPECT_EQ(std::vector<int>{0}, Results());
     }
@@ -159,7 +160,7 @@ TEST_F(IgnoreHandlers, WhatSendsNothingAnswersAtOnceWithZero)
 TEST_F(IgnoreHandlers, ANameIsSentAsUtf8OfAtMost33Bytes)
 {
     static const wchar_t kLong[] = L"abcdefghijklmnopqrstuvwxyzabcdefghij";
-    const S_IGNORE_REQUEST_BLOCK block = {{2, reinterpret_cast<TaskPayloadWord>(kLong), 0}};
+    const CRequestBlock block = CRequestBlock().AddAddress(kLong).AddWord(0);
     SendBlock(kIgnoreRequestAddByName, &block, kReplySubId);
     ASSERT_EQ(1u, socket.writes.size());
     EXPECT_EQ(tools::WriteIgnoreNameRequest(SerialOf(socket.writes[0]), "abcdefghijklmnopqrstuvwxyzabcdefg", 0),
@@ -169,7 +170,7 @@ TEST_F(IgnoreHandlers, ANameIsSentAsUtf8OfAtMost33Bytes)
 TEST_F(IgnoreHandlers, WithoutAConnectionTheRouterReportsAndSendsNothing)
 {
     router.connected = false;
-    SendBlock<S_IGNORE_REQUEST_BLOCK>(kIgnoreRequestList, nullptr, kReplySubId);
+    SendBlock(kIgnoreRequestList, nullptr, kReplySubId);
     EXPECT_TRUE(socket.writes.empty());
     EXPECT_TRUE(Results().empty());
 }

@@ -1,6 +1,7 @@
 // The request router's group 28: the checks of the own player's skill uses and slot set edits,
 // what each request sends, the reply it files or answers at once, and the cast it starts.
 #include "Client/Net/NetTestSupport.h"
+#include "Client/Base/RequestBlock.h"
 #include "Client/Net/Handlers/HandlerTestSupport.h"
 
 #include "Client/Actor/Characters/CharacterController.h"
@@ -14,6 +15,7 @@
 #include "tools/DataWriters/Messages/SkillActionWriters.h"
 #include "tools/DataWriters/Tables/DataTableWriter.h"
 
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -181,12 +183,12 @@ public:
     static void Learn(int32_t id, uint8_t level) { Skill(id).GetLevelEntry(level).nUsed = 1; }
 
     // A request message with a data block: reply to kAsker with the sub-id given (send at once).
-    S_TASK_MESSAGE Request(int32_t subId, int32_t replySubId, const S_SKILL_REQUEST_BLOCK* block)
+    S_TASK_MESSAGE Request(int32_t subId, int32_t replySubId, const CRequestBlock* block)
     {
         return S_TASK_MESSAGE(kTaskRequestRouter, TASK_KIND_DATA, kGroupFirst + subId, kAsker.nClassCode, kAsker.nId,
-                              replySubId, 1, reinterpret_cast<TaskPayloadWord>(block));
+                              replySubId, 1, RequestBlockWord(block));
     }
-    void Send(int32_t subId, const S_SKILL_REQUEST_BLOCK& block, int32_t replySubId = 5)
+    void Send(int32_t subId, const CRequestBlock& block, int32_t replySubId = 5)
     {
         socket.writes.clear();
         asker.received.clear();
@@ -411,7 +413,7 @@ TEST_F(SkillActionGroup, UnlearnWithAFullBagIsRefusedEvenForALearnedSkill)
     Learn(kSelfSkill, 2);
     CFullBag full;
     InstallOfferInventory(&full);
-    S_SKILL_REQUEST_BLOCK block = {{2, kSelfSkill, 2, 0, 0}};
+    const CRequestBlock block = CRequestBlock().AddWords({kSelfSkill, 2});
     Send(12, block);
     EXPECT_TRUE(socket.writes.empty());
     EXPECT_EQ(2841, AnsweredAtOnce());
@@ -426,7 +428,7 @@ TEST_F(SkillActionGroup, UnlearnWithAFullBagIsRefusedEvenForALearnedSkill)
 
 TEST_F(SkillActionGroup, SubIdsTwentyNineAndThirtySendTheSameRequest)
 {
-    S_SKILL_REQUEST_BLOCK block = {{3, kHostileSkill, static_cast<int32_t>(kCreature), 0, 0}};
+    const CRequestBlock block = CRequestBlock().AddWords({kHostileSkill, static_cast<int32_t>(kCreature), 0});
     for (int32_t subId : {29, 30}) {
         Send(subId, block);
         ASSERT_EQ(1u, socket.writes.size()) << subId;
@@ -440,21 +442,18 @@ TEST_F(SkillActionGroup, SubIdsTwentyNineAndThirtySendTheSameRequest)
         EXPECT_EQ(static_cast<int32_t>(kCreature), filed->msg.anParam[1]);
     }
     // With the self flag the reply keeps the own id.
-    block.d[3] = 1;
-    Send(30, block);
+    Send(30, CRequestBlock().AddWords({kHostileSkill, static_cast<int32_t>(kCreature), 1}));
     EXPECT_TRUE(socket.writes.empty()) << "a hostile skill is no self skill";
     EXPECT_EQ(2800, AnsweredAtOnce());
 }
 
 TEST_F(SkillActionGroup, SetSwitchAboveSevenIsRefusedAndSevenGoesOut)
 {
-    S_SKILL_REQUEST_BLOCK block = {{1, 8, 0, 0, 0}};
-    Send(8, block);
+    Send(8, CRequestBlock().AddWord(8));
     EXPECT_TRUE(socket.writes.empty());
     EXPECT_EQ(2800, AnsweredAtOnce());
     EXPECT_EQ(0u, pending.GetCount());
-    block.d[1] = 7;
-    Send(8, block);
+    Send(8, CRequestBlock().AddWord(7));
     ASSERT_EQ(1u, socket.writes.size());
     EXPECT_EQ(tools::WriteSkillWordRequest(7, SentSerial(), 7), socket.writes[0]);
     ASSERT_NE(nullptr, pending.Find(SentSerial()));
@@ -465,7 +464,7 @@ TEST_F(SkillActionGroup, ReplySubIdZeroSendsAndAnswersAtOnceWithoutACast)
 {
     Learn(kSelfSkill, 1);
     own->SetSlotSkill(2, kSelfSkill, 1);
-    S_SKILL_REQUEST_BLOCK block = {{1, 2, 0, 0, 0}};
+    const CRequestBlock block = CRequestBlock().AddWord(2);
     Send(2, block, 0);
     ASSERT_EQ(1u, socket.writes.size());
     EXPECT_EQ(tools::WriteSkillOneValueRequest(1, SentSerial(), 2), socket.writes[0]);
@@ -489,7 +488,7 @@ TEST_F(SkillActionGroup, CurrentTargetWithOutOfRangeFlagIsRefusedWithoutARangeTe
     own->SetSlotSkill(0, kHostileSkill, 1);
     Skill(kHostileSkill).GetLevelEntry(1).nWord5 = 0x20;
     g_GameStateTask.m_CurrentTarget.Set(static_cast<int32_t>(kCreature));
-    S_SKILL_REQUEST_BLOCK block = {{2, 0, static_cast<int32_t>(kCreature), 0, 0}};
+    const CRequestBlock block = CRequestBlock().AddWords({0, static_cast<int32_t>(kCreature)});
     Send(3, block);
     EXPECT_TRUE(socket.writes.empty());
     EXPECT_EQ(2813, AnsweredAtOnce());
@@ -509,7 +508,7 @@ TEST_F(SkillActionGroup, SkillByIdOnATargetIsCheckedWithItsTopLevel)
     Learn(kHostileSkill, 3);
     // Only the top level's entry is out of range; a check with level 1 would pass.
     Skill(kHostileSkill).GetLevelEntry(3).nWord5 = 0x10;
-    S_SKILL_REQUEST_BLOCK block = {{2, kHostileSkill, static_cast<int32_t>(kCreature), 0, 0}};
+    const CRequestBlock block = CRequestBlock().AddWords({kHostileSkill, static_cast<int32_t>(kCreature)});
     Send(27, block);
     EXPECT_TRUE(socket.writes.empty());
     EXPECT_EQ(2809, AnsweredAtOnce());
@@ -525,29 +524,41 @@ TEST_F(SkillActionGroup, IndexBeyondTheSkillTableIsRefusedBeforeAnyRead)
 {
     own->m_anGroupSkills[0] = kHostileSkill;
     own->m_anGroupSkills[2] = kPointSkill;
-    S_SKILL_REQUEST_BLOCK target = {{3, 3, static_cast<int32_t>(kCreature), 0, 0}};
-    S_SKILL_REQUEST_BLOCK point = {{4, 0x10002 + 1, SkillRequestFloatWord(1.5f), SkillRequestFloatWord(-2.0f),
-                                    SkillRequestFloatWord(0.0004f)}};
-    Send(24, target);
+    // A target request and a point request (three floats) at index 3 of the three-entry table.
+    const auto target = [](int32_t index) {
+        return CRequestBlock().AddWords({index, static_cast<int32_t>(kCreature), 0});
+    };
+    const auto point = [](int32_t index) {
+        return CRequestBlock().AddWord(0x10000 + index).AddFloat(1.5f).AddFloat(-2.0f).AddFloat(0.0004f);
+    };
+    Send(24, target(3));
     EXPECT_TRUE(socket.writes.empty());
     EXPECT_EQ(2800, AnsweredAtOnce());
-    Send(25, point);
+    Send(25, point(3));
     EXPECT_TRUE(socket.writes.empty());
     EXPECT_EQ(2800, AnsweredAtOnce());
     // Index 0 and 2 are read: the point goes out in thousandths, truncated toward zero.
-    target.d[1] = 0;
-    Send(24, target);
+    Send(24, target(0));
     ASSERT_EQ(1u, socket.writes.size());
     EXPECT_EQ(tools::WriteSkillIndexTargetRequest(SentSerial(), static_cast<int32_t>(kCreature), 0), socket.writes[0]);
-    point.d[1] = 2;
-    Send(25, point);
+    Send(25, point(2));
     ASSERT_EQ(1u, socket.writes.size());
     EXPECT_EQ(tools::WriteSkillIndexPointRequest(SentSerial(), 1500, -2000, 0, 2), socket.writes[0]);
+    // The reply keeps the index and the three floats' 32-bit patterns as the block held them.
+    const S_PENDING_REQUEST* filed = pending.Find(SentSerial());
+    ASSERT_NE(nullptr, filed);
+    const float kept[3] = {1.5f, -2.0f, 0.0004f};
+    EXPECT_EQ(2, filed->msg.anParam[0]);
+    for (int k = 0; k < 3; ++k) {
+        int32_t bits = 0;
+        std::memcpy(&bits, &kept[k], sizeof bits);
+        EXPECT_EQ(bits, filed->msg.anParam[1 + k]) << "word " << 1 + k;
+    }
 }
 
 TEST_F(SkillActionGroup, RequestsWithoutACheckAnswerRefusedWhenNotFiled)
 {
-    S_SKILL_REQUEST_BLOCK swap = {{2, 1, 4, 0, 0}};
+    const CRequestBlock swap = CRequestBlock().AddWords({1, 4});
     Send(11, swap, 0);
     ASSERT_EQ(1u, socket.writes.size());
     EXPECT_EQ(tools::WriteSkillSwapRequest(SentSerial(), 1, 4), socket.writes[0]);
@@ -562,7 +573,7 @@ TEST_F(SkillActionGroup, RequestsWithoutACheckAnswerRefusedWhenNotFiled)
     EXPECT_TRUE(socket.writes.empty());
     EXPECT_EQ(2800, AnsweredAtOnce());
     // Sub-ids the group does not handle do nothing.
-    S_SKILL_REQUEST_BLOCK any = {{1, 1, 0, 0, 0}};
+    const CRequestBlock any = CRequestBlock().AddWord(1);
     for (int32_t subId : {0, 1, 9, 10, 13, 23, 32, 1023}) {
         Send(subId, any);
         EXPECT_TRUE(socket.writes.empty()) << subId;
@@ -626,12 +637,9 @@ TEST_F(SkillActionGroup, AnItemUsedOnATargetCastsItsSkillUnlessItsKindCarriesNon
         slot->pItem->anKindValues[2] = c.kindCode;
         slot->pItem->anValues[9] = c.skillId;
         slot->pItem->anValues[10] = 2;
-        S_INVENTORY_REQUEST_BLOCK block;
-        block.d[1] = kSlot;
-        block.d[2] = static_cast<int32_t>(kCreature);
+        const CRequestBlock block = CRequestBlock().AddWords({kSlot, static_cast<int32_t>(kCreature)});
         items.HandleMessage(S_TASK_MESSAGE(kTaskRequestRouter, TASK_KIND_DATA, kItemRequests + INVENTORY_REQ_USE_ON,
-                                           kAsker.nClassCode, kAsker.nId, 7, 1,
-                                           reinterpret_cast<TaskPayloadWord>(&block)));
+                                           kAsker.nClassCode, kAsker.nId, 7, 1, RequestBlockWord(&block)));
         ASSERT_EQ(1u, socket.writes.size());
         const S_PENDING_REQUEST* kept = pending.Find(SentSerial());
         ASSERT_NE(nullptr, kept);

@@ -5,6 +5,7 @@
 #include "Client/Net/Handlers/HandlerTestSupport.h"
 
 #include "Client/Base/GameClock.h"
+#include "Client/Base/RequestBlock.h"
 #include "Client/Net/Handlers/TargetsSkills/Category20Handler.h"
 #include "Client/Net/Handlers/RequestGroupHost.h"
 #include "Client/Net/Handlers/TargetsSkills/TargetRequests.h"
@@ -82,10 +83,10 @@ protected:
     }
 
     // A group-22 request: reply to kAsker with the sub-id given, at once, the block as argument.
-    void Send(int32_t subId, int32_t replySubId, const void* block = nullptr)
+    void Send(int32_t subId, int32_t replySubId, const CRequestBlock* block = nullptr)
     {
         router.HandleMessage(S_TASK_MESSAGE(kTaskRequestRouter, TASK_KIND_DATA, kBase + subId, kAsker.nClassCode,
-                                            kAsker.nId, replySubId, 1, reinterpret_cast<TaskPayloadWord>(block)));
+                                            kAsker.nId, replySubId, 1, RequestBlockWord(block)));
     }
 
     static uint16_t SerialOf(const Bytes& w) { return static_cast<uint16_t>((w[2] << 8) | w[3]); }
@@ -106,7 +107,7 @@ private:
 
 TEST_F(TargetRequests, StatusQueryMarksTheActorOnlyOnceTheRequestWentOut)
 {
-    const S_TARGET_REQUEST_BLOCK block = {{0, static_cast<int32_t>(kTalker), 0, 0}};
+    const CRequestBlock block = CRequestBlock().AddWords({static_cast<int32_t>(kTalker), 0, 0});
     // A query that could not go out leaves the actor unmarked and nothing filed.
     socket.refuseWrites = true;
     Send(2, 0, &block);
@@ -202,7 +203,7 @@ TEST_F(TargetRequests, TextRequestCutsAtACharacterBoundary)
 {
     std::wstring text(1023, L'a');
     text += L'\x3042';   // three bytes in UTF-8: 1026 in all, so it does not fit
-    const S_TARGET_TEXT_BLOCK block = {0, text.c_str()};
+    const CRequestBlock block = CRequestBlock().AddAddress(text.c_str());
     Send(14, 0, &block);
     ASSERT_EQ(1u, socket.writes.size());
     const Bytes& w = socket.writes[0];
@@ -218,8 +219,8 @@ TEST_F(TargetRequests, OfferRequestsCarryTheHeldOfferAndKeepTheirEntry)
     listing.anItemIds[1] = 1001;
     listing.anCounts[1] = 2;
     g_GameStateTask.GetFeatureStates().m_Category20.SetEntries(listing);
-    const S_TARGET_REQUEST_BLOCK take = {{0, 1, 0, 0}};
-    const S_TARGET_REQUEST_BLOCK toSlot = {{0, 1, 52, 0}};   // bag slot 52: page 2, index 1
+    const CRequestBlock take = CRequestBlock().AddWords({1, 0, 0});
+    const CRequestBlock toSlot = CRequestBlock().AddWords({1, 52, 0});   // bag slot 52: page 2, index 1
     Send(24, 5, &take);
     Send(25, 5, &toSlot);
     Send(26, 5);
@@ -262,7 +263,7 @@ TEST_F(TargetRequests, WindowOpenerSendsByTypeAndNothingOutsideOneTo23)
     EXPECT_EQ(0x6000C, tradeController.received[0].nSubId);
 
     // Through the router: sub-id 3 with the type in the block's second word, nothing filed.
-    const S_TARGET_REQUEST_BLOCK block = {{0, 1, 0, 0}};
+    const CRequestBlock block = CRequestBlock().AddWords({1, 0, 0});
     Send(3, 5, &block);
     EXPECT_EQ(2u, playerControl.received.size());
     EXPECT_TRUE(socket.writes.empty());

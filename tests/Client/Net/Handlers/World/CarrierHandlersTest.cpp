@@ -3,6 +3,7 @@
 #include "Client/Net/Handlers/RequestGroupTestSupport.h"
 
 #include "Client/Base/EventIds.h"
+#include "Client/Base/RequestBlock.h"
 #include "Client/GameState/Category33State.h"
 #include "Client/Net/Handlers/World/CarrierEffects.h"
 #include "Client/Net/Handlers/World/CarrierRequests.h"
@@ -322,7 +323,7 @@ TEST_F(CarrierHandlers, GroupThirtyOneSendsItsRequestsAndFilesTheirReplies)
     const struct {
         const char* what;
         int32_t sub;
-        TaskPayloadWord args[3];
+        int32_t args[3];
         Bytes (*expected)(uint16_t serial);
         TaskPayloadWord first;
     } cases[] = {
@@ -334,7 +335,7 @@ TEST_F(CarrierHandlers, GroupThirtyOneSendsItsRequestsAndFilesTheirReplies)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const S_CARRIER_REQUEST_BLOCK block = {{0, c.args[0], c.args[1], c.args[2]}};
+        const CRequestBlock block = CRequestBlock().AddWords({c.args[0], c.args[1], c.args[2]});
         socket.writes.clear();
         SendBlock(kGroup31 + c.sub, &block, kReplySubId);
         ASSERT_EQ(1u, socket.writes.size());
@@ -351,10 +352,10 @@ TEST_F(CarrierHandlers, GroupThirtyOneSendsItsRequestsAndFilesTheirReplies)
 // 4400 and files nothing.
 TEST_F(CarrierHandlers, GroupThirtyOneFailuresAnswerAtOnce)
 {
-    const S_CARRIER_REQUEST_BLOCK block = {{0, 1, 2, 3}};
+    const CRequestBlock block = CRequestBlock().AddWords({1, 2, 3});
     const struct {
         int32_t sub;
-        const S_CARRIER_REQUEST_BLOCK* block;
+        const CRequestBlock* block;
         int32_t reply;
         size_t writes;
     } cases[] = {{5, nullptr, kReplySubId, 0}, {10, nullptr, kReplySubId, 0}, {6, &block, 0, 1}, {7, &block, kReplySubId, 0}};

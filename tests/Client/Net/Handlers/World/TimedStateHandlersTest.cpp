@@ -3,6 +3,7 @@
 #include "Client/Net/Handlers/RequestGroupTestSupport.h"
 
 #include "Client/Base/EventIds.h"
+#include "Client/Base/RequestBlock.h"
 #include "Client/GameState/Category37State.h"
 #include "Client/Net/Handlers/World/TimedStateHandlers.h"
 #include "Client/Net/Messages/Category37.h"
@@ -47,7 +48,7 @@ protected:
 
 TEST_F(TimedStateHandlers, StartRequestIsFiledWithItsValuesAndItsReplyStartsTheTimer)
 {
-    const S_TIMER_REQUEST_BLOCK block = {{0, 11, 0x10002, 77}};
+    const CRequestBlock block = CRequestBlock().AddWords({11, 0x10002, 77});
     SendBlock(kGroup33 + 2, &block, kReplySubId);
     ASSERT_EQ(1u, socket.writes.size());
     const uint16_t serial = SerialOf(socket.writes[0]);
@@ -66,10 +67,10 @@ TEST_F(TimedStateHandlers, StartRequestIsFiledWithItsValuesAndItsReplyStartsTheT
 // Every failure answers the requester at once with all payload words 0.
 TEST_F(TimedStateHandlers, GroupThirtyThreeFailuresAnswerAtOnceWithZero)
 {
-    const S_TIMER_REQUEST_BLOCK block = {{0, 1, 2, 3}};
+    const CRequestBlock block = CRequestBlock().AddWords({1, 2, 3});
     const struct {
         int32_t sub;
-        const S_TIMER_REQUEST_BLOCK* block;
+        const CRequestBlock* block;
         int32_t reply;
         size_t writes;
     } cases[] = {{2, nullptr, kReplySubId, 0}, {3, nullptr, 0, 1}, {4, &block, kReplySubId, 0}};

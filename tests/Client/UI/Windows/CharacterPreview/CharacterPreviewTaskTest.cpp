@@ -4,6 +4,7 @@
 // choice and the list time-out, and the slot characters' moves and idle motions.
 #include "Client/Base/DelayedMessageTask.h"
 #include "Client/Base/EventIds.h"
+#include "Client/Base/RequestBlock.h"
 #include "Client/UI/Windows/CharacterPreview/CharacterPreviewTask.h"
 #include "Client/UI/Windows/CharacterPreview/SlotCharacterTask.h"
 #include "FakePreviewSource.h"
@@ -35,15 +36,10 @@ public:
     int OnMessage(const S_TASK_MESSAGE& msg) override
     {
         if (msg.nSubId == CCharacterPreviewTask::REQUEST_DELETE_CHARACTER && msg.anParam[4] != 0) {
-            struct S_BLOCK {
-                int32_t nKind;
-                int32_t nCharacter;
-                const wchar_t* pszName;
-            };
-            const auto* block = reinterpret_cast<const S_BLOCK*>(msg.anParam[4]);
-            deleteKind = block->nKind;
-            deleteCharacter = block->nCharacter;
-            deleteName = block->pszName != nullptr ? block->pszName : L"";
+            const auto* block = reinterpret_cast<const S_REQUEST_NAME_BLOCK*>(msg.anParam[4]);
+            deleteKind = block->unused;
+            deleteCharacter = block->value1;
+            deleteName = block->name != nullptr ? block->name : L"";
         }
         return CRecordingNode::OnMessage(msg);
     }

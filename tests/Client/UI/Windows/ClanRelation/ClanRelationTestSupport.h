@@ -7,6 +7,7 @@
 #include "Client/Base/ClanRelationRequests.h"
 #include "Client/Data/DataTableRegistry.h"
 #include "tools/DataWriters/Tables/DataTableWriter.h"
+#include "Client/Base/RequestBlock.h"
 #include "Client/Base/TaskAddresses.h"
 #include "Client/UI/Windows/ClanRelation/ClanRelationControllerSource.h"
 
@@ -95,11 +96,12 @@ public:
     int OnMessage(const S_TASK_MESSAGE& msg) override
     {
         S_REQUEST r{msg.nSubId, static_cast<int32_t>(msg.anParam[2]), {}, L""};
-        if (const auto* block = reinterpret_cast<const S_RELATION_REQUEST_BLOCK*>(msg.anParam[4])) {
-            for (TaskPayloadWord k = 1; k <= block->d[0] && k < S_RELATION_REQUEST_BLOCK::kWords; ++k)
-                r.words.push_back(block->d[k]);
-            if ((msg.nSubId == kRelationRequestSetText || msg.nSubId == kRelationRequestByName) && block->d[1] != 0)
-                r.text = reinterpret_cast<const wchar_t*>(block->d[1]);
+        if (const CRequestBlock* block = RequestBlockOf(msg)) {
+            for (int k = 1; k <= block->Count() && k <= CRequestBlock::kMaxParams; ++k)
+                r.words.push_back(block->Word(k));
+            const bool named = msg.nSubId == kRelationRequestSetText || msg.nSubId == kRelationRequestByName;
+            if (named && block->Address<wchar_t>(1) != nullptr)
+                r.text = block->Address<wchar_t>(1);
         }
         requests.push_back(r);
         return 1;

@@ -4,6 +4,7 @@
 #include "../ControllerTestSupport.h"
 #include "DestinationTestSupport.h"
 
+#include "Client/Base/RequestBlock.h"
 #include "Client/Base/RootTask.h"
 #include "Client/Data/DataTableRegistry.h"
 #include "Client/UI/Controls/UICheckBox.h"
@@ -39,8 +40,8 @@ public:
     ~CRequestRecorder() override { g_RootTask.Unregister(this); }
     int OnMessage(const S_TASK_MESSAGE& msg) override
     {
-        const auto* block = reinterpret_cast<const TaskPayloadWord*>(msg.anParam[4]);
-        requests.push_back({msg.nSubId, block != nullptr ? static_cast<int32_t>(block[1]) : -1});
+        const CRequestBlock* block = RequestBlockOf(msg);
+        requests.push_back({msg.nSubId, block != nullptr ? block->Word(1) : -1});
         return 1;
     }
     std::vector<std::pair<int32_t, int32_t>> requests;

@@ -4,6 +4,7 @@
 // events to the hub, and a request router that records what reaches it.
 #include "../ControllerTestSupport.h"
 
+#include "Client/Base/RequestBlock.h"
 #include "Client/Base/RootTask.h"
 #include "Client/UI/Windows/EntryTracker/EntryTrackerSource.h"
 
@@ -195,9 +196,9 @@ public:
     int OnMessage(const S_TASK_MESSAGE& msg) override
     {
         S_REQUEST r{msg.nSubId, static_cast<int32_t>(msg.anParam[2]), {}};
-        if (const auto* block = reinterpret_cast<const TaskPayloadWord*>(msg.anParam[4]))
-            for (TaskPayloadWord i = 0; i < block[0] && i < 4; ++i)
-                r.args.push_back(static_cast<int32_t>(block[1 + i]));
+        if (const CRequestBlock* block = RequestBlockOf(msg))
+            for (int k = 1; k <= block->Count() && k <= 4; ++k)
+                r.args.push_back(block->Word(k));
         requests.push_back(r);
         return 1;
     }

@@ -2,6 +2,7 @@
 // fixed objects from the object tables, the board notices and replies, and the chain move.
 #include "Client/UI/Windows/FieldMap/FieldMapBoards.h"
 
+#include "Client/Base/RequestBlock.h"
 #include "Client/Data/DataTableRegistry.h"
 #include "FieldMapTestTables.h"
 
@@ -30,16 +31,18 @@ public:
     void ShowErrorText(int32_t textId) override { errorTexts.push_back(textId); }
     void ShowStatusError(int32_t status) override { statusErrors.push_back(status); }
     void Notify(int32_t bindingId) override { notified.push_back(bindingId); }
-    void SendRequest(int32_t requestId, int32_t replyCommand, const S_MARKER_CHAIN_ARGS* args) override
+    // The block {count, keys, xs, ys, mode}, read while it lives.
+    void SendRequest(int32_t requestId, int32_t replyCommand, const CRequestBlock* block) override
     {
         requests.push_back(requestId);
         replyCommands.push_back(replyCommand);
-        if (args != nullptr) {
-            argCount = args->nArgCount;
-            mode = args->nMode;
-            keys.assign(args->pKeys, args->pKeys + args->nCount);
-            xs.assign(args->pX, args->pX + args->nCount);
-            ys.assign(args->pY, args->pY + args->nCount);
+        if (block != nullptr) {
+            argCount = block->Count();
+            mode = block->LowByte(5);
+            const int32_t n = block->Word(1);
+            keys.assign(block->Address<uint8_t>(2), block->Address<uint8_t>(2) + n);
+            xs.assign(block->Address<int16_t>(3), block->Address<int16_t>(3) + n);
+            ys.assign(block->Address<int16_t>(4), block->Address<int16_t>(4) + n);
         }
     }
     void ReleaseDrawRight() override { ++releases; }

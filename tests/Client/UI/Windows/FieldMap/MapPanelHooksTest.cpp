@@ -24,7 +24,7 @@ public:
     void ShowErrorText(int32_t) override {}
     void ShowStatusError(int32_t) override {}
     void Notify(int32_t) override {}
-    void SendRequest(int32_t requestId, int32_t, const S_MARKER_CHAIN_ARGS*) override { requests.push_back(requestId); }
+    void SendRequest(int32_t requestId, int32_t, const CRequestBlock*) override { requests.push_back(requestId); }
     void ReleaseDrawRight() override { ++releases; }
     void OnCurrentBoardChanged() override {}
     void RefreshDrawButtons() override {}

@@ -5,6 +5,7 @@
 #include "../ControllerTestSupport.h"
 
 #include "Client/Base/GameClock.h"
+#include "Client/Base/RequestBlock.h"
 #include "Client/Base/TaskAddresses.h"
 #include "Client/Base/TaskNode.h"
 #include "Client/Base/RootTask.h"
@@ -84,13 +85,6 @@ public:
 // The request router's place: each request's id, reply and the block's arguments.
 class CRaidRouterProbe : public CTaskNode {
 public:
-    struct S_BLOCK
-    {
-        int32_t count;
-        int32_t args[4];
-        uint8_t answer;
-        const wchar_t* pName;
-    };
     struct S_REQUEST
     {
         int32_t id;
@@ -102,9 +96,9 @@ public:
     int OnMessage(const S_TASK_MESSAGE& msg) override
     {
         S_REQUEST r{msg.nSubId, static_cast<int32_t>(msg.anParam[2]), {}};
-        if (const auto* block = reinterpret_cast<const S_BLOCK*>(msg.anParam[4]))
-            for (int i = 0; i < block->count && i < 4; ++i)
-                r.args.push_back(block->args[i]);
+        if (const CRequestBlock* block = RequestBlockOf(msg))
+            for (int k = 1; k <= block->Count() && k <= 4; ++k)
+                r.args.push_back(block->Word(k));
         requests.push_back(r);
         return 1;
     }

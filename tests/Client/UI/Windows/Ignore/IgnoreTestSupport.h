@@ -3,6 +3,7 @@
 // text table 3 whose ignore texts take a name ("t3:n %s"), and a router stand-in that keeps what
 // each request's block held when it arrived.
 #include "Client/Base/IgnoreRequests.h"
+#include "Client/Base/RequestBlock.h"
 #include "Client/Base/RootTask.h"
 #include "Client/Base/TaskAddresses.h"
 #include "Client/Data/TextTables.h"
@@ -113,12 +114,12 @@ public:
     int OnMessage(const S_TASK_MESSAGE& msg) override
     {
         S_REQUEST r{msg.nSubId, static_cast<int32_t>(msg.anParam[2]), {}, L""};
-        if (const auto* block = reinterpret_cast<const S_IGNORE_REQUEST_BLOCK*>(msg.anParam[4])) {
-            const int n = static_cast<int>(block->d[0]);
-            for (int i = 0; i <= n && i < S_IGNORE_REQUEST_BLOCK::kWords; ++i)
-                r.words.push_back(block->d[i]);
-            if (msg.nSubId == kIgnoreRequestAddByName && block->d[1] != 0)
-                r.name = reinterpret_cast<const wchar_t*>(block->d[1]);
+        if (const CRequestBlock* block = RequestBlockOf(msg)) {
+            r.words.push_back(block->Count());
+            for (int k = 1; k <= block->Count() && k <= CRequestBlock::kMaxParams; ++k)
+                r.words.push_back(block->Word(k));
+            if (msg.nSubId == kIgnoreRequestAddByName && block->Address<wchar_t>(1) != nullptr)
+                r.name = block->Address<wchar_t>(1);
         }
         requests.push_back(r);
         return 1;

@@ -2,6 +2,7 @@
 // words of the item actions, the replies, the fills of the controls the test registers under
 // the controller's binding ids, and the refusals of the checks.
 #include "Client/Base/InventoryRequests.h"
+#include "Client/Base/RequestBlock.h"
 #include "Client/Data/DataTableRegistry.h"
 #include "Client/Data/TextTables.h"
 #include "Client/Data/UserOptions.h"
@@ -162,18 +163,18 @@ public:
 struct S_SENT {
     int32_t nRequest;
     int32_t nReply;
-    int32_t d[4];
+    CRequestBlock block;
     std::vector<uint8_t> list;
 };
 std::vector<S_SENT> s_Sent;
 void RecordRequest(const S_TASK_MESSAGE& msg)
 {
     S_SENT sent{msg.nSubId, static_cast<int32_t>(msg.anParam[2]), {}, {}};
-    if (const auto* block = reinterpret_cast<const S_INVENTORY_REQUEST_BLOCK*>(msg.anParam[4])) {
-        for (int k = 0; k < 4; ++k)
-            sent.d[k] = block->d[k];
-        if (const auto* bytes = static_cast<const uint8_t*>(block->pData))
-            sent.list.assign(bytes, bytes + 20);
+    if (const CRequestBlock* block = RequestBlockOf(msg)) {
+        sent.block = *block;
+        // The sort's swap list: its address follows the three values.
+        if (msg.nSubId == CInventoryController::REQ_SORT && block->Address<uint8_t>(4) != nullptr)
+            sent.list.assign(block->Address<uint8_t>(4), block->Address<uint8_t>(4) + 20);
     }
     s_Sent.push_back(sent);
 }
@@ -415,10 +416,10 @@ TEST_F(InventoryControllerTest, DroppingTwoOntoNinetySevenPredictsAFullStackAndS
     ASSERT_EQ(s_Sent.size(), 1u);
     EXPECT_EQ(s_Sent[0].nRequest, 0x3805);
     EXPECT_EQ(s_Sent[0].nReply, 0x60005);
-    EXPECT_EQ(s_Sent[0].d[0], 3);
-    EXPECT_EQ(s_Sent[0].d[1], 11);
-    EXPECT_EQ(s_Sent[0].d[2], 12);
-    EXPECT_EQ(s_Sent[0].d[3], 2);
+    EXPECT_EQ(s_Sent[0].block.Count(), 3);
+    EXPECT_EQ(s_Sent[0].block.Word(1), 11);
+    EXPECT_EQ(s_Sent[0].block.Word(2), 12);
+    EXPECT_EQ(s_Sent[0].block.Word(3), 2);
     EXPECT_EQ(controller->GetPredictedCount(12), 99);
     EXPECT_EQ(controller->GetPredictedIcon(12), 107);
     EXPECT_EQ(controller->GetPredictedCount(11), 0);
@@ -531,8 +532,8 @@ TEST_F(InventoryControllerTest, PuttingATrackedTypeIntoAnotherQuickSlotMovesItTh
     Entry(0x1D, {0, 0, 0, 0});
     ASSERT_EQ(s_Sent.size(), 1u);
     EXPECT_EQ(s_Sent[0].nRequest, 0x3807);
-    EXPECT_EQ(s_Sent[0].d[1], 30);
-    EXPECT_EQ(s_Sent[0].d[2], 0);
+    EXPECT_EQ(s_Sent[0].block.Word(1), 30);
+    EXPECT_EQ(s_Sent[0].block.Word(2), 0);
     EXPECT_EQ(controller->GetQuickTotal(0), 5);
     EXPECT_EQ(controller->GetQuickFirstSlot(0), 11);
     EXPECT_EQ(manager.GetDragKind(), 0);
@@ -541,9 +542,9 @@ TEST_F(InventoryControllerTest, PuttingATrackedTypeIntoAnotherQuickSlotMovesItTh
     Entry(0x1D, {0, 0, 0, 2});
     ASSERT_EQ(s_Sent.size(), 2u);
     EXPECT_EQ(s_Sent[1].nRequest, 0x3809);
-    EXPECT_EQ(s_Sent[1].d[0], 2);
-    EXPECT_EQ(s_Sent[1].d[1], 0);
-    EXPECT_EQ(s_Sent[1].d[2], 2);
+    EXPECT_EQ(s_Sent[1].block.Count(), 2);
+    EXPECT_EQ(s_Sent[1].block.Word(1), 0);
+    EXPECT_EQ(s_Sent[1].block.Word(2), 2);
     EXPECT_EQ(controller->GetQuickItemType(0), 0);
     EXPECT_EQ(controller->GetQuickItemType(2), 7);
     EXPECT_EQ(controller->GetQuickIndexOfSlot(30), 2);
@@ -574,8 +575,8 @@ TEST_F(InventoryControllerTest, EveryQuickSlotMovePlaysTheQuickSlotSound)
         Entry(0x1D, {0, 0, 0, c.onto});
         ASSERT_EQ(s_Sent.size(), 1u);
         EXPECT_EQ(s_Sent[0].nRequest, 0x3809);
-        EXPECT_EQ(s_Sent[0].d[1], c.from);
-        EXPECT_EQ(s_Sent[0].d[2], c.onto);
+        EXPECT_EQ(s_Sent[0].block.Word(1), c.from);
+        EXPECT_EQ(s_Sent[0].block.Word(2), c.onto);
         EXPECT_EQ(messages.sounds, std::vector<int>{129});
     }
     EXPECT_EQ(controller->GetQuickItemType(0), 8);
@@ -619,9 +620,9 @@ TEST_F(InventoryControllerTest, SortingABusyPageOnlyDisablesItsActionsAndASorted
     Entry(0x2F, {0, 0, 0});
     ASSERT_EQ(s_Sent.size(), 1u);
     EXPECT_EQ(s_Sent[0].nRequest, 0x380E);
-    EXPECT_EQ(s_Sent[0].d[1], 0);
-    EXPECT_EQ(s_Sent[0].d[2], 11);
-    EXPECT_EQ(s_Sent[0].d[3], 31);
+    EXPECT_EQ(s_Sent[0].block.Word(1), 0);
+    EXPECT_EQ(s_Sent[0].block.Word(2), 11);
+    EXPECT_EQ(s_Sent[0].block.Word(3), 31);
     ASSERT_EQ(s_Sent[0].list.size(), 20u);
     EXPECT_EQ(s_Sent[0].list[0], 19);
     EXPECT_EQ(s_Sent[0].list[19], 0);
@@ -659,8 +660,8 @@ TEST_F(InventoryControllerTest, ABagGoesIntoSlot9ThenSlot10AndWithBothTakenShows
         } else {
             ASSERT_EQ(s_Sent.size(), 1u);
             EXPECT_EQ(s_Sent[0].nRequest, 0x3802);
-            EXPECT_EQ(s_Sent[0].d[1], 11);
-            EXPECT_EQ(s_Sent[0].d[2], c.expected);
+            EXPECT_EQ(s_Sent[0].block.Word(1), 11);
+            EXPECT_EQ(s_Sent[0].block.Word(2), c.expected);
             EXPECT_EQ(controller->GetEquipmentFlags(c.expected), 0x5);
             EXPECT_EQ(controller->GetPredictedIcon(c.expected), 150);
         }
@@ -683,7 +684,7 @@ TEST_F(InventoryControllerTest, ABlockedEquipShowsItsBoxKeepsTheCellBusyAndTheNe
     EXPECT_EQ(controller->GetBlockedKind(), 0);
     ASSERT_EQ(s_Sent.size(), 1u);
     EXPECT_EQ(s_Sent[0].nRequest, 0x3802);
-    EXPECT_EQ(s_Sent[0].d[2], 0);
+    EXPECT_EQ(s_Sent[0].block.Word(2), 0);
 
     // The reply gives both places back to the inventory and names the worn item.
     source.slots[0] = source.slots[11];
@@ -722,8 +723,8 @@ TEST_F(InventoryControllerTest, ADiscardIsSentAtOnceOrAfterTheDialogAsTheConfirm
     Command(CInventoryController::CMD_DISCARD_SLOT, 0, 0, 11, reinterpret_cast<TaskPayloadWord>(&at));
     ASSERT_EQ(s_Sent.size(), 1u);
     EXPECT_EQ(s_Sent[0].nRequest, 0x3804);
-    EXPECT_EQ(s_Sent[0].d[1], 11);
-    EXPECT_EQ(s_Sent[0].d[2], 4);
+    EXPECT_EQ(s_Sent[0].block.Word(1), 11);
+    EXPECT_EQ(s_Sent[0].block.Word(2), 4);
     EXPECT_FALSE(dialog->IsVisible());
     EXPECT_EQ(controller->GetCellFlags(11), CInventoryController::CELL_BUSY);
     Command(CInventoryController::CMD_DISCARD_REPLY, 11, 0, 0, 0, 1);
@@ -1126,10 +1127,10 @@ TEST_F(InventoryControllerTest, TheEnchantBoxButtonsConfirmOrCancelTheEnchant)
         }
         ASSERT_EQ(s_Sent.size(), 1u);
         EXPECT_EQ(s_Sent[0].nRequest, 0x380C);
-        EXPECT_EQ(s_Sent[0].d[0], 3);
-        EXPECT_EQ(s_Sent[0].d[1], 11);
-        EXPECT_EQ(s_Sent[0].d[2], 12);
-        EXPECT_EQ(s_Sent[0].d[3], 1);
+        EXPECT_EQ(s_Sent[0].block.Count(), 3);
+        EXPECT_EQ(s_Sent[0].block.Word(1), 11);
+        EXPECT_EQ(s_Sent[0].block.Word(2), 12);
+        EXPECT_EQ(s_Sent[0].block.Word(3), 1);
         EXPECT_EQ(controller->GetCellFlags(11), CInventoryController::CELL_BUSY);
         EXPECT_EQ(controller->GetCellFlags(12), CInventoryController::CELL_BUSY);
 
@@ -1187,7 +1188,7 @@ TEST_F(InventoryControllerTest, AMaterialCombinesOnlyWhileTheCombineCheckAccepts
             // Only the target lacks its information (the short one: it has no equipment class).
             ASSERT_EQ(s_Sent.size(), 1u);
             EXPECT_EQ(s_Sent[0].nRequest, 0x380A);
-            EXPECT_EQ(s_Sent[0].d[1], 12);
+            EXPECT_EQ(s_Sent[0].block.Word(1), 12);
             EXPECT_TRUE(window->IsDisabled());
             EXPECT_FALSE(preview->IsOwnHidden());
             s_Sent.clear();
@@ -1204,9 +1205,9 @@ TEST_F(InventoryControllerTest, AMaterialCombinesOnlyWhileTheCombineCheckAccepts
         }
         ASSERT_EQ(s_Sent.size(), 1u);
         EXPECT_EQ(s_Sent[0].nRequest, 0x380C);
-        EXPECT_EQ(s_Sent[0].d[1], 11);
-        EXPECT_EQ(s_Sent[0].d[2], 12);
-        EXPECT_EQ(s_Sent[0].d[3], 0);
+        EXPECT_EQ(s_Sent[0].block.Word(1), 11);
+        EXPECT_EQ(s_Sent[0].block.Word(2), 12);
+        EXPECT_EQ(s_Sent[0].block.Word(3), 0);
         EXPECT_EQ(controller->GetCellFlags(11), CInventoryController::CELL_BUSY);
         EXPECT_EQ(controller->GetCellFlags(12), CInventoryController::CELL_BUSY);
         EXPECT_EQ(0, controller->GetCombineMode());
@@ -1312,7 +1313,7 @@ TEST_F(InventoryControllerTest, AnInfoPromptsItemSlotAsksForTheWornItemsMissingI
     EXPECT_EQ(1, Requests(CInventoryController::REQ_LONG_INFO));
     EXPECT_EQ(1u, s_Sent.size());
     if (!s_Sent.empty()) {
-        EXPECT_EQ(2, s_Sent[0].d[1]);  // the helm's slot
+        EXPECT_EQ(2, s_Sent[0].block.Word(1));  // the helm's slot
     }
     s_Sent.clear();
     source.slots[2].nInfoState = 1;

@@ -2,6 +2,7 @@
 // an entry and confirming it, the cancel lock, the list pages and the group window's rows.
 #include "MatchTestSupport.h"
 
+#include "Client/Base/RequestBlock.h"
 #include "Client/Base/RootTask.h"
 #include "Client/UI/Controls/UIImageButton.h"
 #include "Client/UI/Controls/UILabel.h"
@@ -21,7 +22,7 @@ int32_t s_nAppliedKey = 0;
 void RecordAppliedKey(const S_TASK_MESSAGE& msg)
 {
     if (msg.nSubId == CController50017::REQUEST_APPLY)
-        s_nAppliedKey = static_cast<int32_t>(reinterpret_cast<const TaskPayloadWord*>(msg.anParam[4])[1]);
+        s_nAppliedKey = RequestBlockOf(msg)->Word(1);
 }
 
 class MatchEntryTest : public MatchControllerTest {

@@ -5,6 +5,7 @@
 #include "../ControllerTestSupport.h"
 #include "../../UIDrawTestSupport.h"
 
+#include "Client/Base/RequestBlock.h"
 #include "Client/Base/RootTask.h"
 #include "Client/Data/DataTableRegistry.h"
 #include "Client/UI/Controls/UIImage.h"
@@ -84,8 +85,8 @@ public:
     };
     int OnMessage(const S_TASK_MESSAGE& msg) override
     {
-        const auto* block = reinterpret_cast<const TaskPayloadWord*>(msg.anParam[4]);
-        requests.push_back({msg.nSubId, static_cast<int32_t>(msg.anParam[2]), block ? static_cast<int32_t>(block[1]) : -1});
+        const CRequestBlock* block = RequestBlockOf(msg);
+        requests.push_back({msg.nSubId, static_cast<int32_t>(msg.anParam[2]), block ? block->Word(1) : -1});
         return 1;
     }
     std::vector<S_REQUEST> requests;

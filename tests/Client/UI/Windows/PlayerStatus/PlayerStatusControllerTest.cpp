@@ -2,6 +2,7 @@
 // label, stats and their bonus texts and colours, the countdown texts, the confirm panel's fill,
 // the greeting request and its bytes, the bounded name cache, the refresh order and the rank
 // announcement.
+#include "Client/Base/RequestBlock.h"
 #include "Client/Base/RootTask.h"
 #include "Client/Base/TaskAddresses.h"
 #include "Client/UI/Controls/UIEditBox.h"
@@ -93,13 +94,9 @@ struct S_SENT_REQUEST {
 std::vector<S_SENT_REQUEST> s_Requests;
 void RecordGreeting(const S_TASK_MESSAGE& msg)
 {
-    struct S_BLOCK {
-        int32_t nCount;
-        const wchar_t* pszText;
-    };
-    const auto* block = reinterpret_cast<const S_BLOCK*>(msg.anParam[4]);
-    s_Requests.push_back({msg, block != nullptr ? block->nCount : -1,
-                          block != nullptr && block->pszText != nullptr ? block->pszText : L""});
+    const CRequestBlock* block = RequestBlockOf(msg);
+    const wchar_t* text = block != nullptr ? block->Address<wchar_t>(1) : nullptr;
+    s_Requests.push_back({msg, block != nullptr ? block->Count() : -1, text != nullptr ? text : L""});
 }
 
 std::wstring W(const std::string& s)

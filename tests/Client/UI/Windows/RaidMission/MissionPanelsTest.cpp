@@ -7,6 +7,7 @@
 #include "../MissionPanelFixtures.h"
 #include "MissionPanelTestSupport.h"
 
+#include "Client/Base/RequestBlock.h"
 #include "Client/Base/RootTask.h"
 #include "Client/Base/TaskAddresses.h"
 #include "Client/Base/TaskNode.h"
@@ -280,8 +281,8 @@ public:
     ~CMissionRouterProbe() override { g_RootTask.Unregister(this); }
     int OnMessage(const S_TASK_MESSAGE& msg) override
     {
-        const auto* block = reinterpret_cast<const TaskPayloadWord*>(msg.anParam[4]);
-        requests.push_back({msg.nSubId, static_cast<int32_t>(msg.anParam[2]), block ? block[1] : -1});
+        const CRequestBlock* block = RequestBlockOf(msg);
+        requests.push_back({msg.nSubId, static_cast<int32_t>(msg.anParam[2]), block ? block->Word(1) : -1});
         return 1;
     }
     std::vector<S_REQUEST> requests;

@@ -9,6 +9,7 @@
 #include "Client/UI/Windows/Search/SearchSettings.h"
 #include "Client/UI/Windows/Search/SearchSource.h"
 
+#include "Client/Base/RequestBlock.h"
 #include "Client/Base/RootTask.h"
 #include "Client/Base/TaskAddresses.h"
 #include "Client/Data/DataTableRegistry.h"
@@ -64,9 +65,9 @@ public:
     ~CRouterRecorder() override { g_RootTask.Unregister(this); }
     int OnMessage(const S_TASK_MESSAGE& msg) override
     {
-        const auto* block = reinterpret_cast<const TaskPayloadWord*>(msg.anParam[4]);
-        requests.push_back({msg.nSubId, static_cast<int32_t>(msg.anParam[2]),
-                            block ? static_cast<int32_t>(block[0]) : -1, block ? static_cast<int32_t>(block[1]) : -1});
+        const CRequestBlock* block = RequestBlockOf(msg);
+        requests.push_back({msg.nSubId, static_cast<int32_t>(msg.anParam[2]), block ? block->Count() : -1,
+                            block ? block->Word(1) : -1});
         return 1;
     }
     struct S_REQUEST {

@@ -2,6 +2,7 @@
 // Fixture pieces of the skill controller tests: skill tables written by the data-table writer,
 // a fake game source, recording neighbours and UI services, and a probe on the request router
 // that copies each request's parameter block while it still lives.
+#include "Client/Base/RequestBlock.h"
 #include "Client/Base/RootTask.h"
 #include "Client/Base/TaskAddresses.h"
 #include "Client/Data/DataTableRegistry.h"
@@ -248,8 +249,11 @@ inline std::vector<S_SEEN_REQUEST>& SeenRequests()
 inline void CopyRequest(const S_TASK_MESSAGE& msg)
 {
     S_SEEN_REQUEST seen{msg, {}};
-    if (const auto* block = reinterpret_cast<const int32_t*>(msg.anParam[4]))
-        seen.block.assign(block, block + 1 + (block[0] >= 0 && block[0] < 8 ? block[0] : 0));
+    if (const CRequestBlock* block = RequestBlockOf(msg)) {
+        seen.block.push_back(block->Count());
+        for (int k = 1; k <= block->Count() && k <= CRequestBlock::kMaxParams; ++k)
+            seen.block.push_back(block->Word(k));
+    }
     SeenRequests().push_back(seen);
 }
 

@@ -1,6 +1,7 @@
 // The storage controller over a storage the test fills, with controls the test registers under
 // its binding ids in the hub's registry: the drags and drops and their requests, the quantity
 // dialog, the money buttons, the sort, the replies and their sounds, the failures and the tooltip.
+#include "Client/Base/RequestBlock.h"
 #include "Client/Base/StorageRequests.h"
 #include "Client/Data/TextTables.h"
 #include "Client/Data/UserOptions.h"
@@ -176,15 +177,14 @@ public:
 struct S_SENT {
     int32_t nRequest;
     int32_t nReply;
-    TaskPayloadWord d[5];
+    CRequestBlock block;
 };
 std::vector<S_SENT> s_Sent;
 void RecordRequest(const S_TASK_MESSAGE& msg)
 {
     S_SENT sent{msg.nSubId, static_cast<int32_t>(msg.anParam[2]), {}};
-    if (const auto* block = reinterpret_cast<const S_STORAGE_REQUEST_BLOCK*>(msg.anParam[4]))
-        for (int k = 0; k < 5; ++k)
-            sent.d[k] = block->d[k];
+    if (const CRequestBlock* block = RequestBlockOf(msg))
+        sent.block = *block;
     s_Sent.push_back(sent);
 }
 
@@ -312,7 +312,7 @@ TEST_F(StorageControllerTest, OpenTakesTheKeeperAndCloseRequestWaitsForTheNotice
     Entry(0x00, {});
     ASSERT_EQ(1, Requests(kStorageRequestClose));
     EXPECT_EQ(C::CMD_CLOSE_REPLY, s_Sent[0].nReply);
-    EXPECT_EQ(kKeeper, s_Sent[0].d[1]);
+    EXPECT_EQ(kKeeper, s_Sent[0].block.Word(1));
     EXPECT_TRUE(controller->IsCloseRequestPending());
     EXPECT_EQ(kKeeper, controller->GetKeeperId());
     Command(C::CMD_CLOSE);
@@ -337,10 +337,10 @@ TEST_F(StorageControllerTest, MovingPartOfAStackPredictsBothSlotsAndSendsTheMove
     Drag(C::DRAG_STORAGE_PART, 3, 5);
     Entry(0x02, {0, 0, 0, 4});
     ASSERT_EQ(1, Requests(kStorageRequestMove));
-    EXPECT_EQ(kKeeper, s_Sent[0].d[1]);
-    EXPECT_EQ(3, s_Sent[0].d[2]);
-    EXPECT_EQ(4, s_Sent[0].d[3]);
-    EXPECT_EQ(5, s_Sent[0].d[4]);
+    EXPECT_EQ(kKeeper, s_Sent[0].block.Word(1));
+    EXPECT_EQ(3, s_Sent[0].block.Word(2));
+    EXPECT_EQ(4, s_Sent[0].block.Word(3));
+    EXPECT_EQ(5, s_Sent[0].block.Word(4));
     EXPECT_EQ(15, controller->GetPreviewCount(3));
     EXPECT_EQ(5, controller->GetPreviewCount(4));
     EXPECT_EQ(C::SLOT_PENDING | C::SLOT_PREVIEW, controller->GetSlotFlags(4));
@@ -447,9 +447,9 @@ TEST_F(StorageControllerTest, SortIsRefusedWhileASlotIsPending)
     Command(C::CMD_MOVE_REPLY, 0, 1, 5, 0, 1);
     Entry(0x15, {});
     ASSERT_EQ(1, Requests(kStorageRequestSort));
-    EXPECT_EQ(0, s_Sent[0].d[1]);
-    EXPECT_EQ(50, s_Sent[0].d[2]);
-    EXPECT_NE(0, s_Sent[0].d[3]);
+    EXPECT_EQ(0, s_Sent[0].block.Word(1));
+    EXPECT_EQ(50, s_Sent[0].block.Word(2));
+    EXPECT_NE(nullptr, s_Sent[0].block.Address<uint8_t>(3));
     EXPECT_TRUE(controller->IsAnySlotPending());
     Command(C::CMD_SORT_REPLY, 0, 0, 0, 0, 1);
     EXPECT_FALSE(controller->IsAnySlotPending());
@@ -582,7 +582,7 @@ TEST_F(StorageControllerTest, MoneyConfirmSendsTheAmountOfItsMode)
     EXPECT_EQ(C::MONEY_DEPOSIT, controller->GetMoneyMode());
     Entry(0x0C, {0, 0, 0, 60});
     ASSERT_EQ(1, Requests(kStorageRequestMoneyIn));
-    EXPECT_EQ(60, s_Sent[0].d[2]);
+    EXPECT_EQ(60, s_Sent[0].block.Word(2));
     EXPECT_TRUE(controller->IsMoneyRequestPending());
     EXPECT_EQ(C::MONEY_NONE, controller->GetMoneyMode());
     Command(C::CMD_MONEY_IN_REPLY, 0, 0, 0, 0, 1);
@@ -663,8 +663,8 @@ TEST_F(StorageTooltipTest, FirstHoverShowsTheNameAndAsksOnceThenTheReplyShowsThe
         ASSERT_EQ(1u, s_Sent.size());
         EXPECT_EQ(c.request, s_Sent[0].nRequest);
         EXPECT_EQ(C::CMD_DETAIL_REPLY, s_Sent[0].nReply);
-        EXPECT_EQ(kKeeper, s_Sent[0].d[1]);
-        EXPECT_EQ(kSlot, s_Sent[0].d[2]);
+        EXPECT_EQ(kKeeper, s_Sent[0].block.Word(1));
+        EXPECT_EQ(kSlot, s_Sent[0].block.Word(2));
 
         // The router marked the slot asked: hovering again shows the name and asks nothing.
         storage.slots[kSlot].nInfoState = 2;

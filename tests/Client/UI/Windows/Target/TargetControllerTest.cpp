@@ -1,6 +1,7 @@
 // The target controller 0x50015 on fake target records: the name's place for characters and
 // other actors, the clamped gauges, "spot" and inspection with their texts and request bytes, the
 // joined inspection texts cut to seven characters each, and a pick whose actor has gone.
+#include "Client/Base/RequestBlock.h"
 #include "Client/Base/TaskAddresses.h"
 #include "Client/UI/Controls/UIGauge.h"
 #include "Client/UI/Controls/UILabel.h"
@@ -75,14 +76,9 @@ std::vector<S_SENT> s_Sent;
 void RecordRequest(const S_TASK_MESSAGE& msg)
 {
     S_SENT sent{msg, {0, 0}};
-    if (msg.nSubId == CTargetController::REQUEST_SPOT) {
-        const auto* block = reinterpret_cast<const TaskPayloadWord*>(msg.anParam[4]);
-        sent.words[0] = block[0];
-        sent.words[1] = block[1];
-    } else {
-        const auto* block = reinterpret_cast<const int32_t*>(msg.anParam[4]);
-        sent.words[0] = block[0];
-        sent.words[1] = block[1];
+    if (const CRequestBlock* block = RequestBlockOf(msg)) {
+        sent.words[0] = block->Count();
+        sent.words[1] = block->Word(1);
     }
     s_Sent.push_back(sent);
 }

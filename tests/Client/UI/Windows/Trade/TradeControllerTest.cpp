@@ -2,6 +2,7 @@
 // its binding ids in the hub's registry: opening a sale, pricing, buying, the bag record reply,
 // the slot card and the enabled and disabled buttons, observing the fills and the request bytes.
 #include "Client/Base/InventoryRequests.h"
+#include "Client/Base/RequestBlock.h"
 #include "Client/Base/TradeRequests.h"
 #include "Client/UI/Controls/UIEditBox.h"
 #include "Client/UI/Controls/UILabel.h"
@@ -147,22 +148,19 @@ public:
 struct S_SENT {
     int32_t nRequest;
     int32_t nReply;
-    TaskPayloadWord d[5];
-    S_TRADE_POSITION key;   // what the first argument (or the bag record request) points to
+    CRequestBlock block;
+    S_TRADE_POSITION key;   // what the first parameter points to
 };
 std::vector<S_SENT> s_Sent;
 void RecordRequest(const S_TASK_MESSAGE& msg)
 {
     S_SENT sent{msg.nSubId, static_cast<int32_t>(msg.anParam[2]), {}, {}};
-    if (msg.nSubId == C::REQ_ITEM_RECORD) {
-        const auto* block = reinterpret_cast<const S_INVENTORY_REQUEST_BLOCK*>(msg.anParam[4]);
-        if (block != nullptr && block->pData != nullptr)
-            sent.key = *static_cast<const S_TRADE_POSITION*>(block->pData);
-    } else if (const auto* block = reinterpret_cast<const S_TRADE_REQUEST_BLOCK*>(msg.anParam[4])) {
-        for (int k = 0; k < 5; ++k)
-            sent.d[k] = block->d[k];
-        if (msg.nSubId == C::REQ_SET_PRICE || msg.nSubId == C::REQ_BUY)
-            sent.key = *reinterpret_cast<const S_TRADE_POSITION*>(block->d[1]);
+    if (const CRequestBlock* block = RequestBlockOf(msg)) {
+        sent.block = *block;
+        const bool keyed =
+            msg.nSubId == C::REQ_ITEM_RECORD || msg.nSubId == C::REQ_SET_PRICE || msg.nSubId == C::REQ_BUY;
+        if (keyed && block->Address<S_TRADE_POSITION>(1) != nullptr)
+            sent.key = *block->Address<S_TRADE_POSITION>(1);
     }
     s_Sent.push_back(sent);
 }
@@ -264,9 +262,9 @@ TEST_F(TradeControllerTest, APriceChangeAsksOnlyForADifferentPriceOfAnOwnItem)
         ASSERT_EQ(c.asks ? 1 : 0, Requests(C::REQ_SET_PRICE));
         if (c.asks) {
             EXPECT_EQ(C::CMD_PRICE_REPLY, s_Sent[0].nReply);
-            EXPECT_EQ(2, s_Sent[0].d[0]);
+            EXPECT_EQ(2, s_Sent[0].block.Count());
             EXPECT_TRUE(s_Sent[0].key == position);
-            EXPECT_EQ(c.price, static_cast<int32_t>(s_Sent[0].d[2]));
+            EXPECT_EQ(c.price, s_Sent[0].block.Word(2));
         } else {
             // Nothing asked: the pair and the selection are cleared and the buttons refreshed.
             EXPECT_TRUE(trade.current.IsEmpty());
@@ -285,7 +283,7 @@ TEST_F(TradeControllerTest, ClearingAPriceAsksForPriceZeroAtTheSlotsBagPosition)
     const S_SENT* sent = Last(C::REQ_SET_PRICE);
     ASSERT_NE(nullptr, sent);
     EXPECT_TRUE(sent->key == (S_TRADE_POSITION{2, 11}));
-    EXPECT_EQ(0, static_cast<int32_t>(sent->d[2]));
+    EXPECT_EQ(0, sent->block.Word(2));
     s_Sent.clear();
     Command(C::CMD_CLEAR_PRICE, 0, 0, -1);
     EXPECT_TRUE(s_Sent.empty());
@@ -299,7 +297,7 @@ TEST_F(TradeControllerTest, ABuyClickTakesAPendingPairUntilAllTwentyAreUsed)
     ASSERT_NE(nullptr, sent);
     EXPECT_EQ(C::CMD_BUY_REPLY, sent->nReply);
     EXPECT_TRUE(sent->key == (S_TRADE_POSITION{1, 7}));
-    EXPECT_EQ(trade.other.nId, static_cast<int32_t>(sent->d[2]));
+    EXPECT_EQ(trade.other.nId, sent->block.Word(2));
     EXPECT_EQ(2, trade.slots[1][4].nState);
 
     // A pending buy only hides the tooltip; with all pairs in use a new buy sends nothing.
@@ -355,7 +353,7 @@ TEST_F(TradeControllerTest, OpeningASaleAsksOnlyForAPlayerCharacter)
         ASSERT_EQ(c.asks ? 1 : 0, Requests(C::REQ_OPEN));
         if (c.asks) {
             EXPECT_EQ(C::CMD_OPEN_OTHER_REPLY, s_Sent[0].nReply);
-            EXPECT_EQ(31, static_cast<int32_t>(s_Sent[0].d[1]));
+            EXPECT_EQ(31, s_Sent[0].block.Word(1));
         }
     }
     s_Sent.clear();
@@ -365,7 +363,7 @@ TEST_F(TradeControllerTest, OpeningASaleAsksOnlyForAPlayerCharacter)
     Command(C::CMD_OPEN_OWN);
     ASSERT_EQ(1, Requests(C::REQ_OPEN));
     EXPECT_EQ(C::CMD_OPEN_OWN_REPLY, s_Sent[0].nReply);
-    EXPECT_EQ(trade.own.nId, static_cast<int32_t>(s_Sent[0].d[1]));
+    EXPECT_EQ(trade.own.nId, s_Sent[0].block.Word(1));
 }
 
 // A failed own open closes the sale window (0x02) and marks the sale closing; the next open clears
@@ -572,7 +570,7 @@ TEST_F(TradeControllerTest, TheSaleTitleEditSendsTheTitleRequest)
     const S_SENT* sent = Last(C::REQ_TITLE);
     ASSERT_NE(nullptr, sent);
     EXPECT_EQ(C::CMD_TITLE_REPLY, sent->nReply);
-    EXPECT_STREQ(L"Cheap lamp", reinterpret_cast<const wchar_t*>(sent->d[1]));
+    EXPECT_STREQ(L"Cheap lamp", sent->block.Address<wchar_t>(1));
 }
 
 }  // namespace CALYXO_TEST_FILE
