@@ -525,8 +525,11 @@ int CMainFrame::HandleSetCursor()
 {
     // The game's own cursor takes the pointer whenever its images are loaded, whether the device
     // shows it as its hardware cursor or the UI draws it; without images the Windows cursor stays.
-    // The position is the one the cursor stored at its last sync (every idle pass), the same one
-    // its shape and its drawn quad follow.
+    // The decision reads the cursor's stored position, the same one its shape and its drawn quad
+    // follow, synced first: the idle pass that stores it may not have run since the pointer came
+    // in (a slow frame, or a pointer resting over the window at start), and a stale position
+    // outside would keep the Windows arrow until the pointer moves again.
+    g_UICursor.SyncPosition();
     if (g_UICursor.GetImageCount() > 0) {
         POINT pt = g_UICursor.GetPosition();
         RECT rc;
@@ -537,8 +540,8 @@ int CMainFrame::HandleSetCursor()
             g_UICursor.Show(true);
             return 1;
         }
-        g_UICursor.Show(false);
     }
+    g_UICursor.Show(false);
     auto* app = dynamic_cast<CMMORPGBaseApp*>(AfxGetApp());
     HCURSOR cursor = app ? app->GetWindowClassCursor() : nullptr;
     if (cursor && ::GetCursor() != cursor)

@@ -124,7 +124,7 @@ void CUIManagerServices::SetCursorEnabled(bool enabled)
 
 void CUIManagerServices::SyncCursorPosition()
 {
-    g_UICursor.SyncPosition();
+    g_UICursor.SyncPosition(true);
 }
 
 void CUIManagerServices::PlaySound(int soundId)

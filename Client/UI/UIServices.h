@@ -58,7 +58,8 @@ public:
     virtual bool BeginDraw() { return false; }
     virtual void EndDraw() {}
 
-    // Mouse cursor: moves the hardware cursor to the system cursor, and turns the cursor on or off.
+    // Mouse cursor: after the system cursor was warped, moves the device's cursor to it; turns the
+    // cursor on or off.
     virtual void SyncCursorPosition() {}
     virtual void SetCursorEnabled(bool /*enabled*/) {}
 

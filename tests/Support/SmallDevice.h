@@ -31,6 +31,9 @@ public:
     // The window Open puts the device on instead of its own (a test's main frame); the back
     // buffer keeps the size given at construction.
     void SetDeviceWindow(HWND window) { m_hDeviceWindow = window; }
+    // The Direct3D object Open makes the device through instead of one of its own (a counting
+    // wrapper): its reference passes to this object, which Close releases.
+    void UseDirect3D(IDirect3D9* d3d) { m_Desc.pD3D = d3d; }
 
     // Creates the system and the device with room for quadCount 2D quads; false with the reason.
     bool Open(uint32_t quadCount, std::string& why, uint32_t blockBytes = 8u * 1048576u,

@@ -244,7 +244,7 @@ void CUICursor::SetEnabled(bool flag)
             d->GetD3DDevice()->ShowCursor(m_nShown && m_nEnabled);
 }
 
-void CUICursor::SyncPosition()
+void CUICursor::SyncPosition(bool warped)
 {
     qel2::CDX9GraphicsDevice* d = Device();
     if (m_Images.empty() || !d || !d->GetD3DDevice())
@@ -253,7 +253,13 @@ void CUICursor::SyncPosition()
     if (!GetCursorPos(&p))
         return;
     m_Position = p;
-    d->GetD3DDevice()->SetCursorPosition(p.x, p.y, D3DCURSOR_IMMEDIATE_UPDATE);
+    // The hardware cursor follows the system pointer by itself, so an idle pass only stores the
+    // position. Moving it as well would fight the user's mouse: a pointer that moves between the
+    // read above and the move is taken back to where it was read (on Wine's device, which then
+    // also drops its hardware cursor for a lagging drawn one until the next image change). After
+    // the program's own warp the device is told at once.
+    if (m_nDrawn || warped)
+        d->GetD3DDevice()->SetCursorPosition(p.x, p.y, D3DCURSOR_IMMEDIATE_UPDATE);
 }
 
 POINT CUICursor::GetClientPos() const

@@ -54,8 +54,12 @@ public:
     void UpdateShape();
     void Update();
     void Show(bool flag);
+    // Whether the main window last asked for the game's cursor (Show).
+    bool IsShown() const { return m_nShown != 0; }
     void SetEnabled(bool flag);
-    void SyncPosition();
+    // Stores the system cursor position. The device's cursor is moved there too in the drawn mode
+    // and after the program's own warp (warped); see the source for why not otherwise.
+    void SyncPosition(bool warped = false);
     POINT GetClientPos() const;
     // The system cursor position in screen pixels, as the last SyncPosition took it.
     POINT GetPosition() const { return m_Position; }

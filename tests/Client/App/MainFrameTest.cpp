@@ -1,6 +1,6 @@
 // The main frames' message handling on real windows: modal-loop timer, the Close guard, mouse
-// capture and the UI mouse events, the game's cursor over the client area, and the frame's idle
-// hooks of the application classes.
+// capture and the UI mouse events, the game's cursor over the client area and where the device's
+// cursor is moved, and the frame's idle hooks of the application classes.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -12,11 +12,15 @@
 
 #include <gtest/gtest.h>
 
+#include "Client/App/BenchmarkApp.h"
 #include "Client/App/MainFrame.h"
 #include "Client/App/MMORPGBaseApp.h"
 #include "Client/UI/Draw/UICursor.h"
 #include "Client/UI/Input/UIInput.h"
+#include "Client/UI/UIManager.h"
+#include "Client/UI/UIManagerServices.h"
 #include "Client/App/WindowGeometry.h"
+#include "Support/CountingDirect3D.h"
 #include "Support/SmallDevice.h"
 #include "tools/DataWriters/Tables/UITableWriter.h"
 #include "../UI/UIDrawTestSupport.h"
@@ -184,67 +188,136 @@ TEST(MainFrame, MouseEventButtonsMapKeyFlags)
     EXPECT_EQ(MouseEventButtons(MK_RBUTTON | MK_MBUTTON, true), 0x08 | 0x10);
 }
 
-// The game's cursor in the hardware mode the start-up chooses by default, through the real frame
-// and device: with its images loaded, the set-cursor message takes the Windows cursor away and
-// shows the device's cursor while the pointer is in the client area; outside it the device's
-// cursor is hidden and the application's arrow comes back.
-TEST(MainFrame, TheGameCursorTakesThePointerInTheClientAreaInHardwareMode)
+::testing::AssertionResult SamePoint(POINT expected, POINT actual)
 {
-    CTickCountingApp app;
-    auto* frame = MakeFrame<CMainFrame>();
-    ASSERT_NE(frame, nullptr);
-    HWND wnd = frame->GetSafeHwnd();
-    frame->ShowWindow(SW_SHOWNOACTIVATE);
-    testing_support::SmallDevice gpu;
-    gpu.SetDeviceWindow(wnd);
-    std::string why;
-    ASSERT_TRUE(gpu.Open(16, why)) << why;
-    IDirect3DDevice9* device = gpu.Device()->GetD3DDevice();
-    // The cursor lets its images go before the device does, also when the test stops early.
-    struct S_CURSOR_RELEASE {
-        ~S_CURSOR_RELEASE()
-        {
-            g_UICursor.Release();
-            g_UICursor.Configure(nullptr, true, nullptr);
+    if (expected.x == actual.x && expected.y == actual.y)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ") instead of (" << expected.x
+                                         << ", " << expected.y << ")";
+}
+
+POINT SystemCursor()
+{
+    POINT p = {};
+    GetCursorPos(&p);
+    return p;
+}
+
+// Puts the pointer at a screen point with SetCursorPos and waits until the system keeps reporting
+// it there. Under Wine the desktop's input from the X server about an earlier move can still be
+// on its way and put the reported position back for a moment (seen under load): the placing is
+// repeated until the position holds for a while. Nothing else runs meanwhile: no idle pass, no
+// message is dispatched.
+::testing::AssertionResult PlacePointer(POINT at)
+{
+    constexpr int kSteadyPolls = 8; // 20 ms apart
+    for (int attempt = 0; attempt < 25; ++attempt) {
+        if (!SetCursorPos(at.x, at.y))
+            return ::testing::AssertionFailure() << "SetCursorPos failed";
+        int steady = 0;
+        while (steady < kSteadyPolls && SamePoint(at, SystemCursor())) {
+            Sleep(20);
+            ++steady;
         }
-    } release;
+        if (steady == kSteadyPolls)
+            return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "the pointer does not stay at " << SamePoint(at, SystemCursor()).message();
+}
 
-    // One opaque white image with its hot spot at (3, 5).
-    tools::S_UI_CURSOR_ENTRY image = {3, 5, {}};
-    for (uint32_t& pixel : image.anPixels)
-        pixel = 0xFFFFFFFF;
+// The game's cursor on a real frame and device: the benchmark's application (its idle pass syncs
+// the cursor), a main frame on the desktop with an engine device made through the counting
+// Direct3D wrapper, and the cursor loaded from one opaque white image with its hot spot at (3, 5).
+class GameCursorFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        frame = MakeFrame<CMainFrame>();
+        ASSERT_NE(frame, nullptr);
+        wnd = frame->GetSafeHwnd();
+        frame->ShowWindow(SW_SHOWNOACTIVATE);
+        test3d::CCountingDirect3D* d3d = test3d::CCountingDirect3D::Create();
+        ASSERT_NE(d3d, nullptr) << "Direct3DCreate9 failed: no OpenGL driver for Wine?";
+        gpu.UseDirect3D(d3d);
+        gpu.SetDeviceWindow(wnd);
+        std::string why;
+        ASSERT_TRUE(gpu.Open(16, why)) << why;
+        device = d3d->m_pLastDevice;
+        ASSERT_NE(device, nullptr);
+        tools::S_UI_CURSOR_ENTRY image = {3, 5, {}};
+        for (uint32_t& pixel : image.anPixels)
+            pixel = 0xFFFFFFFF;
+        files.files[UI_FILE_CURSORS] = tools::BuildUICursorEntry({image});
+
+        RECT client;
+        GetClientRect(wnd, &client);
+        inside = {client.right / 2, client.bottom / 2};
+        ClientToScreen(wnd, &inside);
+        // On the caption, above the client area.
+        outside = {client.right / 2, -8};
+        ClientToScreen(wnd, &outside);
+    }
+    void TearDown() override
+    {
+        // The cursor lets its images go before the device does.
+        g_UICursor.Release();
+        g_UICursor.Configure(nullptr, true, nullptr);
+        app.m_pMainWnd = nullptr;
+        gpu.Close();
+        if (wnd)
+            DestroyWindow(wnd);
+    }
+    // Loads the cursor in the hardware or the drawn mode and hands its image to the device.
+    void LoadGameCursor(bool hardware)
+    {
+        g_UICursor.Configure(&files, hardware, nullptr);
+        ASSERT_TRUE(g_UICursor.Load(200));
+        ASSERT_EQ(!hardware, g_UICursor.IsDrawn());
+        g_UICursor.SetShape(0, 1, nullptr);
+        g_UICursor.Update();
+    }
+    void SendSetCursor(UINT hit)
+    {
+        SendMessage(wnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(wnd), MAKELPARAM(hit, WM_MOUSEMOVE));
+    }
+
+    CBenchmarkApp app;
+    CMainFrame* frame = nullptr;
+    HWND wnd = nullptr;
+    testing_support::SmallDevice gpu;
+    test3d::CCountingDevice* device = nullptr;
     uitest::CMemoryFiles files;
-    files.files[UI_FILE_CURSORS] = tools::BuildUICursorEntry({image});
-    g_UICursor.Configure(&files, true, nullptr);
-    ASSERT_TRUE(g_UICursor.Load(200));
-    ASSERT_FALSE(g_UICursor.IsDrawn());
-    g_UICursor.SetShape(0, 1, nullptr);
-    g_UICursor.Update(); // the image becomes the device's cursor
+    POINT inside = {};
+    POINT outside = {};
+};
 
+// In the hardware mode the start-up chooses by default, the set-cursor message takes the Windows
+// cursor away and shows the device's cursor while the pointer is in the client area; outside it
+// the device's cursor is hidden and the application's arrow comes back. No idle pass runs after
+// the pointer is placed, so the position the cursor stored before still lies on the other side,
+// as after a jump on a slow frame: the message is judged by where the pointer is now.
+TEST_F(GameCursorFrameTest, TheGameCursorTakesThePointerThatJustCameIntoTheClientArea)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadGameCursor(true));
     const HCURSOR arrow = LoadCursor(nullptr, IDC_ARROW);
-    RECT client;
-    GetClientRect(wnd, &client);
-    POINT inside = {client.right / 2, client.bottom / 2};
-    ClientToScreen(wnd, &inside);
-    // On the caption, above the client area.
-    POINT outside = {client.right / 2, -8};
-    ClientToScreen(wnd, &outside);
     const struct {
         const char* pszWhere;
         POINT at;
+        POINT stored; // where the last idle pass saw the pointer
         UINT nHit;
         BOOL bDeviceShown;
     } cases[] = {
-        {"inside", inside, HTCLIENT, TRUE},
-        {"outside", outside, HTCAPTION, FALSE},
-        {"inside again", inside, HTCLIENT, TRUE},
+        {"inside", inside, outside, HTCLIENT, TRUE},
+        {"outside", outside, inside, HTCAPTION, FALSE},
+        {"inside again", inside, outside, HTCLIENT, TRUE},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pszWhere);
-        // The handler reads the position the cursor stored at its last sync (the program's idle
-        // pass takes it from the system after every move).
-        g_UICursor.SetPosition(c.at.x, c.at.y);
-        SendMessage(wnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(wnd), MAKELPARAM(c.nHit, WM_MOUSEMOVE));
+        ASSERT_TRUE(PlacePointer(c.at));
+        g_UICursor.SetPosition(c.stored.x, c.stored.y);
+        SendSetCursor(c.nHit);
+        EXPECT_TRUE(SamePoint(c.at, g_UICursor.GetPosition())) << "the handler did not store the pointer's position";
+        EXPECT_EQ(c.bDeviceShown != FALSE, g_UICursor.IsShown());
         const HCURSOR shown = GetCursor();
         if (c.bDeviceShown) {
             EXPECT_NE(shown, arrow) << "the Windows arrow over the client area";
@@ -263,9 +336,70 @@ TEST(MainFrame, TheGameCursorTakesThePointerInTheClientAreaInHardwareMode)
         // ShowCursor answers the visibility it had; asking with the expected one keeps it.
         EXPECT_EQ(device->ShowCursor(c.bDeviceShown), c.bDeviceShown);
     }
+
+    // Without images (none loaded, or let go with a lost device) the game's cursor is hidden over
+    // the client area too, and the application's arrow shows.
     g_UICursor.Release();
-    gpu.Close();
-    DestroyWindow(wnd);
+    SendSetCursor(HTCLIENT);
+    EXPECT_FALSE(g_UICursor.IsShown()) << "the game's cursor stayed shown without images";
+    EXPECT_EQ(GetCursor(), arrow);
+    EXPECT_EQ(device->ShowCursor(FALSE), FALSE);
+}
+
+// The device's cursor is moved to the system pointer only where that cannot fight the user's
+// mouse: in the hardware mode it follows the pointer by itself, so an idle pass and the
+// set-cursor message only store the position, and the program's own warp moves it. In the drawn
+// mode every sync moves it.
+TEST_F(GameCursorFrameTest, InTheHardwareModeOnlyTheProgramsWarpMovesTheDeviceCursor)
+{
+    CUIManager manager;
+    CUIManagerServices services{manager};
+    struct S_RESTORE {
+        IUIServices* pPrevious;
+        ~S_RESTORE() { SetUIServices(pPrevious); }
+    } restore{SetUIServices(&services)};
+    CUIInput input;
+    ASSERT_TRUE(input.CreateDirectInput(GetModuleHandleW(nullptr), wnd));
+    app.m_pMainWnd = frame;
+    SetForegroundWindow(wnd);
+    ASSERT_EQ(wnd, GetForegroundWindow()) << "the idle pass syncs only the foreground window's cursor";
+
+    const struct {
+        const char* pszMode;
+        bool bHardware;
+        int nIdleMoves;      // device moves of an idle pass
+        int nSetCursorMoves; // of the set-cursor message
+        POINT warpTo;        // client pixels; another point each row, so that the warp is never empty
+    } cases[] = {
+        {"hardware", true, 0, 0, {20, 30}},
+        {"drawn", false, 1, 1, {30, 30}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszMode);
+        ASSERT_NO_FATAL_FAILURE(LoadGameCursor(c.bHardware));
+
+        ASSERT_TRUE(PlacePointer(inside));
+        device->ResetCounts();
+        app.OnIdleHook(0);
+        EXPECT_TRUE(SamePoint(inside, g_UICursor.GetPosition())) << "the idle pass did not store the position";
+        EXPECT_EQ(c.nIdleMoves, device->Calls("SetCursorPosition")) << "idle pass";
+
+        const POINT moved = {inside.x + 7, inside.y + 3};
+        ASSERT_TRUE(PlacePointer(moved));
+        device->ResetCounts();
+        SendSetCursor(HTCLIENT);
+        EXPECT_TRUE(SamePoint(moved, g_UICursor.GetPosition())) << "the set-cursor message did not store the position";
+        EXPECT_EQ(c.nSetCursorMoves, device->Calls("SetCursorPosition")) << "set-cursor message";
+
+        // The warp puts the system pointer at a client point, and the device's cursor with it.
+        POINT warpScreen = c.warpTo;
+        ClientToScreen(wnd, &warpScreen);
+        device->ResetCounts();
+        input.SetCursorWarp(c.warpTo.x, c.warpTo.y);
+        input.ApplyCursorWarp();
+        EXPECT_TRUE(SamePoint(warpScreen, g_UICursor.GetPosition())) << "the warp did not store the position";
+        EXPECT_EQ(1, device->Calls("SetCursorPosition")) << "warp";
+    }
 }
 
 TEST(GameLoopHooks, IdleCountsTwoAndThreeTickAndStepThenTheIdlePhaseEnds)

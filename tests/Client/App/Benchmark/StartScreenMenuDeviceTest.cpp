@@ -1,7 +1,8 @@
 // The system menu over the benchmark start screen on a real window and device under Wine, with
 // the window's own mouse and key messages: the main-menu panel builds the system menu and opens
 // the start screen as the program does; with the pointer resting on a preset button (whose
-// summary then shows), J opens the menu, which stays on top and takes a click on its entry; with
+// summary then shows), J opens the menu, which stays on top and takes a click on its entry; the
+// pointer resting on an entry hovers the entry, not the preset button beneath; with
 // the menu's own message box up, its dimmed entries still cover the preset buttons below; with
 // the exit question up, J opens no menu over it; the fifth entry asks its question over the dimmed
 // menu; a menu that stepped aside for the exit question with its own box up comes back on top,
@@ -62,7 +63,9 @@ protected:
         UIDeviceTestBase::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(LoadTestTable(1, 432, {}, {{141, {u"options", u"more", u"keys", u"pad", u"confirm"}}}));
+        // The summary's resolution row names the preset's size, so that each preset's summary differs.
+        ASSERT_TRUE(LoadTestTable(1, 432, {}, {{141, {u"options", u"more", u"keys", u"pad", u"confirm"}}},
+                                  {{325, u"size %1"}}));
         ASSERT_TRUE(LoadTestTable(3, 1500, {}));
         // Logo and bottom picture of a size that puts the chooser's buttons under the menu's
         // entries, as on the program's screens.
@@ -109,6 +112,15 @@ protected:
         ASSERT_NE(nullptr, chooser);
         PostKey(VK_SPACE);
         ASSERT_FALSE(chooser->IsOwnHidden()) << "the chooser did not come";
+    }
+
+    // The chooser shown as above, then J opens the system menu's panel over it.
+    void OpenMenuOverChooser(CSystemMenuWindow*& menu, CPresetChooserWindow*& chooser)
+    {
+        ASSERT_NO_FATAL_FAILURE(OpenChooser(menu, chooser));
+        PostKey('J');
+        ASSERT_TRUE(menu->GetPanel()->IsVisible()) << "J did not open the system menu";
+        Frames(5);
     }
 
     // The start screen's system menu and the chooser already shown.
@@ -189,6 +201,59 @@ TEST_F(StartScreenMenuDeviceTest, JOverAPresetButtonOpensTheMenuOnTopAndItsEntry
         EXPECT_FALSE(chooser->GetButton(i)->GetStateWord() & UI_WORD_DISABLED) << "button " << i;
     EXPECT_EQ(entry, CUIElement::GetFocus()) << "the click did not land on the menu's entry";
     EXPECT_TRUE(menuPanel->IsVisible());
+}
+
+// With the menu open, the pointer resting on each entry that lies over a preset button hovers the
+// entry, the control a click there hits: the preset under the panel gets neither the focus nor
+// its summary, which keeps the preset last pointed at beside the panel.
+TEST_F(StartScreenMenuDeviceTest, ThePointerRestingOnAMenuEntryHoversTheEntryAndNotThePresetUnderIt)
+{
+    CSystemMenuWindow* menu = nullptr;
+    CPresetChooserWindow* chooser = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenMenuOverChooser(menu, chooser));
+    CSystemMenuPanel* menuPanel = menu->GetPanel();
+
+    int tried = 0;
+    for (int i = 0; i <= CSystemMenuPanel::kButtonCount; ++i) {
+        SCOPED_TRACE("entry " + std::to_string(i));
+        CUITextButton* entry = menuPanel->GetButton(i);
+        ASSERT_NE(nullptr, entry);
+        const CUIPoint onEntry = PointIn(entry, 0.5f, 0.5f);
+        CImageButton* covered = nullptr;
+        for (int b = 0; b < CPresetChooserWindow::BUTTON_EXIT; ++b) {
+            CImageButton* button = chooser->GetButton(b);
+            if (button->ContainsPoint(button->ConvertPoint(onEntry, nullptr)))
+                covered = button;
+        }
+        if (covered == nullptr)
+            continue;
+        ++tried;
+        // Another preset, pointed at where the panel leaves it free, gives the summary first.
+        CImageButton* other = nullptr;
+        CUIPoint beside;
+        for (int b = 0; b < CPresetChooserWindow::BUTTON_EXIT && other == nullptr; ++b) {
+            CImageButton* button = chooser->GetButton(b);
+            for (float fx = 0.98f; fx > 0.0f && button != covered; fx -= 0.04f)
+                if (manager.FindMouseTarget(PointIn(button, fx, 0.5f), false) == button) {
+                    other = button;
+                    beside = PointIn(button, fx, 0.5f);
+                    break;
+                }
+        }
+        ASSERT_NE(nullptr, other) << "no other preset lies beside the panel";
+        PostMouseMove(beside);
+        ASSERT_EQ(other, CUIElement::GetFocus()) << "pointing beside the panel did not focus the preset";
+        const std::vector<std::wstring> summary = Summary(chooser);
+
+        PostMouseMove(onEntry);
+        Frames(5); // resting: the frames refresh the position without a move
+        EXPECT_EQ(entry, manager.FindMouseTarget(onEntry, false)) << "a click would not hit the entry";
+        EXPECT_EQ(entry, CUIElement::GetHovered()) << "the resting pointer does not hover the entry";
+        EXPECT_NE(covered, CUIElement::GetFocus()) << "the preset under the panel took the focus";
+        EXPECT_EQ(summary, Summary(chooser)) << "the summary shows the preset under the panel";
+    }
+    EXPECT_GE(tried, 2) << "too few entries lie over a preset button";
+    EXPECT_TRUE(targets.calls.empty()) << "resting on the menu applied a preset";
 }
 
 TEST_F(StartScreenMenuDeviceTest, AMenuDimmedUnderItsOwnBoxStillCoversThePresetButtons)
@@ -375,11 +440,8 @@ TEST_F(StartScreenMenuDeviceTest, TheFifthEntryAsksItsQuestionOverTheDimmedMenu)
 {
     CSystemMenuWindow* menu = nullptr;
     CPresetChooserWindow* chooser = nullptr;
-    ASSERT_NO_FATAL_FAILURE(OpenChooser(menu, chooser));
+    ASSERT_NO_FATAL_FAILURE(OpenMenuOverChooser(menu, chooser));
     CSystemMenuPanel* menuPanel = menu->GetPanel();
-    PostKey('J');
-    ASSERT_TRUE(menuPanel->IsVisible()) << "J did not open the system menu";
-    Frames(5);
 
     constexpr int kConfirmEntry = 4;
     ASSERT_EQ(SYSMENU_CONFIRM, CSystemMenuPanel::GetButtonCommand(kConfirmEntry));
@@ -438,11 +500,8 @@ TEST_P(StartScreenMenuBoxAsideTest, TheMenuComesBackOnTopAndEnterStartsNoPresetU
     const int entryIndex = GetParam();
     CSystemMenuWindow* menu = nullptr;
     CPresetChooserWindow* chooser = nullptr;
-    ASSERT_NO_FATAL_FAILURE(OpenChooser(menu, chooser));
+    ASSERT_NO_FATAL_FAILURE(OpenMenuOverChooser(menu, chooser));
     CSystemMenuPanel* menuPanel = menu->GetPanel();
-    PostKey('J');
-    ASSERT_TRUE(menuPanel->IsVisible()) << "J did not open the system menu";
-    Frames(5);
 
     // A point of a preset button under the menu's panel.
     CImageButton* covered = nullptr;
