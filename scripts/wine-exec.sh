@@ -45,12 +45,19 @@ run_once() {
 
 run_once "$@"
 # Every program run here reports its own failures in words. A failure with nothing printed is
-# Wine's: a build step once ended that way on a loaded machine (Wine's own messages are off)
-# and passed when run again, so such a run is reported with its status and made once more.
+# Wine's (whose own messages are off), or a crash at the start, or a kill at the exit: it is
+# named with its status. A build step once ended that way on a loaded machine and passed when run
+# again, so a build step is made once more. A test (CTest sets CALYXO_EXEC_ONCE=1 for every test)
+# is not: its failure stays a failed try of its own, which the test command's second try runs
+# again and lists, rather than a pass that hides it.
 if [ "$STATUS" -ne 0 ] && [ ! -s "$OUT" ] && [ "$GAVE_UP" = 0 ]; then
-  echo "wine-exec: $1 ended with status $STATUS and printed nothing; running it once more" >&2
-  run_once "$@"
-  [ "$STATUS" -ne 0 ] && echo "wine-exec: $1 ended with status $STATUS again" >&2
+  if [ "${CALYXO_EXEC_ONCE:-0}" = 1 ]; then
+    echo "wine-exec: $1 ended with status $STATUS and printed nothing" >&2
+  else
+    echo "wine-exec: $1 ended with status $STATUS and printed nothing; running it once more" >&2
+    run_once "$@"
+    [ "$STATUS" -ne 0 ] && echo "wine-exec: $1 ended with status $STATUS again" >&2
+  fi
 fi
 if [ "$HEAP_CHECK" != 0 ]; then
   HEAP_LINE="$(tr -d '\r' <"$OUT" | grep -m1 "$CALYXO_HEAP_LINES")"

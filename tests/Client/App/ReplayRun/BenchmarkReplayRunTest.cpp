@@ -193,8 +193,11 @@ public:
         // The transitions are timed on the game's own clock: the sample taken at the start of the
         // last frame, which the frame's time step is measured from. A wall-clock reading taken after
         // the frame would shorten an interval by however long a loading frame took to run.
+        const DWORD frameAt = static_cast<DWORD>(GetLoop().GetLastFrameTime());
+        m_dwFrameStep = m_dwLastFrameAt && frameAt != m_dwLastFrameAt ? frameAt - m_dwLastFrameAt : 0;
+        m_dwLastFrameAt = frameAt;
         if (m_bStarted && CPacketRecorder::Instance().GetRunIndex() == 0)
-            TrackRunTransitions(static_cast<DWORD>(GetLoop().GetLastFrameTime()));
+            TrackRunTransitions(frameAt);
         if (m_bStarted && !m_dwRun1At && CPacketRecorder::Instance().GetRunIndex() == 1) {
             m_dwRun1At = now;
             m_fLastAlpha = g_EffectCommandTask.GetFadeAlpha();
@@ -207,7 +210,7 @@ public:
             m_bOtherPurged = g_GameStateTask.FindActor(kOtherActor) == nullptr;
             m_bOwnKept = g_GameStateTask.GetPlayer() != nullptr && g_GameStateTask.GetActorMap().GetCount() == 1;
         }
-        if (m_bStarted && !m_bDone && (IsBenchmarkFinished() || now - m_dwStarted > m_dwLimitMs)) {
+        if (m_bStarted && !m_bDone && (IsBenchmarkFinished() || RunsOverdue(now))) {
             m_bDone = true;
             m_dwFinished = now;
             m_bFinished = IsBenchmarkFinished();
@@ -217,6 +220,22 @@ public:
         if (m_nPhase > 0)
             RunAfterTheRuns(now);
         return more;
+    }
+
+    // The runs are given up once they have taken a minute longer than their recorded time and the
+    // time the world entries held the stream back, the hold still going on included: on a loaded
+    // machine a run's map loads slowly, and the stream waits for it.
+    bool RunsOverdue(DWORD now) const
+    {
+        const int current = CPacketRecorder::Instance().GetRunIndex();
+        DWORD held = 0;
+        for (int run = 0; run < 4; ++run) {
+            if (m_abWorldValuesAsked[run])
+                held += m_adwAsked[run] - m_adwRunSeen[run];
+            else if (run == current && m_adwRunSeen[run])
+                held += now - m_adwRunSeen[run];
+        }
+        return now - m_dwStarted > m_dwRecordedMs + held + 60000;
     }
 
     // While the own group's formation stands in the raid run, the formation marker stands over the
@@ -485,9 +504,18 @@ public:
     // 4); then the world entry, once the world is entered, fires (12, 3): the picture fades in
     // over 2.5 s, the world entry gets state 9 once, and the run's scene script
     // runs and puts its first camera key on the follow camera.
+    // Each interval also keeps the longest frame step among the frames from the one that saw it
+    // begin to the one that saw it end: a fade or delay ends in the first frame whose step takes it
+    // past its time, so its end is seen up to a frame or two after that time.
     void TrackRunTransitions(DWORD now)
     {
         const CFadeTimer& fade = g_EffectCommandTask.GetFadeTimer();
+        if (m_nTransition >= 1 && !m_dwBlackAt)
+            m_dwFadeOutStep = std::max(m_dwFadeOutStep, m_dwFrameStep);
+        if (m_nTransition >= 1 && !m_dwCommand12At)
+            m_dwCommand12Step = std::max(m_dwCommand12Step, m_dwFrameStep);
+        if (m_nTransition >= 3 && !m_dwPictureAt)
+            m_dwFadeInStep = std::max(m_dwFadeInStep, m_dwFrameStep);
         bool stateNine = false;
         for (S_POSTED_MESSAGE_NODE* q = PostedQueueBegin(); q != PostedQueueEnd(); q = q->pNext) {
             const S_TASK_MESSAGE& m = q->msg;
@@ -513,6 +541,7 @@ public:
             if (g_EffectCommandTask.IsFadeOn() && fade.IsActive()) {
                 // When the fade began, from its own clock (a busy machine may see it late).
                 m_dwFadeOutAt = now - static_cast<DWORD>(fade.GetElapsed() * 1000.0f);
+                m_dwFadeOutStep = m_dwCommand12Step = m_dwFrameStep;
                 ++m_nTransition;
             }
             break;
@@ -526,6 +555,7 @@ public:
         case 2: // command 12 came, the world was entered and its completion fired (12, 3)
             if (m_dwCommand12At && fade.IsActive()) {
                 m_dwFadeInAt = now - static_cast<DWORD>(fade.GetElapsed() * 1000.0f);
+                m_dwFadeInStep = m_dwFrameStep;
                 ++m_nTransition;
             }
             break;
@@ -669,7 +699,7 @@ public:
     DWORD m_dwCreated = GetTickCount();
     DWORD m_dwStarted = 0;
     DWORD m_dwFinished = 0;
-    DWORD m_dwLimitMs = 180000;
+    DWORD m_dwRecordedMs = 0;   // the four streams' recorded length
     bool m_bFieldSeen = false;
     int m_nFramesInZone = 0;
     bool m_bFieldNodes = false;
@@ -719,6 +749,11 @@ public:
     DWORD m_dwCommand12At = 0;
     DWORD m_dwFadeInAt = 0;
     DWORD m_dwPictureAt = 0;
+    DWORD m_dwLastFrameAt = 0;   // the start of the last frame seen
+    DWORD m_dwFrameStep = 0;     // its step from the frame before; 0 when no frame ran since
+    DWORD m_dwFadeOutStep = 0;   // the longest frame steps of the fade out, of the delay to command 12
+    DWORD m_dwCommand12Step = 0;
+    DWORD m_dwFadeInStep = 0;    // and of the fade in
     int64_t m_nBlackPixel = -1;
     int m_nStateNinePosts = 0;
     bool m_bStateNineQueued = false;
@@ -800,9 +835,13 @@ public:
     {
         const BOOL more = CBenchmarkApp::OnIdleHook(lCount);
         const DWORD now = GetTickCount();
+        const uint32_t frameAt = GetLoop().GetLastFrameTime();
+        m_nFrames += frameAt != m_nLastFrameAt;
+        m_nLastFrameAt = frameAt;
         if (!m_bStarted && g_GraphicsTask.GetState() == 2 && ++m_nFramesInZone > 30 && now - m_dwCreated > 500) {
             m_bStarted = true;
             m_dwStarted = now;
+            m_nStartedFrame = m_nFrames;
             StartBenchmarkReplay();
         }
         CActor* own = m_bStarted ? g_GameStateTask.GetPlayer() : nullptr;
@@ -817,7 +856,7 @@ public:
             m_nStartHeading = mobile->m_nHeading;
             m_nStartFacing = g_PlayerController.GetFacing();
             m_dwTypedAt = now;
-            m_bTyping = TypeKeys();
+            m_bTyping = StartKeyStep(0, now);
         }
         if (m_dwTypedAt) {
             m_nInputSeen |= g_PlayerController.GetInputFlags();
@@ -832,45 +871,122 @@ public:
                 m_bSameOwn = g_GameStateTask.FindActor(static_cast<uint32_t>(GetActorWorld().OwnPlayerId())) == mobile;
             }
         }
-        // The drawn model is what the player sees walk; the heading the controller steers by
-        // turns with the turn key.
+        // The drawn model is what the player sees walk, measured while the forward key is the one
+        // typed (with camera-relative steering the turn key walks to the side); the heading the
+        // controller steers by turns with the turn key.
         if (m_dwTypedAt && mobile && mobile->GetModel()) {
             const S_VECTOR4& p = mobile->GetModel()->m_vPosition;
             const float dx = p.x - m_vStart.x;
             const float dz = p.z - m_vStart.z;
-            m_fMoved = std::max(m_fMoved, std::sqrt(dx * dx + dz * dz));
+            if (m_nKeyStep == 0)
+                m_fMoved = std::max(m_fMoved, std::sqrt(dx * dx + dz * dz));
             if (mobile->m_nHeading != m_nStartHeading || g_PlayerController.GetFacing() != m_nStartFacing)
                 m_bTurned = true;
         }
-        // Walking three seconds, then turning for two; the keys' time has passed well before the
-        // limit.
-        const bool done = m_fMoved > 100.0f && m_bTurned && now - m_dwTypedAt > 3500;
-        if (!m_bQuit && ((m_dwTypedAt && (done || now - m_dwTypedAt > 20000)) ||
-                         (m_dwStarted && !m_dwTypedAt && now - m_dwStarted > 60000))) {
+        if (m_dwTypedAt && !m_bQuit)
+            StepKeys(now);
+        if (!m_bQuit && m_dwStarted && !m_dwTypedAt && GaveUp(now, m_dwStarted, m_nStartedFrame, 60000)) {
             m_bQuit = true;
             PostQuitMessage(0);
         }
         return more;
     }
 
-    // xdotool, a program of the X display, started through Wine: it gives the desktop window the
-    // keyboard and holds W (forward), then A (turn left). Nothing waits for it. The player control
-    // sees a key only while a frame's keyboard poll finds it held, and on a loaded machine the
-    // first frames after the world entry can each take over a second, so the keys are held for
-    // seconds rather than for a frame or two.
-    static bool TypeKeys()
+    // The keys are typed in steps, each by one run of xdotool: W down (forward), then W up and A
+    // down (turn left), then both up. A step goes on until the frames' keyboard polls have seen
+    // it (the player control's input bits) and the own player did what the key asks, walked or
+    // turned, or, for the last one, until no key is seen held; the next step starts only once
+    // this step's xdotool has ended. On a loaded machine a frame can take over a second, so a key
+    // held for a fixed time may reach one frame's poll or none. A step that never comes to that is
+    // given up after its limit, so that a broken key path fails the checks rather than the test's
+    // time limit; the last step releases both keys whatever came before.
+    void StepKeys(DWORD now)
     {
-        wchar_t command[] = L"Z:\\usr\\bin\\xdotool search --name \"Wine desktop\" windowfocus --sync "
-                            L"keydown w sleep 3 keyup w keydown a sleep 2 keyup a";
+        const uint8_t held = g_PlayerController.GetInputFlags();
+        m_nStepSeen |= held;
+        const DWORD since = now - m_dwKeyStepAt;
+        if (!m_bTyping || (!KeyStepEnded(m_nKeyStep) && since > kXdotoolLimitMs)) {
+            Quit();   // xdotool could not be started, or never ended
+            return;
+        }
+        if (!KeyStepEnded(m_nKeyStep))
+            return;
+        bool reached = false;
+        switch (m_nKeyStep) {
+        case 0: reached = (m_nStepSeen & kInputForward) && m_fMoved > 100.0f; break;
+        case 1: reached = (m_nStepSeen & kInputTurnLeft) && m_bTurned; break;
+        default: reached = (held & kMoveKeyBits) == 0; break;
+        }
+        if (!reached && !GaveUp(now, m_dwKeyStepAt, m_nKeyStepFrame, kKeyStepLimitMs))
+            return;
+        if (m_nKeyStep + 1 < kKeySteps)
+            m_bTyping = StartKeyStep(m_nKeyStep + 1, now);
+        else
+            Quit();
+    }
+    // A wait is given up only once both its time and a number of frames have passed: on a loaded
+    // machine, whose frames can each take over a second, the game gets as many frames as on an idle
+    // one before the test stops waiting.
+    bool GaveUp(DWORD now, DWORD since, uint32_t sinceFrame, DWORD limitMs) const
+    {
+        return now - since > limitMs && m_nFrames - sinceFrame > kGiveUpFrames;
+    }
+    void Quit()
+    {
+        for (int step = 0; step < kKeySteps; ++step)
+            DeleteFileW(MarkerPath(step).c_str());
+        m_bQuit = true;
+        PostQuitMessage(0);
+    }
+
+    // xdotool is a program of the X display; Wine starts it without a handle to wait on, so a
+    // shell runs it and then leaves a marker file that the step waits for. The first step gives
+    // the desktop window the keyboard. `timeout` ends an xdotool that cannot do its work, so that
+    // its keys cannot come after a later step's.
+    bool StartKeyStep(int step, DWORD now)
+    {
+        static const char* const kKeys[kKeySteps] = {
+            "search --name 'Wine desktop' windowfocus --sync keydown w", "keyup w keydown a", "keyup w keyup a"};
+        m_nKeyStep = step;
+        m_dwKeyStepAt = now;
+        m_nKeyStepFrame = m_nFrames;
+        m_nStepSeen = 0;
+        DeleteFileW(MarkerPath(step).c_str());
+        const std::string command = "Z:\\bin\\sh -c \"/usr/bin/timeout " + std::to_string(kXdotoolLimitMs / 2000) +
+                                    " /usr/bin/xdotool " + kKeys[step] + "; /usr/bin/touch " + MarkerUnixPath(step) +
+                                    "\"";
+        std::wstring wide(command.begin(), command.end());
         STARTUPINFOW startup = {};
         startup.cb = sizeof(startup);
         PROCESS_INFORMATION process = {};
-        if (!CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        if (!CreateProcessW(nullptr, &wide[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
             return false;
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
+        if (process.hThread)
+            CloseHandle(process.hThread);
+        if (process.hProcess)
+            CloseHandle(process.hProcess);
         return true;
     }
+    bool KeyStepEnded(int step) const { return GetFileAttributesW(MarkerPath(step).c_str()) != INVALID_FILE_ATTRIBUTES; }
+    std::string MarkerUnixPath(int step) const
+    {
+        return "/tmp/calyxo-keys-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(m_nSteering) + "-" +
+               std::to_string(step);
+    }
+    std::wstring MarkerPath(int step) const
+    {
+        std::string path = "Z:" + MarkerUnixPath(step);
+        std::replace(path.begin(), path.end(), '/', '\\');
+        return std::wstring(path.begin(), path.end());
+    }
+
+    static constexpr int kKeySteps = 3;
+    static constexpr DWORD kKeyStepLimitMs = 20000;
+    static constexpr uint32_t kGiveUpFrames = 300;
+    // How long one xdotool may take: twice what `timeout` gives it, for the shell around it.
+    static constexpr DWORD kXdotoolLimitMs = 60000;
+    static constexpr uint8_t kMoveKeyBits =
+        kInputForward | kInputBackward | kInputLeft | kInputRight | kInputTurnLeft | kInputTurnRight;
 
     std::wstring m_Root;
     uint8_t m_nSteering = 0;
@@ -879,6 +995,13 @@ public:
     DWORD m_dwStarted = 0;
     DWORD m_dwEnteredAt = 0;
     DWORD m_dwTypedAt = 0;
+    uint32_t m_nFrames = 0;   // frames run so far
+    uint32_t m_nLastFrameAt = 0;
+    uint32_t m_nStartedFrame = 0;
+    int m_nKeyStep = 0;
+    DWORD m_dwKeyStepAt = 0;
+    uint32_t m_nKeyStepFrame = 0;
+    uint8_t m_nStepSeen = 0;   // the input bits the frames saw during the current key step
     int m_nFramesInZone = 0;
     int m_nBootError = 0;
     bool m_bStarted = false;
@@ -953,6 +1076,7 @@ TEST(BenchmarkReplayRun, FourGeneratedRunsPlayThroughInTheProgramLoop)
 
     {
         CReplayRunApp app(root);
+        app.m_dwRecordedMs = recorded * 100u;
         app.m_hInstance = GetModuleHandle(nullptr);
         ASSERT_TRUE(app.InitInstance()) << "boot error " << app.m_nBootError;
         app.Run();
@@ -991,13 +1115,19 @@ TEST(BenchmarkReplayRun, FourGeneratedRunsPlayThroughInTheProgramLoop)
                                         << ", fade in at " << app.m_dwFadeInAt << ", run 1 at " << app.m_dwRun1At
                                         << ", alpha " << app.m_fLastAlpha << ", slot " << app.m_nLastSlot;
         EXPECT_GE(app.m_dwBlackAt - app.m_dwFadeOutAt, 900u) << "the fade to black takes one second";
-        // The fades and the delay run on the game's frame time, which a loaded machine coarsens.
-        EXPECT_LE(app.m_dwBlackAt - app.m_dwFadeOutAt, 4000u);
+        // The fades and the delay run on the game's frame time: each ends in the first frame whose
+        // step takes it past its time, and what it sets shows in that frame or the next, so a few of
+        // the interval's longest frame step bound how late it may be seen. A bound on the wall
+        // clock would fail on a loaded machine, whose frames can each take over a second.
+        EXPECT_LE(app.m_dwBlackAt - app.m_dwFadeOutAt, 1000u + 2 * app.m_dwFadeOutStep)
+            << "longest frame step " << app.m_dwFadeOutStep << " ms";
         EXPECT_EQ(0, app.m_nBlackPixel) << "the covered frame is black";
         EXPECT_GE(app.m_dwCommand12At - app.m_dwFadeOutAt, 1100u) << "command 12 comes 1.2 s after command 11";
-        EXPECT_LE(app.m_dwCommand12At - app.m_dwFadeOutAt, 6000u);
+        EXPECT_LE(app.m_dwCommand12At - app.m_dwFadeOutAt, 1200u + 3 * app.m_dwCommand12Step)
+            << "longest frame step " << app.m_dwCommand12Step << " ms";
         EXPECT_GE(app.m_dwPictureAt - app.m_dwFadeInAt, 2400u) << "the picture fades in over 2.5 s";
-        EXPECT_LE(app.m_dwPictureAt - app.m_dwFadeInAt, 8000u);
+        EXPECT_LE(app.m_dwPictureAt - app.m_dwFadeInAt, 2500u + 2 * app.m_dwFadeInStep)
+            << "longest frame step " << app.m_dwFadeInStep << " ms";
         EXPECT_EQ(1, app.m_nStateNinePosts) << "the world entry gets its state 9 once";
         EXPECT_TRUE(app.m_bScriptRunning) << "the run's scene script runs";
         {
