@@ -1,10 +1,14 @@
 // Each sender of a request with a parameter block, driven along its own path (a controller's
-// command, bound control or operation, or a handler's automatic answer), into the real request
-// router standing at (12, 0) in the task tree: the record that reaches the socket carries the
-// values the sender gave, and the reply context filed under its serial carries them as the
-// router read them.
+// command, bound control or operation, the player control's step, or a handler's automatic answer),
+// into the real request router standing at (12, 0) in the task tree: the record that reaches the
+// socket carries the values the sender gave, and the reply context filed under its serial carries
+// them as the router read them. (The player control's status query carries no block: the router
+// asks for the current target.)
 #include "Client/Net/Handlers/RequestGroupTestSupport.h"
 
+#include "Client/Actor/Models/ActorModel.h"
+#include "Client/Actor/PlayerController/PlayerController.h"
+#include "Client/Data/UserOptions.h"
 #include "Client/GameState/Category11State.h"
 #include "Client/Net/Handlers/PartyRaid/RaidHandlers.h"
 #include "Client/Net/Messages/Category131.h"
@@ -13,9 +17,12 @@
 #include "Client/Net/Messages/Category138.h"
 #include "Client/UI/Controls/UIEditBox.h"
 #include "Client/UI/UIWindow.h"
+#include "Client/UI/Windows/CharacterPreview/CharacterPreviewTask.h"
 #include "Client/UI/Windows/FieldMap/FieldMapBoards.h"
 #include "Client/UI/Windows/FieldMap/FieldMapController.h"
 #include "Client/UI/Windows/FieldMap/MapBoard.h"
+#include "Client/UI/Windows/Inventory/InventoryController.h"
+#include "Client/UI/Windows/Party/PartyController.h"
 #include "Client/UI/Windows/PlayerStatus/PlayerStatusController.h"
 #include "Client/UI/Windows/PlayerStatus/PlayerStatusSource.h"
 #include "Client/UI/Windows/SkillSlots/SkillSlotController.h"
@@ -33,6 +40,9 @@
 #include "tools/DataWriters/Messages/SkillActionWriters.h"
 #include "tools/DataWriters/Messages/TimerMessageWriters.h"
 #include "tools/DataWriters/Messages/TradeMessageWriters.h"
+#include "../../Actor/ModelVisualTestSupport.h"
+#include "../../UI/Windows/CharacterPreview/FakePreviewSource.h"
+#include "../../UI/Windows/Inventory/InventoryTestSupport.h"
 #include "../../UI/Windows/SkillSlots/SkillSlotTestSupport.h"
 
 #include <cstring>
@@ -44,6 +54,7 @@ namespace CALYXO_TEST_FILE {
 
 namespace {
 
+using inventorytest::CFakeInventorySource;
 using skilltest::CFakeSlotSource;
 using skilltest::CRecordingNeighbours;
 using skilltest::CRecordingServices;
@@ -52,6 +63,10 @@ constexpr int32_t kOwnId = 100;         // the skill slot source's own actor
 constexpr int32_t kBookCounter = 0x2A;  // the skill book's counter when the list arrived
 constexpr int32_t kBagSlot = 14;        // bag page 0, index 3
 constexpr int32_t kStranger = 0x01000077;
+constexpr uint32_t kOwnPlayer = 0x01000001u;  // the game state's own player
+constexpr uint32_t kListedCharacter = 0x5103;  // the account's character in slot 1
+// The option byte that asks before a discard (0: the discard goes out at once).
+constexpr int kDiscardConfirmOption = 45;
 
 // A request's head on the wire: category, id and serial, high byte first.
 tools::CProtocolRecordWriter Head(uint8_t category, uint8_t id, uint16_t serial)
@@ -175,9 +190,27 @@ public:
         recipePanel.Show();
         greeting.Create(40);
         g_RootTask.Register(&greeting);
+        m_pPrevInventory = SetInventoryControllerSource(&bag);
+        m_pPrevPreview = SetCharacterPreviewSource(&account);
+        m_nKeptDiscardOption = g_UserOptions.OptionBytes[kDiscardConfirmOption];
+        g_UserOptions.OptionBytes[kDiscardConfirmOption] = 0;
+        // Page 1 of the bag has seven cells (the bag worn in equipment slot 9); page 2 holds a helm
+        // and a stack of seven herbs.
+        bag.Bag(9, 7);
+        bag.Put(kHelmSlot, 60, -1, L"Helm").nEquipClass = 3;
+        bag.Put(kHerbSlot, 7, 7, L"Herb");
+        inventory.Activate();
+        account.ids[1] = kListedCharacter;
+        account.characters = {kListedCharacter};
     }
     void TearDown() override
     {
+        LeaveWorld();
+        g_GameStateTask.GetInventory().m_nEquipmentMode = 0;
+        g_CharacterPreviewTask.ForgetAccount();
+        g_UserOptions.OptionBytes[kDiscardConfirmOption] = m_nKeptDiscardOption;
+        SetCharacterPreviewSource(m_pPrevPreview);
+        SetInventoryControllerSource(m_pPrevInventory);
         g_RootTask.Unregister(&greeting);
         g_RootTask.Unregister(&recipePanel);
         g_GameStateTask.GetCategory11State().Clear();
@@ -252,6 +285,68 @@ public:
         playerStatus.OnBoundControl(Entry(3, &greeting));
     }
 
+    // A command to the inventory controller, as its windows and menus send it.
+    void InventoryCommand(int32_t command, TaskPayloadWord w0, TaskPayloadWord w1, TaskPayloadWord w2 = 0)
+    {
+        inventory.OnCommand(S_TASK_MESSAGE(kTaskInventoryController, TASK_KIND_DATA, command, w0, w1, w2));
+    }
+
+    // The sort button of bag page 1.
+    void SortPageOne()
+    {
+        CUIElement::S_BINDING_ENTRY entry = Entry(MakeBindingId(CInventoryController::kControllerId, 0x30));
+        entry.anValues[2] = 1;
+        inventory.OnBoundControl(entry);
+    }
+
+    // The character select window: slot 1 chosen, then its delete confirmed with the typed name.
+    void DeleteListedCharacter()
+    {
+        g_CharacterPreviewTask.HandleMessage(
+            S_TASK_MESSAGE(kTaskCharacterPreview, TASK_KIND_DATA, CCharacterPreviewTask::PREVIEW_OP_SELECT, 1));
+        g_CharacterPreviewTask.HandleMessage(S_TASK_MESSAGE(kTaskCharacterPreview, TASK_KIND_DATA,
+                                                            CCharacterPreviewTask::PREVIEW_OP_DELETE,
+                                                            reinterpret_cast<TaskPayloadWord>(L"Brynja")));
+    }
+
+    // The own player and its current target stand on one spot of the game state's world, so the
+    // approach the player control starts arrives at its first step.
+    void ApproachTarget()
+    {
+        m_pPrevWorld = SetActorWorld(&g_GameStateTask);
+        g_GameStateTask.SetOwnPlayerId(kOwnPlayer);
+        CActor* own = g_GameStateTask.FindOrCreateActor(kOwnPlayer);
+        CActor* stranger = g_GameStateTask.FindOrCreateActor(static_cast<uint32_t>(kStranger));
+        if (!own || !stranger) {
+            ADD_FAILURE() << "the game state made no actors";
+            LeaveWorld();
+            return;
+        }
+        own->m_pVisual = &ownVisual;
+        stranger->m_nFlags |= ACTOR_FLAG_LISTED;
+        g_GameStateTask.m_CurrentTarget.Set(kStranger);
+        CPlayerController control;
+        control.Reset();
+        control.ApproachTarget(0);
+        control.StepOwnPlayer(1.0f / 30.0f);
+        LeaveWorld();
+    }
+    void LeaveWorld()
+    {
+        if (CActor* own = g_GameStateTask.FindActor(kOwnPlayer))
+            own->m_pVisual = nullptr;
+        g_GameStateTask.m_CurrentTarget.Clear();
+        g_GameStateTask.SetOwnPlayerId(0);
+        g_GameStateTask.RemoveActor(static_cast<uint32_t>(kStranger));
+        g_GameStateTask.RemoveActor(kOwnPlayer);
+        if (m_pPrevWorld)
+            SetActorWorld(m_pPrevWorld);
+        m_pPrevWorld = nullptr;
+    }
+
+    static constexpr int32_t kHelmSlot = 54;  // bag page 2, cell 3
+    static constexpr int32_t kHerbSlot = 56;  // bag page 2, cell 5
+
     CRecordingServices services;
     CFakeSlotSource slots;
     CRecordingNeighbours neighbours;
@@ -267,8 +362,18 @@ public:
     CTargetController targetWindow;
     CPlayerStatusController playerStatus;
     CUIEditBox greeting;
+    CFakeInventorySource bag;
+    CInventoryController inventory;
+    CPartyController party;
+    CFakePreviewSource account;
+    CActorModel ownModel{1, 0};
+    CModelVisual ownVisual{&ownModel};
 
 private:
+    IInventoryControllerSource* m_pPrevInventory = nullptr;
+    ICharacterPreviewSource* m_pPrevPreview = nullptr;
+    IActorWorld* m_pPrevWorld = nullptr;
+    uint8_t m_nKeptDiscardOption = 0;
     IUIServices* m_pPrevServices = nullptr;
     ISkillSlotControllerSource* m_pPrevSlots = nullptr;
     ISkillSlotNeighbours* m_pPrevNeighbours = nullptr;
@@ -387,6 +492,53 @@ TEST_F(RequestSenders, EachSenderSendsItsValuesAndFilesThemAsItsReplyContext)
          },
          [](uint16_t s) { return tools::WriteTradeByteRequest(2, s, kStranger, 0); }, true, kTaskNone, 0,
          Words({0, 0, 0, 0})},
+        {"status query 22530 on arriving at the current target (group 22)",
+         [](RequestSenders& t) { t.ApproachTarget(); },
+         [](uint16_t s) { return Head(20, 2, s).I32(kStranger).Record(); }, true, kTaskNone, 0,
+         Words({kStranger, 0, 0, 0})},
+        {"equip 0x3802 from a bag cell (group 14)",
+         [](RequestSenders& t) {
+             g_GameStateTask.GetInventory().m_nEquipmentMode = 1;
+             t.InventoryCommand(CInventoryController::CMD_EQUIP_CELL, 2, 3);
+         },
+         // Bag slot 54 as (index 3, page 2), then equipment slot 2 (the helm's class 3).
+         [](uint16_t s) { return Head(28, 1, s).I32(3).I16(2).I32(2).Record(); }, true, kTaskInventoryController,
+         CInventoryController::CMD_EQUIP_REPLY, Words({RequestSenders::kHelmSlot, 2, 1, 0})},
+        {"discard 0x3804 of a whole stack (group 14)",
+         [](RequestSenders& t) {
+             t.InventoryCommand(CInventoryController::CMD_DISCARD_SLOT, 0, 0, RequestSenders::kHerbSlot);
+         },
+         [](uint16_t s) { return Head(28, 3, s).I32(5).I16(2).I32(7).Record(); }, true, kTaskInventoryController,
+         CInventoryController::CMD_DISCARD_REPLY, Words({RequestSenders::kHerbSlot, 7, 0, 0})},
+        {"page sort 0x380E (group 14)", [](RequestSenders& t) { t.SortPageOne(); },
+         // Page 1, then its seven cells' new order.
+         [](uint16_t s) { return Head(28, 17, s).U8(1).Bytes({6, 5, 4, 3, 2, 1, 0}).Record(); }, true,
+         kTaskInventoryController, CInventoryController::CMD_SORT_REPLY,
+         [](RequestSenders& t, const S_PENDING_REQUEST& filed) {
+             // Page 1, its first slot 31 and end slot 38 (seven cells), and as word 3 the
+             // controller's own swap list; the order that went out travels with the request too.
+             EXPECT_NE(nullptr, t.bag.sortList);
+             const std::vector<uint8_t> kept(filed.anList, filed.anList + 8);
+             EXPECT_EQ((std::vector<uint8_t>{6, 5, 4, 3, 2, 1, 0, 0}), kept);
+             return std::vector<TaskPayloadWord>{1, 31, 38, reinterpret_cast<TaskPayloadWord>(t.bag.sortList)};
+         }},
+        {"party invitation by name 5123 (group 5)",
+         [](RequestSenders& t) {
+             t.party.OnCommand(S_TASK_MESSAGE(kTaskPartyController, TASK_KIND_DATA, CPartyController::CMD_INVITE_WORD,
+                                              reinterpret_cast<TaskPayloadWord>(L"Ragnhild\x00F3ttir")));
+         },
+         [](uint16_t s) { return tools::WritePartyNameRequest(s, "Ragnhild\xC3\xB3ttir"); }, true,
+         kTaskPartyController, CPartyController::REPLY_INVITE_BY_NAME,
+         [](RequestSenders&, const S_PENDING_REQUEST& filed) {
+             // Word 0 is the request's own copy of the name's first nine units.
+             if (!filed.pOwnedText)
+                 return std::vector<TaskPayloadWord>{};
+             EXPECT_EQ(std::wstring(L"Ragnhild\x00F3"), filed.pOwnedText.get());
+             return std::vector<TaskPayloadWord>{reinterpret_cast<TaskPayloadWord>(filed.pOwnedText.get()), 0, 0, 0};
+         }},
+        {"character delete 3080 (group 3)", [](RequestSenders& t) { t.DeleteListedCharacter(); },
+         [](uint16_t s) { return Head(2, 3, s).I32(static_cast<int32_t>(kListedCharacter)).Text("Brynja").Record(); },
+         true, kTaskCharacterPreview, CCharacterPreviewTask::PREVIEW_OP_DELETE_REPLY, Words({0, 0, 0, 0})},
     };
     for (const S_SENDER_CASE& c : cases) {
         SCOPED_TRACE(c.what);
