@@ -44,6 +44,7 @@
 #include "../../UI/Windows/CharacterPreview/FakePreviewSource.h"
 #include "../../UI/Windows/Inventory/InventoryTestSupport.h"
 #include "../../UI/Windows/SkillSlots/SkillSlotTestSupport.h"
+#include "../../UI/Windows/Trade/TradeTestSupport.h"
 
 #include <cstring>
 #include <functional>
@@ -58,6 +59,7 @@ using inventorytest::CFakeInventorySource;
 using skilltest::CFakeSlotSource;
 using skilltest::CRecordingNeighbours;
 using skilltest::CRecordingServices;
+using tradetest::CFakeTrade;
 
 constexpr int32_t kOwnId = 100;         // the skill slot source's own actor
 constexpr int32_t kBookCounter = 0x2A;  // the skill book's counter when the list arrived
@@ -76,64 +78,8 @@ tools::CProtocolRecordWriter Head(uint8_t category, uint8_t id, uint16_t serial)
     return w;
 }
 
-// The trade grid as the trade controller sees it: own slot 5 holds an item at bag page 2, slot 13,
-// priced 40; the own player is a player character.
-class CTradeGridSource : public ITradeControllerSource {
-public:
-    static constexpr int32_t kSlot = 5;
-
-    bool GetSlot(int32_t side, int32_t slot, S_TRADE_SLOT_VIEW& out) override
-    {
-        out = S_TRADE_SLOT_VIEW();
-        if (side == 0 && slot == kSlot) {
-            out.bHasItem = true;
-            out.nCount = 1;
-            out.position = position;
-            out.nPrice = 40;
-        }
-        return side >= 0 && side < kSides && slot >= 0 && slot < kSlots;
-    }
-    int32_t GetDisplayOrder(int32_t, int32_t*) override { return 0; }
-    bool FindPosition(const S_TRADE_POSITION& at, int32_t& side, int32_t& slot) override
-    {
-        side = 0;
-        slot = kSlot;
-        return at == position;
-    }
-    void ClearSide(int32_t) override {}
-    void SetSlotState(const S_TRADE_POSITION&, int32_t) override {}
-    S_TRADE_POSITION* SetCurrentPair(const S_TRADE_POSITION& at) override
-    {
-        current = at;
-        return &current;
-    }
-    S_TRADE_POSITION* AddPendingPair(const S_TRADE_POSITION&) override { return nullptr; }
-    void RemovePendingPair(const S_TRADE_POSITION&) override {}
-    const wchar_t* GetSaleTitle() override { return L""; }
-    void SetSaleTitle(const wchar_t*) override {}
-    const wchar_t* GetOwnConfirmedTitle() override { return L""; }
-    const wchar_t* GetOtherTitle() override { return L""; }
-    bool GetOwnPlayer(S_TRADE_PLAYER& out) override
-    {
-        out.nId = kStranger;
-        out.nKind = 1;
-        return true;
-    }
-    bool GetOtherPlayer(S_TRADE_PLAYER&) override { return false; }
-    bool GetSelectedTarget(S_TRADE_PLAYER&) override { return false; }
-    uint32_t GetOwnFlags() override { return 0; }
-    bool IsHudPanelVisible(int32_t) override { return false; }
-    std::unique_ptr<ITooltipItemRecord> MakeTooltipRecord(int32_t, int32_t) override { return nullptr; }
-    int GetTooltipCompare() override { return 0; }
-
-    S_TRADE_POSITION position = [] {
-        S_TRADE_POSITION p;
-        p.nPage = 2;
-        p.nSlot = 13;
-        return p;
-    }();
-    S_TRADE_POSITION current;
-};
+// The trade grid's own slot that holds an item.
+constexpr int32_t kTradeSlot = 5;
 
 // The target window's first target: a player character.
 class CPlayerTarget : public ITargetSource {
@@ -179,6 +125,10 @@ public:
         m_pPrevServices = SetUIServices(&services);
         m_pPrevSlots = SetSkillSlotControllerSource(&slots);
         m_pPrevNeighbours = SetSkillSlotNeighbours(&neighbours);
+        // The own player is a player character with one item on sale, priced 40.
+        grid.Put(0, kTradeSlot, pricedItem.nPage, pricedItem.nSlot, 40);
+        grid.own = S_TRADE_PLAYER{kStranger, 1, {}};
+        grid.other = S_TRADE_PLAYER{};
         m_pPrevTrade = SetTradeControllerSource(&grid);
         m_pPrevTarget = SetTargetSource(&target);
         m_pPrevStatus = SetPlayerStatusSource(&status);
@@ -350,7 +300,8 @@ public:
     CRecordingServices services;
     CFakeSlotSource slots;
     CRecordingNeighbours neighbours;
-    CTradeGridSource grid;
+    CFakeTrade grid;
+    S_TRADE_POSITION pricedItem{2, 13};  // the item on sale: bag page 2, slot 13
     CPlayerTarget target;
     COwnStatus status;
     CSkillSlotController skillSlots;
@@ -428,7 +379,7 @@ TEST_F(RequestSenders, EachSenderSendsItsValuesAndFilesThemAsItsReplyContext)
         {"sale price 0x3428 (group 13)",
          [](RequestSenders& t) {
              t.trade.OnCommand(S_TASK_MESSAGE(kTaskTradeController, TASK_KIND_DATA, CTradeController::CMD_SET_PRICE,
-                                              reinterpret_cast<TaskPayloadWord>(&t.grid.position), 55));
+                                              reinterpret_cast<TaskPayloadWord>(&t.pricedItem), 55));
          },
          [](uint16_t s) { return tools::WriteGridPriceRequest(s, 2, 13, 55); }, true, kTaskTradeController,
          CTradeController::CMD_PRICE_REPLY,
@@ -438,7 +389,7 @@ TEST_F(RequestSenders, EachSenderSendsItsValuesAndFilesThemAsItsReplyContext)
              std::memcpy(kept, filed.anList, sizeof kept);
              EXPECT_EQ(2u, kept[0]);
              EXPECT_EQ(13u, kept[1]);
-             return std::vector<TaskPayloadWord>{reinterpret_cast<TaskPayloadWord>(&t.grid.position), 55, 0, 0};
+             return std::vector<TaskPayloadWord>{reinterpret_cast<TaskPayloadWord>(&t.pricedItem), 55, 0, 0};
          }},
         {"own sale 0x3429 (group 13)",
          [](RequestSenders& t) {
@@ -449,7 +400,7 @@ TEST_F(RequestSenders, EachSenderSendsItsValuesAndFilesThemAsItsReplyContext)
         {"bag record 0x380F (group 14)",
          [](RequestSenders& t) {
              t.trade.OnCommand(S_TASK_MESSAGE(kTaskTradeController, TASK_KIND_DATA, CTradeController::CMD_ITEM_RECORD,
-                                              0, 0, CTradeGridSource::kSlot));
+                                              0, 0, kTradeSlot));
          },
          // The 64-bit value, high word first: the slot, then the page.
          [](uint16_t s) { return Head(28, 19, s).I32(13).I32(2).Record(); }, true, kTaskTradeController,
